@@ -1,0 +1,82 @@
+#include "core/QtRuntime.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+#include <QTimer>
+#include <QTime>
+
+namespace vekora {
+namespace {
+
+class QtRuntimeTimer final : public RuntimeTimer {
+public:
+    QtRuntimeTimer() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+    void setInterval(int ms) override {
+        interval_ = ms < 0 ? 0 : ms;
+        apply(true);
+    }
+    int interval() const override { return interval_; }
+    void setEnabled(bool on) override {
+        const bool was = enabled_;
+        enabled_ = on;
+        apply(!was && on);
+    }
+    bool isEnabled() const override { return enabled_; }
+
+private:
+    void apply(bool restart) {
+        if (!enabled_ || interval_ == 0) {
+            timer_.stop();
+            return;
+        }
+        if (restart || !timer_.isActive()) timer_.start(interval_);
+    }
+    QTimer timer_;
+    int interval_ = 0;
+    bool enabled_ = false;
+};
+
+// Receives the posted wake-up events; handling one is all a wake needs.
+class WakeTarget final : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) return true;
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+QtRuntime::QtRuntime() : wakeTarget_(new WakeTarget) {
+    clock_.start();
+    seedRandom();
+}
+
+QtRuntime::~QtRuntime() { delete wakeTarget_; }
+
+std::int64_t QtRuntime::nowMs() { return clock_.elapsed(); }
+
+QDateTime QtRuntime::currentDateTime() { return QDateTime::currentDateTime(); }
+
+double QtRuntime::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+
+void QtRuntime::seedRandom() { rng_.seed(static_cast<std::uint64_t>(QTime::currentTime().msecsSinceStartOfDay())); }
+
+void QtRuntime::yield() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void QtRuntime::sleepNoYield(int ms) {
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+std::unique_ptr<RuntimeTimer> QtRuntime::createTimer() { return std::make_unique<QtRuntimeTimer>(); }
+
+void QtRuntime::wake() { QCoreApplication::postEvent(wakeTarget_, new QEvent(QEvent::User)); }
+
+}  // namespace vekora

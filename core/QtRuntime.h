@@ -1,0 +1,32 @@
+#pragma once
+// The application's runtime on Qt's event loop. yield() sleeps in the event
+// dispatcher until an event, a timer or a wake() arrives; nothing spins.
+#include "core/Runtime.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <random>
+
+namespace vekora {
+
+class QtRuntime final : public Runtime {
+public:
+    QtRuntime();
+    ~QtRuntime() override;
+
+    std::int64_t nowMs() override;
+    QDateTime currentDateTime() override;
+    double random() override;
+    void seedRandom() override;
+    void yield() override;
+    void sleepNoYield(int ms) override;
+    std::unique_ptr<RuntimeTimer> createTimer() override;
+    void wake() override;
+
+private:
+    QElapsedTimer clock_;
+    std::mt19937_64 rng_;
+    QObject* wakeTarget_;
+};
+
+}  // namespace vekora

@@ -1,0 +1,56 @@
+#pragma once
+// The one record of user settings, stored as the 23-line settings file.
+#include <QString>
+#include <array>
+
+namespace vekora {
+
+using Rgb = std::array<int, 3>;
+
+// The standard board, column-major; blanks are ideographic spaces.
+extern const QString StandardLayoutText;
+// The board of the keyboard output modes; never stored.
+extern const QString KeyboardLayoutText;
+
+struct Settings {
+    // Line 1 is the program's version stamp; it is computed, never taken from the file.
+    int OperationMode = 5;
+    int ScanInterval = 1000;
+    QString VoiceSet = QStringLiteral("zirvo");
+    int VoiceInterval = 250;
+    // Entries 1..12 of the specification live at indices 0..11: use color(entry).
+    std::array<Rgb, 12> ScreenColors = {{
+        {170, 170, 200}, {255, 255, 255}, {0, 0, 0}, {100, 100, 250},  // main screen
+        {0, 0, 250}, {255, 255, 255}, {0, 0, 0}, {255, 90, 90},        // remote-control window
+        {0, 0, 250}, {255, 255, 255}, {0, 0, 0}, {255, 90, 90},        // candidate window
+    }};
+    int LayoutChoice = 0;
+    QString ActiveLayout = StandardLayoutText;
+    QString UserLayout = StandardLayoutText;
+    bool UseJoystickSwitch = true;
+    double SystemWaitSeconds = 0;
+    bool ShutdownOnExit = false;
+    bool ClipboardCopy = false;
+    bool AppendAppCode = false;
+    bool BackgroundProcessing = true;
+    int FeedbackSound = 0;
+    bool PauseOnAxisChange = false;
+    int CandidateLimit = 10;
+    int DictionaryPriority = 0;
+    bool ShowLogo = false;
+    int VoiceOutput = 0;
+    std::array<QString, 5> QuickKeywords = {QStringLiteral("ことば１"), QStringLiteral("ことば２"), QStringLiteral("ことば３"),
+                                            QStringLiteral("ことば４"), QStringLiteral("ことば５")};
+    bool WordLog = true;
+    bool DoubleClickControl = true;
+
+    // Not stored: always the fixed keyboard layout.
+    QString KeyboardLayout = KeyboardLayoutText;
+
+    Rgb& color(int entry) { return ScreenColors.at(static_cast<size_t>(entry - 1)); }
+    const Rgb& color(int entry) const { return ScreenColors.at(static_cast<size_t>(entry - 1)); }
+
+    bool operator==(const Settings&) const = default;
+};
+
+}  // namespace vekora

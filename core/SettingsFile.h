@@ -1,0 +1,45 @@
+#pragma once
+// Reading and writing the settings file: Shift-JIS, CR LF, 23 lines of
+// comma-separated items, strings in double quotes, #TRUE#/#FALSE#.
+#include "core/Settings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace vekora {
+
+// " 1 0 0" for version 1.0.0: each number with a blank where its sign would be.
+QString currentVersionStamp();
+
+struct SettingsLoadResult {
+    int jingles = 0;        // how often the settings jingle sounded
+    int fieldsRead = 0;     // items after the stamp taken from the file
+    bool complete = false;  // all 23 lines read
+};
+
+// Fills `s` from the file's bytes: defaults first, then every item read until the first failure.
+SettingsLoadResult parseSettings(const QByteArray& bytes, Settings& s);
+// The file's exact bytes for `s`.
+QByteArray formatSettings(const Settings& s);
+
+// The file operations of the program. `jingle` is called for each settings jingle.
+class SettingsFile {
+public:
+    SettingsFile(QString appDir, QString path, std::function<void()> jingle);
+
+    const QString& path() const { return path_; }
+    void setPath(QString p) { path_ = std::move(p); }
+
+    SettingsLoadResult load(Settings& s);
+    // Returns false (and writes one line to standard error) when the file could not be written.
+    bool save(const Settings& s);
+
+private:
+    void makeSysDir() const;
+    QString appDir_;
+    QString path_;
+    std::function<void()> jingle_;
+};
+
+}  // namespace vekora

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program folder build/app, and starts Vekora.
+#   ./run.sh               build and start
+#   ./run.sh --build-only  build, do not start
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+scripts/setup-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+
+if [[ ${1:-} == --build-only ]]; then
+  echo "built: build/app"
+  exit 0
+fi
+if [[ -z ${DISPLAY:-} ]]; then
+  echo "run.sh: no X display (DISPLAY is empty); start it from a desktop session" >&2
+  exit 1
+fi
+exec build/app/vekora "$@"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build and the tests need. Idempotent: it only
+# calls apt-get when a package is missing, so a second run costs a dpkg query.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6opengl6-dev
+  libsdl2-dev libfluidsynth-dev fluid-soundfont-gm
+  libespeak-ng-dev espeak-ng-data open-jtalk open-jtalk-mecab-naist-jdic
+  libxtst-dev libx11-dev libxdo-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  mecab-ipadic-utf8 mecab-ipadic
+  xvfb xauth x11-xserver-utils x11-xkb-utils xclip xdotool openbox imagemagick
+  dbus sox
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  SUDO=()
+  if [[ $(id -u) -ne 0 ]]; then SUDO=(sudo); fi
+  echo "setup: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  "${SUDO[@]}" apt-get update -qq
+  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Japanese voice for Open JTalk lives in Debian's contrib component; it is
+# fetched into the build tree without touching the system's apt sources.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+if [[ -x "$here/fetch-voice.sh" ]]; then
+  "$here/fetch-voice.sh" || echo "setup: Open JTalk voice not fetched; espeak-ng will be used" >&2
+fi

@@ -1,0 +1,89 @@
+#include "switches/SwitchPolling.h"
+
+namespace vekora {
+
+namespace {
+constexpr int kNoJoystick = 167;  // the old platform's "joystick unplugged" code
+}
+
+SwitchPolling::SwitchPolling(Runtime& rt, const Settings& settings, Cues& cues, JoystickReader* joystick)
+    : rt_(rt), settings_(settings), cues_(cues), joystick_(joystick) {}
+
+int SwitchPolling::ReadSwitchState(int /*joystick*/, int& word) {
+    if (!settings_.UseJoystickSwitch) {
+        word = (LeftButtonDown ? 2 : 0) + (RightButtonDown ? 4 : 0);
+        return 0;
+    }
+    std::uint32_t bits = 0;
+    const int err = joystick_ ? joystick_->readButtons(bits) : kNoJoystick;
+    if (err != 0) {
+        word = 0;
+        return err;
+    }
+    word = static_cast<int>((2ULL * bits) % 4096);
+    return 0;
+}
+
+void SwitchPolling::PollSwitches() {
+    int word = 0;
+    if (ReadSwitchState(0, word) != 0) {
+        Switch1Pressed = false;
+        Switch2Pressed = false;
+        return;
+    }
+    const bool down1 = word % 4 != 0;
+    const bool down2 = word >= 4;
+    Switch1Pressed = down1 && !Switch1Held;
+    Switch2Pressed = down2 && !Switch2Held;
+    Switch1Held = down1;
+    Switch2Held = down2;
+}
+
+bool SwitchPolling::WaitSwitchGesture(const std::function<bool()>& closing) {
+    bool prevDown[2] = {true, true};
+    int pressNo[2] = {0, 0};
+    std::int64_t pressTime[2] = {0, 0};
+    int counter = 0;
+    bool longCueDone = false;
+    bool downNow[2] = {false, false};
+    int released = -1;
+
+    while (released < 0) {
+        rt_.yield();
+        if (closing && closing()) return false;
+        int word = 0;
+        const int err = ReadSwitchState(0, word);
+        const int pressedCount = (pressNo[0] ? 1 : 0) + (pressNo[1] ? 1 : 0);
+        if (!longCueDone && pressedCount == 1) {
+            const int which = pressNo[0] ? 0 : 1;
+            if (rt_.nowMs() - pressTime[which] > 500) {
+                cues_.StageCue(QString());
+                longCueDone = true;
+            }
+        }
+        if (err != 0) continue;  // an unreadable joystick is no press
+        downNow[0] = word % 4 != 0;
+        downNow[1] = word >= 4;
+        for (int sw = 0; sw < 2; ++sw) {
+            if (downNow[sw] && !prevDown[sw]) {
+                pressTime[sw] = rt_.nowMs();
+                pressNo[sw] = ++counter;
+            } else if (!downNow[sw] && pressNo[sw] && released < 0) {
+                released = sw;
+            }
+            prevDown[sw] = downNow[sw];
+        }
+    }
+
+    const int other = 1 - released;
+    int code;
+    if (pressNo[other] == 0)
+        code = downNow[other] ? 7 : 1;
+    else
+        code = pressNo[0] < pressNo[1] ? 3 : 5;
+    if (released == 1) code += 1;
+    SwitchGesture = code;
+    return true;
+}
+
+}  // namespace vekora

@@ -1,0 +1,46 @@
+#include "core/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace vekora;
+
+struct CommandLineCase {
+    const char* line;
+    bool settingsOnly;
+    const char* filePath;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
+class CommandLineCases : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineCases, ParsesWordsAsSpecified) {
+    const auto& c = GetParam();
+    const CommandLine cl = parseCommandLine(QString::fromUtf8(c.line));
+    EXPECT_EQ(cl.settingsOnly, c.settingsOnly) << c.line;
+    EXPECT_EQ(cl.filePath, QString::fromUtf8(c.filePath)) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineCases,
+    ::testing::Values(
+        CommandLineCase{"", false, ""},
+        CommandLineCase{"   ", false, ""},
+        CommandLineCase{"@menu", true, ""},
+        CommandLineCase{"@MENU", true, ""},
+        CommandLineCase{"menu", true, ""},
+        CommandLineCase{"@MENUS", true, ""},
+        CommandLineCase{"@@MENU", false, ""},
+        // Paths keep the case the user typed: Linux paths are case-sensitive.
+        CommandLineCase{"@FILE=/x/My.ini", false, "/x/My.ini"},
+        CommandLineCase{"@file=/x/My.ini", false, "/x/My.ini"},
+        CommandLineCase{"@FILEC/x.ini", false, "/x.ini"},
+        CommandLineCase{"@MENU@FILE=/d/s.ini", true, "/d/s.ini"},
+        CommandLineCase{"@FILE=/d/a@b.ini", false, "/d/a"},
+        CommandLineCase{"@FILE", false, ""},
+        CommandLineCase{"@other@menu", true, ""}));
+
+TEST(CommandLine, SettingsPathFallsBackToProgramFolder) {
+    EXPECT_EQ(settingsPathFor(parseCommandLine(""), "/app/sys/sysfile.ini"), "/app/sys/sysfile.ini");
+    EXPECT_EQ(settingsPathFor(parseCommandLine("@FILE=/tmp/a.ini"), "/app/sys/sysfile.ini"), "/tmp/a.ini");
+}

@@ -1,0 +1,150 @@
+// The same contract runs on the application's runtime and on virtual time.
+#include "core/QtRuntime.h"
+#include "core/VirtualRuntime.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace vekora;
+
+namespace {
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "runtime_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication a(argc, argv);
+    return a;
+}
+
+template <class R>
+std::unique_ptr<Runtime> make() {
+    app();
+    return std::make_unique<R>();
+}
+
+// Yields until `done` or until `limitMs` of the runtime's own clock have passed.
+template <class F>
+void yieldUntil(Runtime& rt, F done, std::int64_t limitMs = 3000) {
+    const auto start = rt.nowMs();
+    while (!done() && rt.nowMs() - start < limitMs) rt.yield();
+}
+
+}  // namespace
+
+template <class R>
+class RuntimeContract : public ::testing::Test {
+protected:
+    std::unique_ptr<Runtime> rt = make<R>();
+};
+
+using Implementations = ::testing::Types<VirtualRuntime, QtRuntime>;
+TYPED_TEST_SUITE(RuntimeContract, Implementations);
+
+TYPED_TEST(RuntimeContract, TimersFireOnlyInsideYield) {
+    auto t = this->rt->createTimer();
+    int ticks = 0;
+    t->setOnTick([&] { ++ticks; });
+    t->setInterval(20);
+    t->setEnabled(true);
+    this->rt->sleepNoYield(60);
+    EXPECT_EQ(ticks, 0);
+    yieldUntil(*this->rt, [&] { return ticks > 0; });
+    EXPECT_GE(ticks, 1);
+}
+
+TYPED_TEST(RuntimeContract, ShorterTimerFiresFirstAndDisabledOrZeroNeverFires) {
+    auto fast = this->rt->createTimer(), slow = this->rt->createTimer(), off = this->rt->createTimer(),
+         zero = this->rt->createTimer();
+    std::vector<char> order;
+    fast->setOnTick([&] { order.push_back('f'); fast->setEnabled(false); });
+    slow->setOnTick([&] { order.push_back('s'); slow->setEnabled(false); });
+    off->setOnTick([&] { order.push_back('o'); });
+    zero->setOnTick([&] { order.push_back('z'); });
+    slow->setInterval(80);
+    fast->setInterval(20);
+    off->setInterval(10);
+    zero->setInterval(0);
+    zero->setEnabled(true);
+    slow->setEnabled(true);
+    fast->setEnabled(true);
+    yieldUntil(*this->rt, [&] { return order.size() >= 2; });
+    EXPECT_EQ(order, (std::vector<char>{'f', 's'}));
+    EXPECT_FALSE(fast->isEnabled());
+    EXPECT_EQ(zero->interval(), 0);
+}
+
+TYPED_TEST(RuntimeContract, TimerMayChangeItsOwnIntervalInItsTick) {
+    auto t = this->rt->createTimer();
+    std::vector<std::int64_t> at;
+    const auto start = this->rt->nowMs();
+    t->setOnTick([&] {
+        at.push_back(this->rt->nowMs() - start);
+        t->setInterval(30);
+    });
+    t->setInterval(60);
+    t->setEnabled(true);
+    yieldUntil(*this->rt, [&] { return at.size() >= 3; });
+    ASSERT_GE(at.size(), 3u);
+    EXPECT_GE(at[0], 60);
+    EXPECT_GE(at[1] - at[0], 30);
+    t->setEnabled(false);
+}
+
+TYPED_TEST(RuntimeContract, ReenablingRestartsTheCountdown) {
+    auto t = this->rt->createTimer();
+    int ticks = 0;
+    t->setOnTick([&] { ++ticks; });
+    t->setInterval(50);
+    t->setEnabled(true);
+    this->rt->sleepNoYield(30);
+    t->setEnabled(false);
+    t->setEnabled(true);
+    const auto restarted = this->rt->nowMs();
+    std::int64_t firedAt = -1;
+    t->setOnTick([&] { firedAt = this->rt->nowMs(); t->setEnabled(false); });
+    yieldUntil(*this->rt, [&] { return firedAt >= 0; });
+    EXPECT_GE(firedAt - restarted, 50);
+}
+
+TYPED_TEST(RuntimeContract, ClockMovesWithSleepAndRandomIsInRange) {
+    const auto a = this->rt->nowMs();
+    this->rt->sleepNoYield(25);
+    EXPECT_GE(this->rt->nowMs() - a, 25);
+    this->rt->seedRandom();
+    for (int i = 0; i < 1000; ++i) {
+        const double r = this->rt->random();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+    }
+    EXPECT_TRUE(this->rt->currentDateTime().isValid());
+}
+
+TEST(QtRuntime, WakeFromAnotherThreadEndsASleepingYield) {
+    app();
+    QtRuntime rt;
+    std::thread other([&] {
+        QThread::msleep(50);
+        rt.wake();
+    });
+    rt.yield();  // would sleep for ever without the wake: no timer is armed
+    other.join();
+    SUCCEED();
+}
+
+TEST(VirtualRuntime, JumpsToScriptedEventsAndRefusesToWaitForever) {
+    VirtualRuntime rt;
+    bool pressed = false;
+    rt.at(1500, [&] { pressed = true; });
+    rt.yield();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(rt.nowMs(), 1500);
+    EXPECT_THROW(rt.yield(), VirtualTimeExhausted);
+    rt.setDateTime(QDateTime(QDate(2024, 3, 14), QTime(12, 30)));
+    rt.sleepNoYield(60000);
+    EXPECT_EQ(rt.currentDateTime().time(), QTime(12, 31));
+    rt.queueRandom({0.25});
+    EXPECT_EQ(rt.random(), 0.25);
+}

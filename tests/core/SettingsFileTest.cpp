@@ -1,0 +1,214 @@
+#include "core/SettingsFile.h"
+#include "core/ShiftJis.h"
+#include "tests/fakes/TempDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace vekora;
+using vekora::test::TempDir;
+
+namespace {
+
+// The 23 default lines, exactly as the file holds them.
+QByteArray defaultFileBytes() {
+    const QString stamp = currentVersionStamp();
+    QStringList l;
+    l << u'"' + stamp + u'"' << "5" << "1000" << "\"zirvo\"" << "250"
+      << "170,170,200,255,255,255,0,0,0,100,100,250"
+      << "0,0,250,255,255,255,0,0,0,255,90,90"
+      << "0,0,250,255,255,255,0,0,0,255,90,90"
+      << "0,\"" + StandardLayoutText + "\",\"" + StandardLayoutText + "\""
+      << "#TRUE#" << "0" << "#FALSE#" << "#FALSE#,#FALSE#,#TRUE#" << "0,#FALSE#" << "10,0" << "#FALSE#,0"
+      << QStringLiteral("\"ことば１\"") << QStringLiteral("\"ことば２\"") << QStringLiteral("\"ことば３\"")
+      << QStringLiteral("\"ことば４\"") << QStringLiteral("\"ことば５\"") << "#TRUE#" << "#TRUE#";
+    QByteArray b;
+    for (const QString& s : l) b += toShiftJis(s).bytes + "\r\n";
+    return b;
+}
+
+QList<QByteArray> lines(const QByteArray& b) {
+    QList<QByteArray> out = b.split('\n');
+    if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+    return out;
+}
+
+Settings nonDefault() {
+    Settings s;
+    s.OperationMode = 7;
+    s.ScanInterval = 650;
+    s.VoiceSet = QStringLiteral("こえ２");
+    s.VoiceInterval = -3;
+    s.color(4) = {1, 2, 3};
+    s.color(12) = {0, 128, 255};
+    s.LayoutChoice = 1;
+    s.UserLayout = QStringLiteral("あ　いう　♪s1k2");
+    s.ActiveLayout = s.UserLayout;
+    s.UseJoystickSwitch = false;
+    s.SystemWaitSeconds = 0.25;
+    s.ShutdownOnExit = true;
+    s.ClipboardCopy = true;
+    s.AppendAppCode = true;
+    s.BackgroundProcessing = false;
+    s.FeedbackSound = 2;
+    s.PauseOnAxisChange = true;
+    s.CandidateLimit = 20;
+    s.DictionaryPriority = 2;
+    s.ShowLogo = true;
+    s.VoiceOutput = 4;
+    s.QuickKeywords = {QStringLiteral("おはよう　ございます"), QStringLiteral(""), QStringLiteral("a,b"),
+                       QStringLiteral("みず"), QStringLiteral("トイレ")};
+    s.WordLog = false;
+    s.DoubleClickControl = false;
+    return s;
+}
+
+}  // namespace
+
+TEST(SettingsFile, DefaultsAreWrittenByteForByte) {
+    EXPECT_EQ(formatSettings(Settings{}), defaultFileBytes());
+    EXPECT_EQ(lines(defaultFileBytes()).size(), 23);
+}
+
+TEST(SettingsFile, SaveAndLoadRoundTripEveryField) {
+    TempDir dir;
+    int jingles = 0;
+    SettingsFile file(dir.path(), dir.file("sys/sysfile.ini"), [&] { ++jingles; });
+    const Settings written = nonDefault();
+    ASSERT_TRUE(file.save(written));
+    Settings read;
+    const auto r = file.load(read);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(jingles, 0);
+    EXPECT_EQ(read, written);
+    // A second save of the same record gives the same bytes.
+    const QByteArray first = dir.read("sys/sysfile.ini");
+    ASSERT_TRUE(file.save(read));
+    EXPECT_EQ(dir.read("sys/sysfile.ini"), first);
+}
+
+TEST(SettingsFile, MissingFileGivesDefaultsAndOneJingle) {
+    TempDir dir;
+    int jingles = 0;
+    SettingsFile file(dir.path(), dir.file("sys/sysfile.ini"), [&] { ++jingles; });
+    Settings s = nonDefault();
+    file.load(s);
+    EXPECT_EQ(s, Settings{});
+    EXPECT_EQ(jingles, 1);
+    EXPECT_TRUE(QFileInfo(dir.file("sys")).isDir());
+}
+
+TEST(SettingsFile, FileCutAfterEachLineKeepsWhatWasRead) {
+    const QList<QByteArray> full = lines(formatSettings(nonDefault()));
+    // Items read from the file when it holds only the first n lines.
+    const int itemsAfterLine[24] = {0, 0, 1, 2, 3, 4, 16, 28, 40, 43, 44, 45, 46, 49, 51, 53, 55, 56, 57, 58, 59, 60, 61, 62};
+    for (int n = 0; n <= 23; ++n) {
+        QByteArray cut;
+        for (int i = 0; i < n; ++i) cut += full[i] + '\n';
+        Settings s;
+        const auto r = parseSettings(cut, s);
+        EXPECT_EQ(r.fieldsRead, itemsAfterLine[n]) << "lines " << n;
+        EXPECT_EQ(r.complete, n == 23) << "lines " << n;
+        EXPECT_EQ(r.jingles, n == 23 ? 0 : 1) << "lines " << n;
+    }
+    // Cut after line 9: layouts and colours from the file, the rest defaults.
+    QByteArray nine;
+    for (int i = 0; i < 9; ++i) nine += full[i] + '\n';
+    Settings s;
+    parseSettings(nine, s);
+    EXPECT_EQ(s.UserLayout, nonDefault().UserLayout);
+    EXPECT_EQ(s.color(12), (Rgb{0, 128, 255}));
+    EXPECT_TRUE(s.UseJoystickSwitch);
+    EXPECT_EQ(s.VoiceOutput, 0);
+    EXPECT_EQ(s.QuickKeywords[0], QStringLiteral("ことば１"));
+}
+
+TEST(SettingsFile, DamagedItemStopsTheReadThere) {
+    struct Case {
+        int line;             // 1-based line to replace
+        const char* content;  // what it becomes
+        int fieldsRead;
+    };
+    const Case cases[] = {
+        {2, "five", 0},      {3, "1e3", 1},          {10, "yes", 43},
+        {11, "0,5", 45},     {14, "2,maybe", 50},    {16, "#TRUE#,x", 54},
+        {5, "99999999999", 3},
+    };
+    for (const Case& c : cases) {
+        QList<QByteArray> l = lines(formatSettings(nonDefault()));
+        l[c.line - 1] = QByteArray(c.content) + '\r';
+        Settings s;
+        const auto r = parseSettings(l.join('\n') + '\n', s);
+        EXPECT_FALSE(r.complete) << c.content;
+        EXPECT_EQ(r.jingles, 1) << c.content;
+        EXPECT_EQ(r.fieldsRead, c.fieldsRead) << c.content;
+        EXPECT_EQ(s.WordLog, true) << c.content;  // a later field keeps its default
+    }
+}
+
+TEST(SettingsFile, ForeignStampJinglesButReadsAll) {
+    QList<QByteArray> l = lines(formatSettings(nonDefault()));
+    l[0] = "\" 0 9 1\"\r";
+    Settings s;
+    auto r = parseSettings(l.join('\n') + '\n', s);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.jingles, 1);
+    EXPECT_EQ(s, nonDefault());
+    // Foreign and short: two jingles.
+    r = parseSettings(l.mid(0, 5).join('\n') + '\n', s);
+    EXPECT_EQ(r.jingles, 2);
+}
+
+TEST(SettingsFile, FilesFromElsewhereLoad) {
+    QList<QByteArray> l = lines(formatSettings(Settings{}));
+    l[10] = "0.5\r";                        // line 11
+    l[12] = "#true#, #False#,#TRUE#\r";     // other case, blank after a comma
+    l[1] = "3";                              // a bare LF line end
+    Settings s;
+    auto r = parseSettings(l.join('\n') + '\n', s);
+    EXPECT_TRUE(r.complete);
+    EXPECT_DOUBLE_EQ(s.SystemWaitSeconds, 0.5);
+    EXPECT_EQ(s.OperationMode, 3);
+    EXPECT_TRUE(s.ClipboardCopy);
+    EXPECT_FALSE(s.AppendAppCode);
+}
+
+TEST(SettingsFile, DoubleQuoteAndUnencodableCharactersAreReplacedNotCorrupting) {
+    Settings s;
+    s.QuickKeywords[0] = QStringLiteral("he said \"hi\"");
+    s.QuickKeywords[1] = QStringLiteral("한글😀");
+    Settings read;
+    const auto r = parseSettings(formatSettings(s), read);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(read.QuickKeywords[0], QStringLiteral("he said ＂hi＂"));
+    EXPECT_EQ(read.QuickKeywords[1], QStringLiteral("？？？"));
+    EXPECT_EQ(read.QuickKeywords[2], s.QuickKeywords[2]);
+    EXPECT_EQ(read.WordLog, s.WordLog);
+}
+
+TEST(SettingsFile, DoubleIsWrittenWithFullStop) {
+    Settings s;
+    for (double v : {0.5, 0.1, 2.0, 1.25, 0.0001}) {
+        s.SystemWaitSeconds = v;
+        const QByteArray line11 = lines(formatSettings(s))[10];
+        EXPECT_FALSE(line11.contains(',')) << v;
+        EXPECT_FALSE(line11.contains('e')) << v;
+        Settings back;
+        parseSettings(formatSettings(s), back);
+        EXPECT_DOUBLE_EQ(back.SystemWaitSeconds, v);
+    }
+}
+
+TEST(SettingsFile, SaveFailureLeavesOldFileAndSaysFalse) {
+    TempDir dir;
+    SettingsFile file(dir.path(), dir.file("missing/folder/x.ini"), {});
+    EXPECT_FALSE(file.save(Settings{}));
+    // The sys folder of the program is still created when the path is elsewhere.
+    EXPECT_TRUE(QFileInfo(dir.file("sys")).isDir());
+
+    SettingsFile good(dir.path(), dir.file("sys/sysfile.ini"), {});
+    ASSERT_TRUE(good.save(nonDefault()));
+    // No temporary files are left beside it.
+    EXPECT_EQ(QDir(dir.file("sys")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
