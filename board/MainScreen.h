@@ -1,0 +1,116 @@
+#pragma once
+// The main screen: its load and unload sequences, the board build, the opening
+// logo, its closing flag and its timers. The steps of other subsystems are
+// reached through MainScreenParts; process-wide duties through SessionDuties.
+#include "board/BoardGeometry.h"
+#include "board/Layout.h"
+#include "board/Logo.h"
+#include "board/MainScreenView.h"
+#include "core/Cues.h"
+#include "core/Runtime.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/TextState.h"
+
+#include <functional>
+#include <memory>
+
+namespace vekora {
+
+class SwitchPolling;
+
+// Duties of the process that the main screen performs as it opens and closes.
+class SessionDuties {
+public:
+    virtual ~SessionDuties() = default;
+    // True when this process holds the single-instance lock (taken on first call).
+    virtual bool acquireSingleInstance() = 0;
+    virtual void screenSaverOff() = 0;
+    virtual void screenSaverOn() = 0;
+    virtual int doubleClickTime() = 0;
+    virtual void setDoubleClickTime(int ms) = 0;
+    virtual void startTextToSpeech() = 0;    // <app>/sys/rudora @run
+    virtual void endTextToSpeech() = 0;      // the end request through the clipboard
+    virtual void endProcessNow() = 0;        // a second instance ends here
+};
+
+// Steps of other subsystems, in the order the load and unload sequences call them.
+class MainScreenParts {
+public:
+    virtual ~MainScreenParts() = default;
+    virtual void MidiOpen() {}
+    virtual void MidiClose() {}
+    virtual void loadSubWindows(bool keyboardModes) {}  // f2 and FRM; shown off-screen in modes 3/4
+    virtual void closeSubWindows() {}                   // FRM, then f2
+    virtual void makeSubWindowsTopmost() {}
+    virtual void ソフトボード画面設定() {}
+    virtual void ソフトボード画面設定2() {}
+    virtual void ソフトボード画面設定3() {}
+    virtual void stopTimer4() {}
+    virtual void LoadDictionary() {}
+    virtual void SaveDictionary() {}
+    virtual void 音声ファイル検索() {}
+};
+
+class MainScreen {
+public:
+    MainScreen(Runtime& rt, Settings& settings, SettingsFile& settingsFile, Cues& cues, SwitchPolling& switches,
+               TextState& text, MainScreenView& view, SessionDuties& duties, MainScreenParts& parts,
+               QString& nextScreen);
+
+    // The whole load sequence (ends with the opening). False when this is a second instance.
+    bool load();
+    void unload();
+    // Builds the board from the settings; leaves the window hidden.
+    void 画面設定();
+    void オープニング();
+    // The settings button: "menu", and every window's closing flag.
+    void settingsButton();
+    std::function<void()> onSettingsButton;  // also closes f2 and FRM (set by the program)
+
+    // Highlight colours of panels.
+    void highlightPanel(int i);
+    void normalPanel(int i);
+    void dimPanel(int i);
+    void paintAllNormal();
+
+    bool me_r = false;
+    bool LogoTick = false;
+    bool PanelClickReady = true;
+    int 座標x = 0;
+    int 座標y = 0;
+    int SavedDoubleClickTime = 0;
+    LogoRowsT LogoRows;
+
+    const PanelCaptions& captions() const { return captions_; }
+    QString caption(int i) const { return captions_.at(static_cast<size_t>(i)); }
+    const BoardGeometry& geometry() const { return geometry_; }
+    BoardPlacement placementFor(int panel) const;
+
+    RuntimeTimer& Timer1() { return *timer1_; }
+    RuntimeTimer& Timer2() { return *timer2_; }
+    RuntimeTimer& Timer3() { return *timer3_; }
+    RuntimeTimer& Timer4() { return *timer4_; }
+
+    Settings& settings() { return settings_; }
+    TextState& text() { return text_; }
+    MainScreenView& view() { return view_; }
+    Runtime& runtime() { return rt_; }
+
+private:
+    Runtime& rt_;
+    Settings& settings_;
+    SettingsFile& settingsFile_;
+    Cues& cues_;
+    SwitchPolling& switches_;
+    TextState& text_;
+    MainScreenView& view_;
+    SessionDuties& duties_;
+    MainScreenParts& parts_;
+    QString& nextScreen_;
+    PanelCaptions captions_;
+    BoardGeometry geometry_;
+    std::unique_ptr<RuntimeTimer> timer1_, timer2_, timer3_, timer4_;
+};
+
+}  // namespace vekora
