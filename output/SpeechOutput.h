@@ -1,0 +1,75 @@
+#pragma once
+// Speech output: the internal voice (one recorded WAV per kana or kana pair from
+// a voice-set folder), the clipboard, and requests for the text-to-speech program.
+#include "core/Ports.h"
+#include "core/Runtime.h"
+#include "core/Settings.h"
+#include "core/TextState.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <memory>
+
+namespace vekora {
+
+// The main screen's two status labels, as this module drives them.
+class SpeechStatusView {
+public:
+    virtual ~SpeechStatusView() = default;
+    virtual void setLabel1(const QString& text) = 0;  // status: segment, "休止", "停止中", "動作不可"
+    virtual void setLabel3(const QString& text) = 0;  // the text still waiting to be read
+};
+
+class SpeechOutput {
+public:
+    static constexpr int kMaxVoiceFiles = 500;
+    static constexpr const char16_t* kPauseFile = u"katto.wav";
+
+    // koeDir is <app>/koe; the voice set is the folder koeDir/<VoiceSet>.
+    SpeechOutput(Runtime& rt, const Settings& settings, TextState& text, AudioSink& audio, ClipboardPort& clipboard,
+                 SpeechStatusView& view, QString koeDir);
+    ~SpeechOutput();
+    SpeechOutput(const SpeechOutput&) = delete;
+    SpeechOutput& operator=(const SpeechOutput&) = delete;
+
+    // Lists the voice set and arms Timer1 (once per opening of the main screen).
+    void 音声ファイル検索();
+    // Hands 読上文章 to the output chosen by VoiceOutput.
+    void 発声処理1();
+    // One step of the internal voice.
+    void 発声処理2();
+    // Plays the voice file for the start of `text`; `text` becomes the matched
+    // file name, or "" when nothing matched (the pause sound was started).
+    void 発声処理3(QString& text);
+
+    struct Segment {
+        QString file;       // the voice file name, or "" for none
+        int consumed = 1;   // UTF-16 units taken from the front of the text
+    };
+    // The longest voice file that begins the text: two characters, then one.
+    Segment lookupSegment(QStringView text) const;
+
+    const std::array<QString, 1000>& VoiceFileList() const { return VoiceFileList_; }
+    int VoiceFileCount() const { return VoiceFileCount_; }
+    RuntimeTimer& Timer1() { return *Timer1_; }
+    QString voiceSetDir() const;
+
+private:
+    bool putOnClipboard(const QString& text);
+    void foregroundReading();
+    void play(const QString& file);
+
+    Runtime& rt_;
+    const Settings& settings_;
+    TextState& text_;
+    AudioSink& audio_;
+    ClipboardPort& clipboard_;
+    SpeechStatusView& view_;
+    QString koeDir_;
+    std::array<QString, 1000> VoiceFileList_;
+    int VoiceFileCount_ = 0;
+    std::unique_ptr<RuntimeTimer> Timer1_;
+};
+
+}  // namespace vekora
