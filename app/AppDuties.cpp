@@ -1,0 +1,51 @@
+#include "app/AppDuties.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vekora {
+
+AppDuties::AppDuties(const AppPaths& paths, ProcessLauncher& launcher, ClipboardPort& clipboard)
+    : paths_(paths), launcher_(launcher), clipboard_(clipboard), lock_(SingleInstanceLock::defaultPathFor(paths.appDir())) {}
+
+bool AppDuties::acquireSingleInstance() { return lock_.tryAcquire(); }
+
+void AppDuties::screenSaverOff() { saver_.inhibit(QStringLiteral("Vekora board open")); }
+
+void AppDuties::screenSaverOn() { saver_.uninhibit(); }
+
+int AppDuties::doubleClickTime() { return QApplication::doubleClickInterval(); }
+
+void AppDuties::setDoubleClickTime(int ms) { QApplication::setDoubleClickInterval(ms); }
+
+void AppDuties::startTextToSpeech() {
+    launcher_.startDetached(paths_.rudoraPath(), {QStringLiteral("@run")}, true);
+}
+
+void AppDuties::endTextToSpeech() {
+    const QString current = clipboard_.text();
+    if (!clipboard_.setText(QStringLiteral("@end@") + current))
+        std::fprintf(stderr, "vekora: could not send the end request to rudora (clipboard busy)\n");
+}
+
+void AppDuties::endProcessNow() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+bool QtProcessLauncher::startDetached(const QString& program, const QStringList& args, bool /*minimized*/) {
+    if (!QFileInfo(program).isExecutable()) {
+        std::fprintf(stderr, "vekora: cannot start %s: no such program\n", qPrintable(program));
+        return false;
+    }
+    if (!QProcess::startDetached(program, args)) {
+        std::fprintf(stderr, "vekora: cannot start %s\n", qPrintable(program));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vekora

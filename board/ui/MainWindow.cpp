@@ -1,0 +1,217 @@
+#include "board/ui/MainWindow.h"
+
+#include "board/ui/Pictures.h"
+#include "core/Twips.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace vekora {
+namespace {
+
+QString css(const Rgb& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c[0]).arg(c[1]).arg(c[2]); }
+
+const char* const kPanelProperty = "vekoraPanel";
+const char* const kPictureProperty = "vekoraPicture";
+
+}  // namespace
+
+MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
+    setWindowTitle(QStringLiteral("Vekora"));
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+
+    text1_ = new QTextEdit(this);
+    text1_->setReadOnly(true);
+    text1_->setFocusPolicy(Qt::NoFocus);
+    text1_->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
+    text1_->viewport()->installEventFilter(this);
+
+    command1_ = new QPushButton(this);
+    command1_->setFocusPolicy(Qt::NoFocus);
+    command1_->setToolTip(QStringLiteral("設定"));
+    connect(command1_, &QPushButton::clicked, this, [this] {
+        if (events.settingsButton) events.settingsButton();
+    });
+
+    label1_ = new QLabel(QStringLiteral("読上状態"), this);
+    QFont f1(QStringLiteral("ＭＳ Ｐ明朝"));
+    f1.setPixelSize(pointsToPixels(12));
+    f1.setBold(true);
+    label1_->setFont(f1);
+    label1_->setStyleSheet(QStringLiteral("color: red; background: white;"));
+    label1_->installEventFilter(this);
+
+    label3_ = new QLabel(QStringLiteral("読上げ待機表示"), this);
+    QFont f3(QStringLiteral("ＭＳ Ｐゴシック"));
+    f3.setPixelSize(pointsToPixels(12));
+    label3_->setFont(f3);
+    label3_->installEventFilter(this);
+
+    text2_ = new QLineEdit(this);
+    text2_->setFocusPolicy(Qt::NoFocus);
+
+    for (int i = 0; i < 60; ++i) {
+        auto* l = new QLabel(this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setProperty(kPanelProperty, i);
+        l->installEventFilter(this);
+        panels_[static_cast<size_t>(i)] = l;
+    }
+    for (int n = 1; n <= 5; ++n) {
+        for (QChar kind : {u's', u'k'}) {
+            auto* img = new QLabel(this);
+            img->setScaledContents(true);
+            img->setPixmap(QPixmap::fromImage(panelPicture(kind, n)));
+            img->setProperty(kPictureProperty, QString(kind) + QString::number(n));
+            img->installEventFilter(this);
+            img->hide();
+            (kind == u's' ? image1_ : image2_)[static_cast<size_t>(n - 1)] = img;
+        }
+    }
+}
+
+QRect MainWindow::toPixels(const TwipRect& r) const {
+    return QRect(twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width), twipsToPixels(r.height));
+}
+
+void MainWindow::setMaximized(bool maximized) { maximized_ = maximized; }
+
+void MainWindow::showWindow() {
+    if (maximized_) {
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s) setGeometry(s->geometry());
+        showFullScreen();
+    } else {
+        if (isFullScreen()) showNormal();
+        resize(twipsToPixels(kMainWindowNormalWidth), twipsToPixels(kMainWindowNormalHeight));
+        show();
+    }
+    raise();
+}
+
+void MainWindow::hideWindow() { hide(); }
+
+QSizeF MainWindow::clientSizeTwips() const {
+    // Taken from the window state rather than the current geometry, which a
+    // window manager may still be changing.
+    if (maximized_) {
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s) return QSizeF(pixelsToTwips(s->geometry().width()), pixelsToTwips(s->geometry().height()));
+    }
+    return QSizeF(kMainWindowNormalWidth, kMainWindowNormalHeight);
+}
+
+TwipRect MainWindow::windowRectTwips() const {
+    const QRect g = geometry();
+    return {static_cast<double>(pixelsToTwips(g.x())), static_cast<double>(pixelsToTwips(g.y())),
+            static_cast<double>(pixelsToTwips(g.width())), static_cast<double>(pixelsToTwips(g.height()))};
+}
+
+void MainWindow::setBackground(const Rgb& c) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(c[0], c[1], c[2]));
+    setPalette(p);
+}
+
+void MainWindow::setTextLineGeometry(const TwipRect& r, double fontPt) {
+    text1_->setGeometry(toPixels(r));
+    QFont f = text1_->font();
+    f.setPixelSize(pointsToPixels(fontPt));
+    text1_->setFont(f);
+}
+
+void MainWindow::setTextLine(const QString& text) {
+    text1_->setPlainText(text);
+    QTextCursor c = text1_->textCursor();
+    c.movePosition(QTextCursor::End);
+    text1_->setTextCursor(c);
+    text1_->ensureCursorVisible();
+}
+
+void MainWindow::setStatusRowGeometry(const TwipRect& command1, const TwipRect& label1, const TwipRect& label3,
+                                      const Rgb& label3Back, const Rgb& label3Text) {
+    command1_->setGeometry(toPixels(command1));
+    const QImage pic = settingsButtonPicture(command1_->width() - 6, command1_->height() - 6);
+    command1_->setIcon(QPixmap::fromImage(pic));
+    command1_->setIconSize(pic.size());
+    command1_->setStyleSheet(QStringLiteral("background: rgb(255,192,203);"));
+    label1_->setGeometry(toPixels(label1));
+    label3_->setGeometry(toPixels(label3));
+    label3_->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(css(label3Back), css(label3Text)));
+}
+
+void MainWindow::applyPanelStyle(int i) {
+    panels_[static_cast<size_t>(i)]->setStyleSheet(
+        QStringLiteral("background: %1; color: %2;").arg(css(panelBack_[static_cast<size_t>(i)]), css(panelText_[static_cast<size_t>(i)])));
+}
+
+void MainWindow::setPanel(int i, const TwipRect& r, const QString& caption, int fontPt, const Rgb& back, const Rgb& text) {
+    QLabel* l = panels_.at(static_cast<size_t>(i));
+    l->setGeometry(toPixels(r));
+    l->setText(caption);
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setBold(true);
+    f.setPixelSize(pointsToPixels(fontPt));
+    l->setFont(f);
+    // A code shown small above its picture sits at the top of the panel.
+    l->setAlignment(fontPt == 12 && caption.size() == 2 ? (Qt::AlignHCenter | Qt::AlignTop) : Qt::AlignCenter);
+    panelBack_[static_cast<size_t>(i)] = back;
+    panelText_[static_cast<size_t>(i)] = text;
+    applyPanelStyle(i);
+    l->show();
+}
+
+void MainWindow::setPanelColor(int i, const Rgb& back) {
+    if (i < 0 || i >= 60 || panelBack_[static_cast<size_t>(i)] == back) return;
+    panelBack_[static_cast<size_t>(i)] = back;
+    applyPanelStyle(i);
+}
+
+void MainWindow::setPicture(QChar kind, int n, const std::optional<TwipRect>& r) {
+    if (n < 1 || n > 5) return;
+    QLabel* img = (kind == u's' ? image1_ : image2_)[static_cast<size_t>(n - 1)];
+    if (!r) {
+        img->hide();
+        return;
+    }
+    img->setGeometry(toPixels(*r));
+    img->show();
+    img->raise();
+}
+
+void MainWindow::parkText2() { text2_->setGeometry(twipsToPixels(-5000), twipsToPixels(-1000), 100, 20); }
+
+void MainWindow::mousePressEvent(QMouseEvent* e) {
+    if (events.mouseButton) events.mouseButton(e->button(), true);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (events.mouseButton) events.mouseButton(e->button(), false);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease &&
+        e->type() != QEvent::MouseButtonDblClick)
+        return QWidget::eventFilter(watched, e);
+    auto* me = static_cast<QMouseEvent*>(e);
+    const bool down = e->type() != QEvent::MouseButtonRelease;
+    if (e->type() != QEvent::MouseButtonDblClick && events.mouseButton) events.mouseButton(me->button(), down);
+    // A click is a left press and release on the same control.
+    if (e->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->rect().contains(me->position().toPoint())) {
+            const QVariant panel = watched->property(kPanelProperty);
+            const QVariant picture = watched->property(kPictureProperty);
+            if (panel.isValid() && events.panelClicked) events.panelClicked(panel.toInt());
+            if (picture.isValid() && events.pictureClicked) {
+                const QString code = picture.toString();
+                events.pictureClicked(code[0], code.mid(1).toInt());
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace vekora

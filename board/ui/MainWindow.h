@@ -1,0 +1,75 @@
+#pragma once
+// The main screen's window: a borderless full-screen board of 60 panels with the
+// text line and the status row above it. It only draws and forwards the mouse.
+#include "board/MainScreenView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+namespace vekora {
+
+struct MainWindowEvents {
+    // Button down/up anywhere that counts as a switch (never the settings button).
+    std::function<void(Qt::MouseButton, bool down)> mouseButton;
+    std::function<void(int panel)> panelClicked;
+    std::function<void(QChar kind, int n)> pictureClicked;
+    std::function<void()> settingsButton;
+};
+
+class MainWindow final : public QWidget, public MainScreenView {
+public:
+    MainWindow();
+
+    MainWindowEvents events;
+
+    // MainScreenView
+    void setMaximized(bool maximized) override;
+    void showWindow() override;
+    void hideWindow() override;
+    bool isWindowVisible() const override { return isVisible(); }
+    QSizeF clientSizeTwips() const override;
+    TwipRect windowRectTwips() const override;
+    void setBackground(const Rgb& c) override;
+    void setTextLineGeometry(const TwipRect& r, double fontPt) override;
+    void setTextLine(const QString& text) override;
+    void setStatusRowGeometry(const TwipRect& command1, const TwipRect& label1, const TwipRect& label3,
+                              const Rgb& label3Back, const Rgb& label3Text) override;
+    void setPanel(int i, const TwipRect& r, const QString& caption, int fontPt, const Rgb& back,
+                  const Rgb& text) override;
+    void setPanelColor(int i, const Rgb& back) override;
+    void setPicture(QChar kind, int n, const std::optional<TwipRect>& r) override;
+    void parkText2() override;
+
+    // The speech status row.
+    QLabel* label1() { return label1_; }
+    QLabel* label3() { return label3_; }
+    QLineEdit* text2() { return text2_; }
+    QLabel* panel(int i) { return panels_.at(static_cast<size_t>(i)); }
+    QPushButton* settingsButtonWidget() { return command1_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void applyPanelStyle(int i);
+    QRect toPixels(const TwipRect& r) const;
+    bool maximized_ = true;
+    QTextEdit* text1_;
+    QPushButton* command1_;
+    QLabel* label1_;
+    QLabel* label3_;
+    QLineEdit* text2_;
+    std::array<QLabel*, 60> panels_{};
+    std::array<Rgb, 60> panelBack_{};
+    std::array<Rgb, 60> panelText_{};
+    std::array<QLabel*, 5> image1_{}, image2_{};
+};
+
+}  // namespace vekora

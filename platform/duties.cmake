@@ -1,0 +1,2 @@
+vekora_logic_library(vekora_platform_session SingleInstance.cpp SingleInstance.h SessionServices.cpp SessionServices.h)
+target_link_libraries(vekora_platform_session PUBLIC vekora_core Qt6::DBus)

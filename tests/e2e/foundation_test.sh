@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The board starts on an empty sys/ folder; the settings button and "ＯＫ" write
+# the 23 default lines; a second copy ends at once; "今すぐ終了する" ends it.
+APPSRC=$1
+DATA=$(cd "$(dirname "$0")" && pwd)/data
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$APPSRC"
+
+"$APP/vekora" >"$E2E_TMP/vekora.log" 2>&1 &
+V=$!
+E2E_PIDS+=($V)
+e2e_wait_for e2e_window Vekora || e2e_fail "the board did not appear"
+[[ ! -e $APP/sys/sysfile.ini ]] || e2e_fail "settings file written before any save"
+
+# A second copy ends at once and leaves the first running.
+timeout 10 "$APP/vekora" >/dev/null 2>&1 || e2e_fail "second instance did not end cleanly"
+e2e_running $V || e2e_fail "first instance died"
+
+# The settings button, top left; then "ＯＫ", the rightmost button.
+e2e_click_at 18 9
+e2e_wait_for e2e_window 設定画面 || e2e_fail "settings screen did not open"
+e2e_click_in_window 設定画面 84 50
+e2e_wait_for test -s "$APP/sys/sysfile.ini" || e2e_fail "no settings file after ＯＫ"
+cmp "$APP/sys/sysfile.ini" "$DATA/default-sysfile.ini" || e2e_fail "settings file differs from the 23 default lines"
+
+# The board is back; the settings button again, then "今すぐ終了する", the leftmost.
+e2e_wait_for e2e_window Vekora || e2e_fail "the board did not come back"
+sleep 0.5
+e2e_click_at 18 9
+e2e_wait_for e2e_window 設定画面 || e2e_fail "settings screen did not open the second time"
+e2e_click_in_window 設定画面 16 50
+for _ in $(seq 100); do e2e_running $V || break; sleep 0.1; done
+e2e_running $V && e2e_fail "the program did not end"
+wait $V || e2e_fail "exit status $?"
+echo "PASS foundation"

@@ -1,0 +1,65 @@
+# Shared helpers for the whole-program tests: a private X server, a copy of the
+# program folder, and waiting without fixed sleeps where possible.
+set -euo pipefail
+
+E2E_PIDS=()
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [[ -n ${E2E_TMP:-} ]] && rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# e2e_setup APPDIR: a temporary copy of the program folder in $APP, an X server on $DISPLAY.
+e2e_setup() {
+  local src=$1
+  E2E_TMP=$(mktemp -d /tmp/vekora-e2e.XXXXXX)
+  APP=$E2E_TMP/app
+  cp -a "$src" "$APP"
+  rm -f "$APP"/sys/sysfile.ini "$APP"/sys/WordLog_*.txt "$APP"/jisyo/user*.txt "$APP"/jisyo/*-b.txt
+  export XDG_RUNTIME_DIR=$E2E_TMP/xdg
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  local fifo=$E2E_TMP/displayfd
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  local num
+  read -r -t 10 num <"$fifo" || e2e_fail "Xvfb did not start"
+  export DISPLAY=:$num
+  export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+  unset SESSION_MANAGER
+}
+
+# e2e_wait_for CMD...: retries CMD for up to 15 s.
+e2e_wait_for() {
+  local i
+  for ((i = 0; i < 150; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# e2e_window NAME: the id of a visible window whose name is NAME.
+e2e_window() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
+
+# e2e_click_at X Y [BUTTON]
+e2e_click_at() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep 0.05
+  xdotool click "${3:-1}"
+}
+
+# e2e_click_in_window NAME FX FY: click at a fraction of a window's width and height.
+e2e_click_in_window() {
+  local id x y w h
+  id=$(e2e_window "$1")
+  [[ -n $id ]] || e2e_fail "no window named $1"
+  eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local /')"
+  e2e_click_at $((X + WIDTH * $2 / 100)) $((Y + HEIGHT * $3 / 100))
+}
+
+e2e_running() { kill -0 "$1" 2>/dev/null; }
