@@ -1,0 +1,30 @@
+#pragma once
+// One MIDI output for the feedback cues. Messages are packed short messages:
+// status byte | first data byte << 8 | second data byte << 16.
+#include <cstdint>
+
+namespace vekora {
+
+class MidiOut {
+public:
+    virtual ~MidiOut() = default;
+    // Number of output devices: 1 when a synthesizer with its sound bank is there
+    // (or still loading), 0 when none can play.
+    virtual int deviceCount() = 0;
+    // Opens the output; false when it cannot be opened.
+    virtual bool open() = 0;
+    // Sends one short message; ignored while the output is closed.
+    virtual void shortMessage(std::uint32_t message) = 0;
+    virtual void close() = 0;
+};
+
+// An output that has no device: every message goes nowhere.
+class NullMidiOut final : public MidiOut {
+public:
+    int deviceCount() override { return 0; }
+    bool open() override { return false; }
+    void shortMessage(std::uint32_t) override {}
+    void close() override {}
+};
+
+}  // namespace vekora

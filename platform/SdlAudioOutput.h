@@ -1,0 +1,73 @@
+#pragma once
+// The program's one audio output on SDL2: a single WAV channel, where a new sound
+// cuts the one playing, mixed in the audio callback with the FluidSynth MIDI
+// synthesizer so that MIDI and WAV sounds overlap. A small device buffer keeps a
+// cue within a few milliseconds of its call.
+#include "core/Ports.h"
+#include "output/MidiOut.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vekora {
+
+class FluidSynthMidi;
+
+class SdlAudioOutput final : public AudioSink {
+public:
+    struct Options {
+        int sampleRate = 44100;
+        int bufferFrames = 256;  // 5.8 ms at 44.1 kHz
+        // Empty: no MIDI synthesizer.
+        QString soundFont;
+    };
+
+    SdlAudioOutput();  // default options, with the General MIDI sound bank
+    explicit SdlAudioOutput(const Options& options);
+    ~SdlAudioOutput() override;
+    SdlAudioOutput(const SdlAudioOutput&) = delete;
+    SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
+
+    // False when no audio device could be opened; every sound then fails.
+    bool isOpen() const { return device_ != 0; }
+    int sampleRate() const { return rate_; }
+    int bufferFrames() const { return bufferFrames_; }
+    // The MIDI output that plays into this stream (a silent one without a device
+    // or sound bank).
+    MidiOut& midi();
+    // The synthesizer itself, or nullptr without one.
+    FluidSynthMidi* synthesizer() { return synth_.get(); }
+
+    bool playWavFile(const QString& path) override;
+    bool playPcm(const std::vector<std::int16_t>& samples, int sampleRate) override;
+    bool isPlaying() override;
+    void stop() override;
+
+    // Frames of the current sound already handed to the device (latency probes).
+    std::int64_t playedFrames() const { return played_.load(std::memory_order_acquire); }
+
+private:
+    static void callback(void* self, std::uint8_t* stream, int len);
+    void mix(std::int16_t* out, int frames);
+    // Converts to the device format (stereo int16 at the device rate); empty on failure.
+    std::vector<std::int16_t> convert(const std::uint8_t* data, std::uint32_t bytes, std::uint16_t format,
+                                      int channels, int rate) const;
+    void start(std::vector<std::int16_t> sound);
+
+    std::uint32_t device_ = 0;
+    int rate_ = 0;
+    int bufferFrames_ = 0;
+    std::unique_ptr<FluidSynthMidi> synth_;
+    NullMidiOut noMidi_;
+
+    // Owned by the audio callback; swapped under the device lock.
+    std::vector<std::int16_t> sound_;
+    std::size_t pos_ = 0;
+    std::vector<float> synthBuffer_;
+    std::atomic<std::int64_t> played_{0};
+};
+
+}  // namespace vekora

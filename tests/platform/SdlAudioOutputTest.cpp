@@ -1,0 +1,175 @@
+// The real audio path, headless: SDL's disk driver writes the device stream
+// (stereo int16 at the opened rate) to a file that the tests inspect.
+#include "platform/FluidSynthMidi.h"
+#include "platform/SdlAudioOutput.h"
+#include "tests/fakes/TempDir.h"
+#include "tests/fakes/WavBytes.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vekora {
+namespace {
+
+using test::TempDir;
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class DiskAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir.file("stream.raw")).constData(), 1);
+        // A millisecond per 256-frame buffer: about six times real time, so a
+        // two-second sound is still playing when the test cuts it.
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+    }
+    QString wav(const QString& name, const QByteArray& bytes) {
+        EXPECT_TRUE(dir.write(name, bytes));
+        return dir.file(name);
+    }
+    // The stream the device received, read once the output is closed.
+    std::vector<std::int16_t> stream() {
+        const QByteArray b = dir.read("stream.raw");
+        std::vector<std::int16_t> s(static_cast<size_t>(b.size() / 2));
+        for (size_t i = 0; i < s.size(); ++i) s[i] = qFromLittleEndian<std::int16_t>(b.constData() + 2 * i);
+        return s;
+    }
+    static SdlAudioOutput::Options noMidi() { return {44100, 256, QString()}; }
+
+    TempDir dir;
+};
+
+std::size_t countOf(const std::vector<std::int16_t>& s, std::int16_t v) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), v)); }
+
+TEST_F(DiskAudio, DeviceReceivesEverySampleOfACue) {
+    const QString cue = wav("cue.wav", test::constantWav16(2, 44100, 4410, 1000));
+    {
+        SdlAudioOutput out(noMidi());
+        ASSERT_TRUE(out.isOpen());
+        EXPECT_EQ(out.sampleRate(), 44100);
+        ASSERT_TRUE(out.playWavFile(cue));
+        EXPECT_TRUE(out.isPlaying());
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+    }
+    const auto s = stream();
+    EXPECT_EQ(countOf(s, 1000), 4410u * 2);
+    // One contiguous run: nothing of the cue was dropped or repeated.
+    const auto first = std::find(s.begin(), s.end(), 1000);
+    ASSERT_NE(first, s.end());
+    EXPECT_TRUE(std::all_of(first, first + 8820, [](std::int16_t v) { return v == 1000; }));
+}
+
+TEST_F(DiskAudio, SecondCueCutsTheFirst) {
+    const QString longCue = wav("long.wav", test::constantWav16(2, 44100, 88200, 1000));
+    const QString shortCue = wav("short.wav", test::constantWav16(2, 44100, 2205, -2000));
+    {
+        SdlAudioOutput out(noMidi());
+        ASSERT_TRUE(out.playWavFile(longCue));
+        ASSERT_TRUE(waitFor([&] { return out.playedFrames() > 0; }));
+        ASSERT_TRUE(out.playWavFile(shortCue));
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+    }
+    const auto s = stream();
+    EXPECT_GT(countOf(s, 1000), 0u);
+    EXPECT_LT(countOf(s, 1000), 88200u * 2) << "the first cue played to its end";
+    EXPECT_EQ(countOf(s, -2000), 2205u * 2);
+    const auto firstB = std::find(s.begin(), s.end(), std::int16_t(-2000));
+    EXPECT_EQ(std::find(firstB, s.end(), std::int16_t(1000)), s.end()) << "the first cue went on after the second";
+}
+
+TEST_F(DiskAudio, StopEndsTheSound) {
+    const QString longCue = wav("long.wav", test::constantWav16(2, 44100, 88200, 1000));
+    SdlAudioOutput out(noMidi());
+    ASSERT_TRUE(out.playWavFile(longCue));
+    out.stop();
+    EXPECT_FALSE(out.isPlaying());
+}
+
+// Files and buffers of other formats are converted to the device format.
+TEST_F(DiskAudio, OtherFormatsAreConverted) {
+    struct Case {
+        const char* what;
+        std::function<bool(SdlAudioOutput&)> play;
+        double seconds;
+    };
+    // 8-bit unsigned 0xC0 is +0.5 of full scale; 16-bit 12000 is about +0.37.
+    const QString u8 = wav("u8.wav", test::wavBytes(8, 1, 22050, QByteArray(2205, char(0xC0))));
+    const std::vector<std::int16_t> mono(1103, 12000);
+    const Case cases[] = {
+        {"8-bit mono 22050 Hz file", [&](SdlAudioOutput& o) { return o.playWavFile(u8); }, 0.1},
+        {"16-bit mono 11025 Hz buffer", [&](SdlAudioOutput& o) { return o.playPcm(mono, 11025); }, 1103.0 / 11025},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir.file("stream.raw"));
+        {
+            SdlAudioOutput out(noMidi());
+            ASSERT_TRUE(c.play(out));
+            ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+        }
+        const auto s = stream();
+        std::size_t loudFrames = 0;
+        bool channelsEqual = true;
+        for (size_t i = 0; i + 1 < s.size(); i += 2) {
+            loudFrames += s[i] > 8000 ? 1 : 0;
+            channelsEqual = channelsEqual && s[i] == s[i + 1];
+        }
+        EXPECT_TRUE(channelsEqual);
+        EXPECT_NEAR(double(loudFrames), c.seconds * 44100, c.seconds * 44100 * 0.03);
+    }
+}
+
+TEST_F(DiskAudio, UnreadableFilesFailAndLeaveThePlayingSound) {
+    const QString longCue = wav("long.wav", test::constantWav16(2, 44100, 88200, 1000));
+    const QString garbage = wav("garbage.wav", QByteArray("RIFF\x10\0\0\0WAVEjunkjunk", 20));
+    const QString empty = wav("empty.wav", QByteArray());
+    SdlAudioOutput out(noMidi());
+    ASSERT_TRUE(out.playWavFile(longCue));
+    EXPECT_FALSE(out.playWavFile(dir.file("missing.wav")));
+    EXPECT_FALSE(out.playWavFile(garbage));
+    EXPECT_FALSE(out.playWavFile(empty));
+    EXPECT_TRUE(out.isPlaying());
+}
+
+TEST_F(DiskAudio, MidiAndWavOverlap) {
+    if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
+    const QString cue = wav("cue.wav", test::constantWav16(2, 44100, 22050, 3000));
+    {
+        SdlAudioOutput out({44100, 256, FluidSynthMidi::defaultSoundFont()});
+        ASSERT_NE(out.synthesizer(), nullptr);
+        ASSERT_TRUE(out.synthesizer()->waitUntilLoaded());
+        EXPECT_EQ(out.midi().deviceCount(), 1);
+        ASSERT_TRUE(out.midi().open());
+        ASSERT_TRUE(out.playWavFile(cue));
+        out.midi().shortMessage(0x90 | (85 << 8) | (120 << 16));
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+        out.midi().shortMessage(0x90 | (85 << 8));
+    }
+    const auto s = stream();
+    // While the WAV plays, the piano moves the samples off its constant value.
+    std::size_t nearCue = 0, offCue = 0;
+    for (std::int16_t v : s) {
+        if (std::abs(v - 3000) < 2500) {
+            ++nearCue;
+            offCue += v != 3000 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nearCue, 10000u);
+    EXPECT_GT(offCue, nearCue / 2);
+}
+
+}  // namespace
+}  // namespace vekora
