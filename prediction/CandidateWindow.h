@@ -1,0 +1,108 @@
+#pragma once
+// The candidate window f2 and its chooser: the program's general way to pick
+// one of N texts with the switches or the mouse. The logic lives here; the
+// widget only draws what it is told and forwards mouse presses.
+#include "core/Cues.h"
+#include "core/Runtime.h"
+#include "core/Settings.h"
+#include "core/Twips.h"
+#include "switches/SwitchPolling.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vekora {
+
+// What the chooser needs of its window. Geometry is in twips: the window's on
+// the screen, a row's inside the window.
+class CandidateView {
+public:
+    static constexpr int kRows = 6;
+    virtual ~CandidateView() = default;
+    virtual void setWindowColor(const Rgb& background) = 0;
+    virtual void setWindowGeometry(const TwipRect& onScreen) = 0;
+    virtual void setRowFont(double points) = 0;
+    virtual void setRowGeometry(int row, const TwipRect& inWindow) = 0;
+    virtual void setRowText(int row, const QString& text) = 0;
+    virtual void setRowColors(int row, const Rgb& background, const Rgb& text) = 0;
+    virtual void showWindow() = 0;
+    virtual void hideWindow() = 0;
+};
+
+enum class MouseButton { Left, Right, Other };
+
+class CandidateWindow {
+public:
+    static constexpr int kListSize = 100;
+    static constexpr int kMaxVisibleRows = 5;
+
+    // placement tells where the main window and the panel under the board
+    // cursor are; without it the window keeps its place.
+    CandidateWindow(Runtime& rt, const Settings& settings, Cues& cues, SwitchPolling& switches, CandidateView& view,
+                    std::function<BoardPlacement()> placement = {});
+    ~CandidateWindow();
+    CandidateWindow(const CandidateWindow&) = delete;
+    CandidateWindow& operator=(const CandidateWindow&) = delete;
+
+    // The texts to choose from, filled by the caller before each call.
+    std::array<QString, kListSize> CandidateList;
+    int p変換項目数 = 0;
+    int p変換項目カウンタ = 0;
+    // Set by Unload and by the main screen's settings button; a running wait then ends without a choice.
+    bool me_r = false;
+
+    // Rows take the font size and height of the board's first panel.
+    void Load(double rowFontPoints, double rowHeightTwips);
+    void Unload();
+
+    // Waits for a choice among CandidateList(0 .. p変換項目数 - 1). True with
+    // index written once the user picks; false (index untouched) for an empty
+    // list or when me_r becomes true.
+    bool 変換選択(int& index);
+    // The same for a list of texts (at most 100 are offered).
+    std::optional<int> choose(const QStringList& texts);
+
+    void 項目表示();
+    void 画面位置調整();
+    // One step of the highlight: the scan timer's tick, also switch 2's action.
+    void ScanStep();
+    // Keyboard output modes keep the window shown but off the screen between waits.
+    void ParkOffScreen();
+    void ShowParked();
+
+    // From the window: a mouse button on row r (0..5) or, with r = -1, on the background.
+    void mouseDown(int row, MouseButton button);
+    void mouseUp(int row, MouseButton button);
+
+    int PageFirst() const { return pageFirst_; }
+    int VisibleRows() const { return visibleRows_; }
+    const TwipRect& windowRect() const { return window_; }
+    bool waiting() const { return waiting_; }
+
+private:
+    bool keyboardOutput() const { return settings_.VoiceOutput == 3 || settings_.VoiceOutput == 4; }
+    void applyWindowGeometry();
+
+    Runtime& rt_;
+    const Settings& settings_;
+    Cues& cues_;
+    SwitchPolling& switches_;
+    CandidateView& view_;
+    std::function<BoardPlacement()> placement_;
+    std::unique_ptr<RuntimeTimer> timer1_;
+
+    int pageFirst_ = 0;
+    int visibleRows_ = 0;
+    bool mouseMoved_ = false;
+    bool mouseChosen_ = false;
+    bool waiting_ = false;
+    double rowFontPoints_ = 12;
+    double rowHeight_ = 400;
+    TwipRect window_{0, 0, 1600, 600};
+};
+
+}  // namespace vekora

@@ -1,0 +1,217 @@
+#include "prediction/Dictionary.h"
+
+#include "core/AtomicFile.h"
+#include "core/ShiftJis.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace vekora {
+
+namespace {
+
+void warn(const QString& what) { std::fprintf(stderr, "vekora: dictionary: %s\n", qPrintable(what)); }
+
+// The leading number of a count field: blanks, an optional sign, digits with an
+// optional fraction and exponent. Anything else ends it; no number gives 0.
+double leadingNumber(const QString& field) {
+    std::string s;
+    qsizetype i = 0;
+    const qsizetype n = field.size();
+    while (i < n && (field[i] == u' ' || field[i] == u'\t')) ++i;
+    auto digitAt = [&](qsizetype k) { return k < n && field[k] >= u'0' && field[k] <= u'9'; };
+    if (i < n && (field[i] == u'+' || field[i] == u'-')) s += static_cast<char>(field[i++].unicode());
+    bool any = false;
+    while (digitAt(i)) {
+        s += static_cast<char>(field[i++].unicode());
+        any = true;
+    }
+    if (i < n && field[i] == u'.') {
+        s += '.';
+        ++i;
+        while (digitAt(i)) {
+            s += static_cast<char>(field[i++].unicode());
+            any = true;
+        }
+    }
+    if (!any) return 0;
+    if (i < n && (field[i] == u'e' || field[i] == u'E' || field[i] == u'd' || field[i] == u'D')) {
+        qsizetype k = i + 1;
+        std::string exp = "e";
+        if (k < n && (field[k] == u'+' || field[k] == u'-')) exp += static_cast<char>(field[k++].unicode());
+        if (digitAt(k)) {
+            while (digitAt(k)) exp += static_cast<char>(field[k++].unicode());
+            s += exp;
+        }
+    }
+    return std::strtod(s.c_str(), nullptr);
+}
+
+}  // namespace
+
+Dictionary::Dictionary(QString jisyoDir)
+    : DictWords(kCapacity + 1), DictCounts(kCapacity + 1, 0), dir_(std::move(jisyoDir)) {}
+
+QString Dictionary::systemPath() const { return dir_ + QStringLiteral("/kihon.txt"); }
+QString Dictionary::userPath() const { return dir_ + QStringLiteral("/user.txt"); }
+QString Dictionary::systemBackupPath() const { return dir_ + QStringLiteral("/kihon-b.txt"); }
+QString Dictionary::userBackupPath() const { return dir_ + QStringLiteral("/user-b.txt"); }
+
+Dictionary::Line Dictionary::parseLine(const QString& line) {
+    Line result;
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0) {
+        result.text = line;
+        return result;
+    }
+    result.text = line.mid(colon + 1);
+    // Rounded half to even; a count beyond 32 bits is clamped, so one damaged
+    // line cannot cut off the rest of the dictionary.
+    const double v = std::nearbyint(leadingNumber(line.left(colon)));
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    result.count = static_cast<std::int32_t>(std::clamp(v, lo, hi));
+    return result;
+}
+
+QByteArray Dictionary::formatLines(const std::vector<QString>& words, const std::vector<std::int32_t>& counts,
+                                   int first, int last) {
+    QString text;
+    text.reserve(std::max(0, last - first + 1) * 16);
+    for (int e = first; e <= last; ++e) {
+        text += QString::number(counts[static_cast<size_t>(e)]);
+        text += u':';
+        text += words[static_cast<size_t>(e)];
+        text += QStringLiteral("\r\n");
+    }
+    return toShiftJis(text).bytes;
+}
+
+Dictionary::ReadResult Dictionary::readFile(const QString& path, bool systemPart) {
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes) return ReadResult::Missing;
+    bool invalid = false;
+    const QString text = fromShiftJis(*bytes, &invalid);
+    if (invalid) warn(QStringLiteral("%1 holds bytes that are not Shift-JIS").arg(path));
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype end = text.indexOf(u'\n', pos);
+        if (end < 0) end = n;
+        qsizetype stop = end;
+        if (stop > pos && text[stop - 1] == u'\r') --stop;
+        const QString line = text.mid(pos, stop - pos);
+        pos = end + 1;
+        Line parsed = parseLine(line);
+        // An entry without text can never be offered; it would only take room.
+        if (parsed.text.isEmpty()) continue;
+        if (DictEntryCount >= kCapacity) return ReadResult::Full;
+        ++DictEntryCount;
+        if (systemPart) ++SystemEntryCount;
+        DictWords[static_cast<size_t>(DictEntryCount)] = std::move(parsed.text);
+        DictCounts[static_cast<size_t>(DictEntryCount)] = parsed.count;
+    }
+    return ReadResult::Complete;
+}
+
+void Dictionary::LoadDictionary() {
+    if (!QFileInfo::exists(systemPath())) copyFileAtomically(systemBackupPath(), systemPath());
+    if (!QFileInfo::exists(userPath())) copyFileAtomically(userBackupPath(), userPath());
+
+    HalveCountsOnSave = false;
+    DictEntryCount = 0;
+    SystemEntryCount = 0;
+    systemComplete_ = false;
+    // A user file that does not exist holds nothing the save could shorten.
+    userComplete_ = !QFileInfo::exists(userPath());
+
+    const ReadResult sys = readFile(systemPath(), true);
+    if (sys != ReadResult::Complete) {
+        if (sys == ReadResult::Full) warn(QStringLiteral("%1 holds more entries than fit").arg(systemPath()));
+        else warn(QStringLiteral("cannot read %1").arg(systemPath()));
+        return;
+    }
+    systemComplete_ = true;
+    const ReadResult user = readFile(userPath(), false);
+    if (user == ReadResult::Complete) {
+        userComplete_ = true;
+    } else if (QFileInfo::exists(userPath())) {
+        userComplete_ = false;
+        warn(QStringLiteral("%1 was not read to its end; it will not be rewritten").arg(userPath()));
+    }
+}
+
+void Dictionary::sortPart(int first, int last) {
+    if (last <= first) return;
+    std::vector<std::pair<std::int32_t, QString>> part;
+    part.reserve(static_cast<size_t>(last - first + 1));
+    for (int e = first; e <= last; ++e)
+        part.emplace_back(DictCounts[static_cast<size_t>(e)], std::move(DictWords[static_cast<size_t>(e)]));
+    std::stable_sort(part.begin(), part.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int e = first; e <= last; ++e) {
+        auto& [count, word] = part[static_cast<size_t>(e - first)];
+        DictCounts[static_cast<size_t>(e)] = count;
+        DictWords[static_cast<size_t>(e)] = std::move(word);
+    }
+}
+
+std::optional<QString> Dictionary::SaveDictionary() {
+    QDir().mkpath(dir_);
+    if (QFileInfo::exists(userPath())) copyFileAtomically(userPath(), userBackupPath());
+    if (QFileInfo::exists(systemPath())) copyFileAtomically(systemPath(), systemBackupPath());
+
+    sortPart(1, SystemEntryCount);
+    sortPart(SystemEntryCount + 1, DictEntryCount);
+
+    // Trimming drops the least used user words; the system part is never cut.
+    if (DictEntryCount >= kTrimTo) DictEntryCount = std::max(kTrimTo, SystemEntryCount);
+
+    if (HalveCountsOnSave) {
+        for (int e = 1; e <= DictEntryCount; ++e) DictCounts[static_cast<size_t>(e)] /= 2;
+    }
+
+    // A file the load did not read to its end is left as it is: rewriting it
+    // from memory would shorten it, and the user's learned words are their own.
+    if (systemComplete_) {
+        if (auto err = writeFileAtomically(systemPath(), formatLines(DictWords, DictCounts, 1, SystemEntryCount))) {
+            warn(QStringLiteral("cannot write %1: %2").arg(systemPath(), *err));
+            return err;
+        }
+    }
+    if (userComplete_) {
+        if (auto err = writeFileAtomically(userPath(),
+                                           formatLines(DictWords, DictCounts, SystemEntryCount + 1, DictEntryCount))) {
+            warn(QStringLiteral("cannot write %1: %2").arg(userPath(), *err));
+            return err;
+        }
+    }
+    return std::nullopt;
+}
+
+void Dictionary::LearnWord(const QString& word) {
+    for (int e = 1; e <= DictEntryCount; ++e)
+        if (DictWords[static_cast<size_t>(e)] == word) return;
+    DictEntryCount = std::min(DictEntryCount + 1, kCapacity);
+    DictWords[static_cast<size_t>(DictEntryCount)] = word;
+    DictCounts[static_cast<size_t>(DictEntryCount)] = 0;
+}
+
+void Dictionary::CountUse(int entry) {
+    if (entry < 1 || entry > DictEntryCount) return;
+    // Counted in 64 bits: a count read from a file may already stand at the 32-bit limit.
+    std::int64_t c = static_cast<std::int64_t>(DictCounts[static_cast<size_t>(entry)]) + 1;
+    if (c >= kCountCeiling) {
+        c = kCountCeiling;
+        HalveCountsOnSave = true;
+    }
+    DictCounts[static_cast<size_t>(entry)] = static_cast<std::int32_t>(c);
+}
+
+}  // namespace vekora

@@ -1,0 +1,65 @@
+#pragma once
+// The learning dictionary: a system part that ships with the program and a
+// user part that grows with the words the user types, each entry with a use
+// count. Both parts live in Shift-JIS files under <app>/jisyo.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vekora {
+
+class Dictionary {
+public:
+    static constexpr int kCapacity = 10000;
+    // A save keeps at most this many entries, so that some words can always be learned.
+    static constexpr int kTrimTo = 9500;
+    static constexpr std::int32_t kCountCeiling = 2000111000;
+
+    // jisyoDir is <app>/jisyo.
+    explicit Dictionary(QString jisyoDir);
+
+    // Entries live at 1..DictEntryCount; index 0 holds none.
+    std::vector<QString> DictWords;
+    std::vector<std::int32_t> DictCounts;
+    int DictEntryCount = 0;
+    int SystemEntryCount = 0;
+    bool HalveCountsOnSave = false;
+
+    void LoadDictionary();
+    // Nothing on success, else what went wrong (the files keep their old content).
+    std::optional<QString> SaveDictionary();
+    void LearnWord(const QString& word);
+    void CountUse(int entry);
+
+    QString systemPath() const;
+    QString userPath() const;
+    QString systemBackupPath() const;
+    QString userBackupPath() const;
+
+    // Whether the last load read each file to its end.
+    bool systemFileComplete() const { return systemComplete_; }
+    bool userFileComplete() const { return userComplete_; }
+
+    // One line's count and text; exposed for the tests and the generator.
+    struct Line {
+        std::int32_t count = 0;
+        QString text;
+    };
+    static Line parseLine(const QString& line);
+    // The file format: "count:text" lines in Shift-JIS, each ended by CR LF.
+    static QByteArray formatLines(const std::vector<QString>& words, const std::vector<std::int32_t>& counts,
+                                  int first, int last);
+
+private:
+    enum class ReadResult { Complete, Missing, Full };
+    ReadResult readFile(const QString& path, bool systemPart);
+    void sortPart(int first, int last);
+
+    QString dir_;
+    bool systemComplete_ = false;
+    bool userComplete_ = false;
+};
+
+}  // namespace vekora

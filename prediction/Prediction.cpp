@@ -1,0 +1,126 @@
+#include "prediction/Prediction.h"
+
+#include <algorithm>
+
+namespace vekora {
+
+namespace {
+const QString kIdeographicSpace = QStringLiteral("\u3000");
+}
+
+Prediction::Prediction(Dictionary& dict, CandidateWindow& f2, const Settings& settings, TextState& text,
+                       KeyOutput& keys)
+    : dict_(dict), f2_(f2), settings_(settings), text_(text), keys_(keys) {}
+
+int Prediction::limit() const { return std::clamp(settings_.CandidateLimit, 0, CandidateWindow::kListSize); }
+
+bool Prediction::matches(int entry, int prefix) const {
+    return dict_.DictWords[static_cast<size_t>(entry)].startsWith(PrefixList[static_cast<size_t>(prefix)]);
+}
+
+void Prediction::add(int entry) {
+    if (f2_.p変換項目数 >= limit()) return;
+    f2_.CandidateList[static_cast<size_t>(f2_.p変換項目数)] = dict_.DictWords[static_cast<size_t>(entry)];
+    ++f2_.p変換項目数;
+    CandidateEntry[static_cast<size_t>(f2_.p変換項目数)] = entry;
+}
+
+bool Prediction::finish(int& index) {
+    int chosen = 0;
+    if (!f2_.変換選択(chosen)) return false;
+    index = chosen;
+    const int entry = CandidateEntry[static_cast<size_t>(chosen + 1)];
+    if (entry > 0) dict_.CountUse(entry);
+    return true;
+}
+
+bool Prediction::SearchSystemFirst(int& index) {
+    CandidateEntry.fill(0);
+    for (int k = 0; k < PrefixCount; ++k)
+        for (int e = 1; e <= dict_.DictEntryCount && f2_.p変換項目数 < limit(); ++e)
+            if (matches(e, k)) add(e);
+    return finish(index);
+}
+
+bool Prediction::SearchUserFirst(int& index) {
+    CandidateEntry.fill(0);
+    for (int k = 0; k < PrefixCount; ++k) {
+        for (int e = dict_.SystemEntryCount + 1; e <= dict_.DictEntryCount && f2_.p変換項目数 < limit(); ++e)
+            if (matches(e, k)) add(e);
+        for (int e = 1; e <= dict_.SystemEntryCount && f2_.p変換項目数 < limit(); ++e)
+            if (matches(e, k)) add(e);
+    }
+    return finish(index);
+}
+
+bool Prediction::SearchByFrequency(int& index) {
+    CandidateEntry.fill(0);
+    int s = 1;
+    int u = dict_.SystemEntryCount + 1;
+    const int sysEnd = dict_.SystemEntryCount;
+    const int end = dict_.DictEntryCount;
+    while (f2_.p変換項目数 < limit() && !(s > sysEnd && u > end)) {
+        int e;
+        if (s > sysEnd) e = u++;
+        else if (u > end) e = s++;
+        else if (dict_.DictCounts[static_cast<size_t>(s)] > dict_.DictCounts[static_cast<size_t>(u)]) e = s++;
+        else e = u++;  // a tie goes to the user's word
+        for (int k = 0; k < PrefixCount; ++k)
+            if (matches(e, k)) add(e);
+    }
+    return finish(index);
+}
+
+void Prediction::入力処理1b() {
+    const int n = std::clamp(f2_.p変換項目数, 0, static_cast<int>(PrefixList.size()));
+    for (int k = 0; k < n; ++k)
+        PrefixList[static_cast<size_t>(k)] = text_.入力文章 + f2_.CandidateList[static_cast<size_t>(k)];
+    PrefixCount = n;
+
+    int i = 0;
+    bool chosen;
+    switch (settings_.DictionaryPriority) {
+    case 1: chosen = SearchSystemFirst(i); break;
+    case 2: chosen = SearchUserFirst(i); break;
+    default: chosen = SearchByFrequency(i); break;  // a hand-edited value outside 0..2 counts as 0
+    }
+    // Without a choice (the screen is closing) nothing is applied.
+    if (!chosen) return;
+
+    const QString c = f2_.CandidateList[static_cast<size_t>(i)];
+    const bool kana = c.size() == 1;
+    switch (settings_.VoiceOutput) {
+    case 3:
+        if (kana) {
+            text_.入力文章 += c;
+        } else {
+            text_.確定文章 += c + kIdeographicSpace;
+            text_.入力文章.clear();
+            keys_.SendKeysText(text_.確定文章);
+            text_.確定文章.clear();
+        }
+        break;
+    case 4:
+        if (kana) {
+            text_.入力文章 += c;
+            keys_.キーボードイベント(c);
+            text_.確定文章.clear();
+        } else {
+            // Every pending kana was typed as it was chosen: type only the rest of the word.
+            for (qsizetype p = text_.入力文章.size(); p < c.size(); ++p) keys_.キーボードイベント(QString(c[p]));
+            text_.入力文章.clear();
+            text_.確定文章.clear();
+        }
+        break;
+    default:
+        if (kana) {
+            text_.入力文章 += c;
+        } else {
+            text_.確定文章 += c + kIdeographicSpace;
+            text_.入力文章.clear();
+        }
+        break;
+    }
+}
+
+}  // namespace vekora

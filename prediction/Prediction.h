@@ -1,0 +1,45 @@
+#pragma once
+// The candidate step of a kana panel: offer the kana with the dictionary words
+// that continue the pending text, let the user choose, apply the choice.
+#include "core/Ports.h"
+#include "core/Settings.h"
+#include "core/TextState.h"
+#include "prediction/CandidateWindow.h"
+#include "prediction/Dictionary.h"
+
+#include <array>
+
+namespace vekora {
+
+class Prediction {
+public:
+    Prediction(Dictionary& dict, CandidateWindow& f2, const Settings& settings, TextState& text, KeyOutput& keys);
+
+    std::array<QString, 101> PrefixList;
+    int PrefixCount = 0;
+    // For list position k, the dictionary entry behind it at index k + 1; 0 marks an offered kana.
+    std::array<int, 101> CandidateEntry{};
+
+    // On entry f2.CandidateList(0 .. N-1) holds the N offered kana and f2.p変換項目数 = N.
+    void 入力処理1b();
+
+    // Each adds the matching words, runs the chooser and counts a chosen word's
+    // use. False (index untouched, nothing counted) when no choice was made.
+    bool SearchByFrequency(int& index);
+    bool SearchSystemFirst(int& index);
+    bool SearchUserFirst(int& index);
+
+private:
+    int limit() const;
+    bool matches(int entry, int prefix) const;
+    void add(int entry);
+    bool finish(int& index);
+
+    Dictionary& dict_;
+    CandidateWindow& f2_;
+    const Settings& settings_;
+    TextState& text_;
+    KeyOutput& keys_;
+};
+
+}  // namespace vekora

@@ -1,0 +1,252 @@
+#include "prediction/Dictionary.h"
+
+#include "core/ShiftJis.h"
+#include "tests/fakes/TempDir.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace vekora;
+using vekora::test::TempDir;
+
+namespace {
+
+QByteArray sjis(const QString& s) { return toShiftJis(s).bytes; }
+
+// n lines "count:prefix<i>" with counts running down from n.
+QByteArray numberedLines(const QString& prefix, int n, int firstCount) {
+    QString text;
+    for (int i = 0; i < n; ++i) text += QStringLiteral("%1:%2%3\r\n").arg(firstCount - i).arg(prefix).arg(i);
+    return sjis(text);
+}
+
+struct Fixture {
+    TempDir tmp;
+    QString dir() const { return tmp.path() + QStringLiteral("/jisyo"); }
+    void put(const QString& name, const QByteArray& bytes) const { tmp.write(QStringLiteral("jisyo/") + name, bytes); }
+    QByteArray get(const QString& name) const { return tmp.read(QStringLiteral("jisyo/") + name); }
+    bool has(const QString& name) const { return QFileInfo::exists(dir() + u'/' + name); }
+};
+
+std::vector<std::pair<QString, int>> entries(const Dictionary& d, int first, int last) {
+    std::vector<std::pair<QString, int>> out;
+    for (int e = first; e <= last; ++e) out.emplace_back(d.DictWords[e], d.DictCounts[e]);
+    return out;
+}
+
+}  // namespace
+
+TEST(DictionaryFormat, LinesParseAsCountColonText) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        const char* line;
+        int count;
+        const char16_t* text;
+    } cases[] = {
+        {"12:ありがとう", 12, u"ありがとう"},
+        {"こんにちは", 0, u"こんにちは"},             // no colon: the whole line, count 0
+        {"3:じかん:ふん", 3, u"じかん:ふん"},         // only the first colon separates
+        {"abc:ねこ", 0, u"ねこ"},                     // no number gives 0
+        {"  7x:いぬ", 7, u"いぬ"},                    // blanks skipped, number ends at x
+        {"-4:さる", -4, u"さる"},
+        {"2.5:a", 2, u"a"},                           // halves round to even
+        {"3.5:b", 4, u"b"},
+        {"1e3:c", 1000, u"c"},
+        {"99999999999:おおきい", kMax, u"おおきい"},  // beyond 32 bits: clamped
+        {"-99999999999:ちいさい", kMin, u"ちいさい"},
+        {"1e400:むげん", kMax, u"むげん"},
+        {":から", 0, u"から"},
+    };
+    for (const auto& c : cases) {
+        const Dictionary::Line l = Dictionary::parseLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(l.count, c.count) << c.line;
+        EXPECT_EQ(l.text, QString::fromUtf16(c.text)) << c.line;
+    }
+}
+
+TEST(DictionaryFile, DamagedLinesNeitherStopTheLoadNorLoseTheRest) {
+    Fixture f;
+    QByteArray sys = sjis(QStringLiteral("5:あさ\r\nよる\r\n\r\n2:ひる:ね\r\n99999999999:おおい\r\nzz:ばん\r\n"));
+    sys += QByteArray("1:\xff\x82\xa0\r\n", 7);  // a byte that is not Shift-JIS
+    sys += sjis(QStringLiteral("4:さいご\n"));     // a bare LF ends a line too
+    f.put("kihon.txt", sys);
+    f.put("user.txt", sjis(QStringLiteral("1:わたし")));  // no line end at the end of the file
+
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    ASSERT_EQ(d.SystemEntryCount, 7);
+    ASSERT_EQ(d.DictEntryCount, 8);
+    EXPECT_EQ(d.DictWords[2], QStringLiteral("よる"));
+    EXPECT_EQ(d.DictWords[3], QStringLiteral("ひる:ね"));
+    EXPECT_EQ(d.DictCounts[4], std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(d.DictWords[6], QStringLiteral("\uFFFDあ"));
+    EXPECT_EQ(d.DictWords[7], QStringLiteral("さいご"));
+    EXPECT_EQ(d.DictWords[8], QStringLiteral("わたし"));
+    EXPECT_TRUE(d.systemFileComplete());
+    EXPECT_TRUE(d.userFileComplete());
+
+    ASSERT_FALSE(d.SaveDictionary().has_value());
+    // Every line gains a count and a colon; lines end with CR LF; the order is by count.
+    EXPECT_EQ(f.get("kihon.txt"),
+              sjis(QStringLiteral("2147483647:おおい\r\n5:あさ\r\n4:さいご\r\n2:ひる:ね\r\n1:？あ\r\n0:よる\r\n0:ばん\r\n")));
+    EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("1:わたし\r\n")));
+    EXPECT_EQ(f.get("kihon-b.txt"), sys);  // the backup holds the file from before the save
+}
+
+TEST(DictionaryFile, MissingFileIsRestoredFromItsBackup) {
+    Fixture f;
+    f.put("kihon.txt", sjis(QStringLiteral("3:あめ\r\n")));
+    f.put("user-b.txt", sjis(QStringLiteral("2:ゆき\r\n1:かぜ\r\n")));
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    EXPECT_TRUE(f.has("user.txt"));
+    EXPECT_EQ(entries(d, 1, d.DictEntryCount),
+              (std::vector<std::pair<QString, int>>{{QStringLiteral("あめ"), 3}, {QStringLiteral("ゆき"), 2}, {QStringLiteral("かぜ"), 1}}));
+    EXPECT_EQ(d.SystemEntryCount, 1);
+}
+
+TEST(DictionaryFile, SaveTrimsTheLeastUsedUserWords) {
+    const struct {
+        int system, user, keptUser;
+    } cases[] = {{9000, 600, 500}, {9000, 500, 500}, {9000, 499, 499}, {9700, 100, 0}};
+    for (const auto& c : cases) {
+        Fixture f;
+        f.put("kihon.txt", numberedLines(QStringLiteral("し"), c.system, 100000));
+        f.put("user.txt", numberedLines(QStringLiteral("ゆ"), c.user, 50000));
+        Dictionary d(f.dir());
+        d.LoadDictionary();
+        ASSERT_EQ(d.DictEntryCount, c.system + c.user);
+        ASSERT_FALSE(d.SaveDictionary().has_value());
+        EXPECT_EQ(d.DictEntryCount, c.system + c.keptUser) << c.system << "+" << c.user;
+
+        Dictionary again(f.dir());
+        again.LoadDictionary();
+        EXPECT_EQ(again.SystemEntryCount, c.system);
+        EXPECT_EQ(again.DictEntryCount, c.system + c.keptUser);
+        if (c.keptUser > 0) {
+            // The most used words stay: the file held them in descending order.
+            EXPECT_EQ(again.DictWords[c.system + 1], QStringLiteral("ゆ0"));
+            EXPECT_EQ(again.DictWords[again.DictEntryCount], QStringLiteral("ゆ%1").arg(c.keptUser - 1));
+        }
+    }
+}
+
+TEST(DictionaryLearning, CountStopsAtTheCeilingAndTheNextSaveHalvesAll) {
+    Fixture f;
+    f.put("kihon.txt", sjis(QStringLiteral("2000110999:よく\r\n7:ときどき\r\n-7:まいなす\r\n")));
+    f.put("user.txt", sjis(QStringLiteral("2147483647:はみだし\r\n")));
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    d.CountUse(1);
+    EXPECT_EQ(d.DictCounts[1], Dictionary::kCountCeiling);
+    EXPECT_TRUE(d.HalveCountsOnSave);
+    d.CountUse(1);
+    EXPECT_EQ(d.DictCounts[1], Dictionary::kCountCeiling);
+    d.CountUse(4);  // already at the 32-bit limit: no overflow, back to the ceiling
+    EXPECT_EQ(d.DictCounts[4], Dictionary::kCountCeiling);
+    d.CountUse(0);   // outside the entries: ignored
+    d.CountUse(99);
+    ASSERT_FALSE(d.SaveDictionary().has_value());
+    EXPECT_EQ(f.get("kihon.txt"), sjis(QStringLiteral("1000055500:よく\r\n3:ときどき\r\n-3:まいなす\r\n")));
+    EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("1000055500:はみだし\r\n")));
+    EXPECT_EQ(d.DictCounts[2], 3);  // the halving changes memory too
+    EXPECT_TRUE(d.HalveCountsOnSave);
+    d.LoadDictionary();
+    EXPECT_FALSE(d.HalveCountsOnSave);
+}
+
+TEST(DictionaryLearning, EqualCountsKeepTheirOrderAndPartsNeverMix) {
+    Fixture f;
+    f.put("kihon.txt", sjis(QStringLiteral("1:い\r\n2:ろ\r\n1:は\r\n2:に\r\n1:ほ\r\n")));
+    f.put("user.txt", sjis(QStringLiteral("0:へ\r\n9:と\r\n0:ち\r\n")));
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    d.LearnWord(QStringLiteral("り"));
+    d.CountUse(d.DictEntryCount);
+    ASSERT_FALSE(d.SaveDictionary().has_value());
+    EXPECT_EQ(f.get("kihon.txt"), sjis(QStringLiteral("2:ろ\r\n2:に\r\n1:い\r\n1:は\r\n1:ほ\r\n")));
+    EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("9:と\r\n1:り\r\n0:へ\r\n0:ち\r\n")));
+}
+
+TEST(DictionaryLearning, LearnWordAddsOnlyNewWords) {
+    Fixture f;
+    f.put("kihon.txt", sjis(QStringLiteral("5:ありがとう\r\n")));
+    f.put("user.txt", sjis(QStringLiteral("2:おちゃ\r\n")));
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    d.LearnWord(QStringLiteral("ありがとう"));  // a system entry
+    d.LearnWord(QStringLiteral("おちゃ"));      // a user entry
+    EXPECT_EQ(d.DictEntryCount, 2);
+    d.LearnWord(QStringLiteral("おみず"));
+    ASSERT_EQ(d.DictEntryCount, 3);
+    EXPECT_EQ(d.DictWords[3], QStringLiteral("おみず"));
+    EXPECT_EQ(d.DictCounts[3], 0);
+
+    // Full: the new word takes the last place.
+    Dictionary full(f.dir());
+    for (int e = 1; e <= Dictionary::kCapacity; ++e) full.DictWords[e] = QString::number(e);
+    full.DictEntryCount = Dictionary::kCapacity;
+    full.LearnWord(QStringLiteral("あたらしい"));
+    EXPECT_EQ(full.DictEntryCount, Dictionary::kCapacity);
+    EXPECT_EQ(full.DictWords[Dictionary::kCapacity], QStringLiteral("あたらしい"));
+}
+
+TEST(DictionaryFile, LoadThatEndedEarlyNeverShortensTheUserFile) {
+    // The system file and its backup are missing: nothing is loaded, and the
+    // user's file must survive the save untouched.
+    {
+        Fixture f;
+        const QByteArray user = sjis(QStringLiteral("4:わたしの\r\n3:ことば\r\n"));
+        f.put("user.txt", user);
+        Dictionary d(f.dir());
+        d.LoadDictionary();
+        EXPECT_EQ(d.DictEntryCount, 0);
+        d.LearnWord(QStringLiteral("きょう"));
+        ASSERT_FALSE(d.SaveDictionary().has_value());
+        EXPECT_EQ(f.get("user.txt"), user);
+        EXPECT_EQ(f.get("user-b.txt"), user);
+    }
+    // More lines than fit: the user file is read only in part and stays whole.
+    {
+        Fixture f;
+        f.put("kihon.txt", numberedLines(QStringLiteral("し"), 9000, 20000));
+        const QByteArray user = numberedLines(QStringLiteral("ゆ"), 1500, 10000);
+        f.put("user.txt", user);
+        Dictionary d(f.dir());
+        d.LoadDictionary();
+        EXPECT_EQ(d.DictEntryCount, Dictionary::kCapacity);
+        EXPECT_FALSE(d.userFileComplete());
+        ASSERT_FALSE(d.SaveDictionary().has_value());
+        EXPECT_EQ(f.get("user.txt"), user);
+        Dictionary again(f.dir());
+        again.LoadDictionary();
+        EXPECT_EQ(again.SystemEntryCount, 9000);
+    }
+    // A new installation without a user file still keeps what is learned.
+    {
+        Fixture f;
+        f.put("kihon.txt", sjis(QStringLiteral("1:あ\r\n")));
+        Dictionary d(f.dir());
+        d.LoadDictionary();
+        d.LearnWord(QStringLiteral("はじめて"));
+        ASSERT_FALSE(d.SaveDictionary().has_value());
+        EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("0:はじめて\r\n")));
+    }
+}
+
+TEST(DictionaryFile, FailedSystemWriteLeavesTheUserFileAlone) {
+    Fixture f;
+    f.put("kihon.txt", sjis(QStringLiteral("1:あ\r\n")));
+    const QByteArray user = sjis(QStringLiteral("1:ゆ\r\n"));
+    f.put("user.txt", user);
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    d.LearnWord(QStringLiteral("あたらしい"));
+    // The system file's place is taken by a folder: its write cannot succeed.
+    QFile::remove(f.dir() + QStringLiteral("/kihon.txt"));
+    QDir().mkpath(f.dir() + QStringLiteral("/kihon.txt/x"));
+    EXPECT_TRUE(d.SaveDictionary().has_value());
+    EXPECT_EQ(f.get("user.txt"), user);
+}
