@@ -1,0 +1,41 @@
+#pragma once
+// The quick menu メニューb: three settings a switch user can change without a
+// carer, asked through the general chooser of the candidate window.
+#include "core/Settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace vekora {
+
+struct QuickMenuPorts {
+    // 変換選択: shows the texts, scans them and returns the 0-based index chosen;
+    // nothing when the wait ended without a choice (no entries, or the window closes).
+    std::function<std::optional<int>(const QStringList&)> 変換選択;
+    // Unloads the main screen; its unload sequence writes the settings file.
+    std::function<void()> closeMainScreen;
+    // Loads the main screen again (rereads the file, rebuilds the board and windows),
+    // as the running input routine's next access to the board would.
+    std::function<void()> reopenMainScreen;
+};
+
+namespace quickMenuText {
+extern const QStringList Topics;     // step 1
+extern const QStringList Speeds;     // step 2a
+extern const QStringList Modes;      // step 2b
+}  // namespace quickMenuText
+
+inline constexpr std::array<int, 7> kQuickMenuSpeeds = {500, 750, 1000, 1500, 2000, 3000, 5000};
+inline constexpr std::array<int, 6> kQuickMenuModes = {1, 5, 2, 3, 4, 6};
+
+// Asks the questions and stores the answer in `settings`, then closes and reopens
+// the main screen so the answer is written and in force at once. An answer outside
+// the list leaves the setting unchanged. A wait that ends without a choice (the
+// main screen is closing, or there is no voice set to offer) changes nothing and
+// leaves the main screen alone.
+void メニューb(Settings& settings, const QString& koeDir, const QuickMenuPorts& ports);
+
+}  // namespace vekora
