@@ -1,0 +1,95 @@
+#pragma once
+// What happens when a panel is picked: 入力処理1 and the text state it owns
+// (confirmed text, pending kana, speech queue, the ten-step undo ring).
+// Everything it drives — the candidate step, the chooser, speech, the quick
+// menu, the board builder — is handed in, so the logic runs without windows.
+#include "core/Cues.h"
+#include "core/Ports.h"
+#include "core/Settings.h"
+#include "core/TextState.h"
+#include "output/Scenes.h"
+#include "output/WordLog.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace vekora {
+
+// The main screen's text line Text1 (a locked, multi-line box).
+class TextLineView {
+public:
+    virtual ~TextLineView() = default;
+    // Sets the text line and puts the caret after its last character, so a long text scrolls to its end.
+    virtual void setTextLine(const QString& text) = 0;
+};
+
+// The parts of the program that panel processing calls. A hook left empty does nothing.
+struct PanelHooks {
+    // The main screen's closing flag me_r.
+    std::function<bool()> closing;
+    // The candidate step: shows the offered kana (in order) and the dictionary words
+    // that continue the pending kana with one of them, and applies the pick.
+    std::function<void(const QStringList& offered)> 入力処理1b;
+    // The general chooser: the 0-based position picked, or nothing when its window closed.
+    std::function<std::optional<int>(const QStringList& texts)> 変換選択;
+    // Adds a typed word to the user dictionary.
+    std::function<void(const QString& word)> LearnWord;
+    // Speaks and empties 読上文章 through the current output mode.
+    std::function<void()> 発声処理1;
+    // Unloads the remote-control window FRM and the candidate window f2.
+    std::function<void()> closeRemoteAndCandidate;
+    // The switch-operated quick menu.
+    std::function<void()> メニューb;
+    // Rebuilds the board for the current settings; leaves the main window hidden.
+    std::function<void()> 画面設定;
+    // Shows the main window again, in the window state the board builder set.
+    std::function<void()> showMainWindow;
+};
+
+class PanelProcessing {
+public:
+    PanelProcessing(const Settings& settings, TextState& text, Cues& cues, KeyOutput& keys, WordLog& wordLog,
+                    Scenes& scenes, PanelHooks hooks);
+
+    // The text line may come and go with the main window; null detaches it.
+    void setTextLine(TextLineView* view) { textLine_ = view; }
+
+    // Carries out the panel with this caption, then takes an undo snapshot.
+    // Does nothing while the main screen is closing.
+    void 入力処理1(const QString& caption);
+    // Confirms the pending kana (learning it when it is two characters or more).
+    void 入力確定();
+    // Writes 確定文章 & "[" & 入力文章 & "]" into the text line.
+    void テキスト表示();
+    // Queues quick keyword n (1..5) for speech; another n queues an empty keyword.
+    void Sub_クイックキーワード(int n);
+    // One step back through the undo ring ("戻"; the remote's "戻" runs it alone).
+    void undoStep();
+
+    // The kana a kana panel offers, in order; empty for any other caption.
+    static QStringList offeredKana(const QString& caption);
+
+private:
+    void undoSnapshot();
+    void speak();        // "♪"
+    void recall();       // "前"
+    void endSentence();  // 文書out, then both texts cleared
+    void call(const std::function<void()>& hook) {
+        if (hook) hook();
+    }
+
+    const Settings& settings_;
+    TextState& text_;
+    Cues& cues_;
+    KeyOutput& keys_;
+    WordLog& wordLog_;
+    Scenes& scenes_;
+    PanelHooks hooks_;
+    TextLineView* textLine_ = nullptr;
+    QHash<QString, std::function<void()>> rows_;
+};
+
+}  // namespace vekora
