@@ -20,6 +20,7 @@ constexpr int kChannels = 2;
 SdlAudioOutput::SdlAudioOutput() : SdlAudioOutput(Options{44100, 256, FluidSynthMidi::defaultSoundFont()}) {}
 
 SdlAudioOutput::SdlAudioOutput(const Options& options) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the program's own
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         qCWarning(lcAudio) << "no audio:" << SDL_GetError();
         return;

@@ -1,0 +1,144 @@
+// The real joystick path, headless: SDL's virtual joystick drives PollSwitches.
+#include "core/VirtualRuntime.h"
+#include "platform/SdlJoystickReader.h"
+#include "switches/SwitchPolling.h"
+#include "tests/fakes/RecordingCues.h"
+
+#include <SDL.h>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vekora {
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class VirtualJoystick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        settings.UseJoystickSwitch = true;
+    }
+    void TearDown() override {
+        unplug();
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+    void plugIn(int buttons = 12) {
+        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, buttons, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        stick = SDL_JoystickOpen(index);
+        ASSERT_NE(stick, nullptr) << SDL_GetError();
+    }
+    void unplug() {
+        if (!stick) return;
+        SDL_JoystickClose(stick);
+        stick = nullptr;
+        SDL_JoystickDetachVirtual(index);
+    }
+    // Button numbers as the user counts them: 1 is the first.
+    void press(int button) { SDL_JoystickSetVirtualButton(stick, button - 1, SDL_PRESSED); }
+    void release(int button) { SDL_JoystickSetVirtualButton(stick, button - 1, SDL_RELEASED); }
+
+    std::atomic<int> changes{0};
+    VirtualRuntime rt;
+    Settings settings;
+    test::RecordingCues cues;
+    SDL_Joystick* stick = nullptr;
+    int index = -1;
+};
+
+TEST_F(VirtualJoystick, ButtonsDrivePollSwitches) {
+    plugIn();
+    SdlJoystickReader reader([this] { ++changes; });
+    ASSERT_TRUE(reader.isAvailable());
+    SwitchPolling sw(rt, settings, cues, &reader);
+
+    press(1);
+    sw.PollSwitches();
+    EXPECT_TRUE(sw.Switch1Pressed);
+    EXPECT_FALSE(sw.Switch2Pressed);
+    sw.PollSwitches();  // still held: no new edge
+    EXPECT_FALSE(sw.Switch1Pressed);
+    EXPECT_TRUE(sw.Switch1Held);
+
+    release(1);
+    press(3);  // any button from 2 to 11 is switch 2
+    sw.PollSwitches();
+    EXPECT_FALSE(sw.Switch1Held);
+    EXPECT_TRUE(sw.Switch2Pressed);
+    int word = -1;
+    EXPECT_EQ(sw.ReadSwitchState(0, word), 0);
+    EXPECT_EQ(word, 8);
+
+    release(3);
+    press(12);  // above 11: not seen
+    sw.PollSwitches();
+    EXPECT_FALSE(sw.Switch1Held);
+    EXPECT_FALSE(sw.Switch2Held);
+}
+
+TEST_F(VirtualJoystick, PressWakesTheRuntimeWithoutARead) {
+    plugIn();
+    SdlJoystickReader reader([this] { ++changes; });
+    ASSERT_TRUE(waitFor([&] { return changes.load() > 0; }));  // the device was picked up
+    const int before = changes.load();
+    press(1);
+    EXPECT_TRUE(waitFor([&] { return changes.load() > before; }));
+}
+
+TEST_F(VirtualJoystick, ShortTapBetweenTwoReadsIsSeenOnce) {
+    plugIn();
+    SdlJoystickReader reader([this] { ++changes; });
+    SwitchPolling sw(rt, settings, cues, &reader);
+    sw.PollSwitches();
+    ASSERT_FALSE(sw.Switch1Pressed);
+
+    int before = changes.load();
+    press(2);
+    ASSERT_TRUE(waitFor([&] { return changes.load() > before; }));
+    before = changes.load();
+    release(2);
+    ASSERT_TRUE(waitFor([&] { return changes.load() > before; }));
+
+    sw.PollSwitches();
+    EXPECT_TRUE(sw.Switch2Pressed) << "the tap was lost";
+    sw.PollSwitches();
+    EXPECT_FALSE(sw.Switch2Pressed);
+    EXPECT_FALSE(sw.Switch2Held);
+}
+
+TEST_F(VirtualJoystick, JoystickPluggedInAfterStartIsPickedUp) {
+    SdlJoystickReader reader([this] { ++changes; });
+    SwitchPolling sw(rt, settings, cues, &reader);
+    int word = -1;
+    EXPECT_NE(sw.ReadSwitchState(0, word), 0) << "no joystick yet";
+    EXPECT_EQ(word, 0);
+
+    plugIn();
+    press(1);
+    sw.PollSwitches();
+    EXPECT_TRUE(sw.Switch1Pressed);
+
+    unplug();
+    EXPECT_EQ(sw.ReadSwitchState(0, word), SdlJoystickReader::kUnplugged);
+    sw.PollSwitches();  // a failed read is no press
+    EXPECT_FALSE(sw.Switch1Pressed);
+
+    plugIn();  // and back again
+    press(2);
+    sw.PollSwitches();
+    EXPECT_TRUE(sw.Switch2Pressed);
+}
+
+}  // namespace
+}  // namespace vekora
