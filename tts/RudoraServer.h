@@ -1,0 +1,50 @@
+#pragma once
+// rudora's request loop: polls the clipboard's plain text every 0.5 s, speaks
+// SpeakRequests and puts back the text that was there before, ends on an EndRequest.
+#include "core/Ports.h"
+#include "core/Runtime.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vekora {
+
+// Speaks one text; returns once the sound has started.
+class Speaker {
+public:
+    virtual ~Speaker() = default;
+    virtual void speak(const QString& text) = 0;
+    // True while the last text is still sounding.
+    virtual bool busy() = 0;
+};
+
+class RudoraServer {
+public:
+    static constexpr int kPollMs = 500;
+    // While something waits to be spoken, how often the end of the sound is checked.
+    static constexpr int kSpeechCheckMs = 40;
+
+    RudoraServer(Runtime& rt, ClipboardPort& clipboard, Speaker& speaker);
+
+    // Handles one poll; false once an EndRequest has been read.
+    bool poll();
+    // The whole loop: returns after an EndRequest, once what was asked has been said.
+    void run();
+
+    // Texts taken from the clipboard but not yet started: a request read while
+    // the previous one still sounds waits instead of cutting it off.
+    const QStringList& pending() const { return pending_; }
+
+private:
+    void speakNextIfFree();
+
+    Runtime& rt_;
+    ClipboardPort& clipboard_;
+    Speaker& speaker_;
+    QStringList pending_;
+};
+
+// One-shot use: speaks the text and returns when it has been said.
+void speakOnce(Runtime& rt, Speaker& speaker, const QString& text);
+
+}  // namespace vekora

@@ -1,0 +1,57 @@
+// rudora: speaks text for vekora. "@run" serves requests on the clipboard until
+// an EndRequest; any other command line is spoken once.
+#include "core/QtRuntime.h"
+#include "platform/QtClipboard.h"
+#include "platform/SdlAudioOutput.h"
+#include "tts/EngineSpeaker.h"
+#include "tts/RudoraServer.h"
+#include "tts/SpeechEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QStringList>
+#include <memory>
+
+namespace {
+
+// <app> is the folder above the one rudora lies in (<app>/sys/rudora).
+QString appDirOf(const QString& exeDir) { return QDir::cleanPath(exeDir + QStringLiteral("/..")); }
+
+QString commandLine(int argc, char** argv) {
+    QStringList words;
+    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+    return words.join(u' ');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QString line = commandLine(argc, argv);
+    const bool server = line == QStringLiteral("@run");
+
+    // Only the server needs the clipboard, and so a window system.
+    std::unique_ptr<QCoreApplication> app;
+    if (server)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+
+    vekora::QtRuntime rt;
+    vekora::SdlAudioOutput::Options audioOptions;
+    audioOptions.soundFont.clear();  // speech only: no MIDI synthesizer to load
+    audioOptions.bufferFrames = 1024;
+    vekora::SdlAudioOutput audio(audioOptions);
+    const auto engine = vekora::chooseSpeechEngine({appDirOf(QCoreApplication::applicationDirPath()), {}});
+    vekora::EngineSpeaker speaker(*engine, audio);
+
+    if (!server) {
+        vekora::speakOnce(rt, speaker, line);
+        return 0;
+    }
+    vekora::QtClipboard clipboard;
+    vekora::RudoraServer(rt, clipboard, speaker).run();
+    // Returning destroys the application object, which on X11 hands the clipboard
+    // text to a running clipboard manager.
+    return 0;
+}
