@@ -71,6 +71,11 @@ void QtRuntime::yield() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+void QtRuntime::processPending() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void QtRuntime::sleepNoYield(int ms) {
     if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }

@@ -19,6 +19,7 @@ public:
     double random() override;
     void seedRandom() override;
     void yield() override;
+    void processPending() override;
     void sleepNoYield(int ms) override;
     std::unique_ptr<RuntimeTimer> createTimer() override;
     void wake() override;

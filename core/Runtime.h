@@ -48,6 +48,9 @@ public:
     // Handles what is pending (window events, due timers, switch changes). When
     // nothing is pending it sleeps until something happens; it never spins.
     virtual void yield() = 0;
+    // Handles what is already pending and returns at once, never sleeping
+    // (a routine that only lets the window repaint before it waits itself).
+    virtual void processPending() = 0;
     // Waits without handling any event or timer (the short pauses after cues).
     virtual void sleepNoYield(int ms) = 0;
 

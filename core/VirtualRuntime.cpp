@@ -92,6 +92,10 @@ void VirtualRuntime::yield() {
     }
 }
 
+void VirtualRuntime::processPending() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
 void VirtualRuntime::sleepNoYield(int ms) {
     if (ms <= 0) return;
     now_ += ms;

@@ -29,6 +29,7 @@ public:
     double random() override;
     void seedRandom() override { ++seeds_; }
     void yield() override;
+    void processPending() override;
     void sleepNoYield(int ms) override;
     std::unique_ptr<RuntimeTimer> createTimer() override;
     void wake() override { ++wakes_; }

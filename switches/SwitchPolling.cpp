@@ -9,9 +9,32 @@ constexpr int kNoJoystick = 167;  // the old platform's "joystick unplugged" cod
 SwitchPolling::SwitchPolling(Runtime& rt, const Settings& settings, Cues& cues, JoystickReader* joystick)
     : rt_(rt), settings_(settings), cues_(cues), joystick_(joystick) {}
 
+void SwitchPolling::mouseButton(int button, bool down) {
+    bool& flag = button == 1 ? LeftButtonDown : RightButtonDown;
+    bool& seen = button == 1 ? leftSeen_ : rightSeen_;
+    bool& pending = button == 1 ? leftReleasePending_ : rightReleasePending_;
+    if (button != 1 && button != 2) return;
+    if (down) {
+        flag = true;
+        seen = false;
+        pending = false;
+    } else if (seen) {
+        flag = false;
+    } else {
+        pending = true;
+    }
+}
+
+void SwitchPolling::afterRead() {
+    leftSeen_ = rightSeen_ = true;
+    if (leftReleasePending_) LeftButtonDown = leftReleasePending_ = false;
+    if (rightReleasePending_) RightButtonDown = rightReleasePending_ = false;
+}
+
 int SwitchPolling::ReadSwitchState(int /*joystick*/, int& word) {
     if (!settings_.UseJoystickSwitch) {
         word = (LeftButtonDown ? 2 : 0) + (RightButtonDown ? 4 : 0);
+        afterRead();
         return 0;
     }
     std::uint32_t bits = 0;
@@ -40,7 +63,17 @@ void SwitchPolling::PollSwitches() {
 }
 
 bool SwitchPolling::WaitSwitchGesture(const std::function<bool()>& closing) {
+    // A switch down when the wait begins counts only after a release and a new
+    // press. The first read is taken before the first yield, so a press that
+    // wakes that yield is a press.
     bool prevDown[2] = {true, true};
+    {
+        int word = 0;
+        if (ReadSwitchState(0, word) == 0) {
+            prevDown[0] = word % 4 != 0;
+            prevDown[1] = word >= 4;
+        }
+    }
     int pressNo[2] = {0, 0};
     std::int64_t pressTime[2] = {0, 0};
     int counter = 0;

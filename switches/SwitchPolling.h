@@ -22,9 +22,13 @@ class SwitchPolling {
 public:
     SwitchPolling(Runtime& rt, const Settings& settings, Cues& cues, JoystickReader* joystick);
 
-    // Set and cleared by the mouse handlers of the program's windows.
+    // Set and cleared by the mouse handlers of the program's windows, through mouseButton().
     bool LeftButtonDown = false;
     bool RightButtonDown = false;
+    // A mouse handler: button 1 left, 2 right. A press and release that both
+    // arrive before the next read keep the button down for that one read, so a
+    // quick click is never lost between two reads.
+    void mouseButton(int button, bool down);
 
     bool Switch1Held = false;
     bool Switch2Held = false;
@@ -43,6 +47,9 @@ public:
     void setJoystick(JoystickReader* j) { joystick_ = j; }
 
 private:
+    void afterRead();
+    bool leftSeen_ = true, rightSeen_ = true;
+    bool leftReleasePending_ = false, rightReleasePending_ = false;
     Runtime& rt_;
     const Settings& settings_;
     Cues& cues_;
