@@ -1,0 +1,238 @@
+#include "output/FeedbackSounds.h"
+
+#include "core/VirtualRuntime.h"
+#include "platform/FluidSynthMidi.h"
+#include "tests/fakes/RecordingMidi.h"
+#include "tests/fakes/RecordingPorts.h"
+
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace vekora {
+namespace {
+
+using test::RecordingAudio;
+using test::RecordingMidi;
+
+constexpr std::uint32_t kPiano = 0xC0;
+constexpr std::uint32_t on(int note) { return 0x90u | std::uint32_t(note) << 8 | 120u << 16; }
+constexpr std::uint32_t off(int note) { return 0x90u | std::uint32_t(note) << 8; }
+
+class Feedback : public ::testing::Test {
+protected:
+    Feedback() : midi(rt), fb(rt, settings, text, audio, midi, QStringLiteral("/app/sys")) {
+        // The internal voice as the feedback sees it: a file for か only; the pause
+        // sound starts whenever nothing matches.
+        fb.set発声処理3([this](QString& t) {
+            voiceCalls << t;
+            if (t.startsWith(u'か')) {
+                audio.playWavFile(QStringLiteral("/app/koe/zirvo/か.wav"));
+                t = QStringLiteral("か.wav");
+            } else {
+                audio.playWavFile(QStringLiteral("/app/koe/zirvo/katto.wav"));
+                t.clear();
+            }
+        });
+    }
+
+    VirtualRuntime rt;
+    Settings settings;
+    TextState text;
+    RecordingAudio audio;
+    RecordingMidi midi;
+    FeedbackSounds fb;
+    QStringList voiceCalls;
+};
+
+const QString kSys = QStringLiteral("/app/sys/");
+const std::vector<std::uint32_t> kClick = {kPiano, on(85), off(85)};
+
+TEST_F(Feedback, EachCuePlaysItsOwnFile) {
+    const std::pair<std::function<void(FeedbackSounds&)>, const char*> cues[] = {
+        {[](FeedbackSounds& f) { f.StepCue(QString()); }, "st4.wav"},
+        {[](FeedbackSounds& f) { f.SelectCue(QString()); }, "st5.wav"},
+        {[](FeedbackSounds& f) { f.ListStepCue(QString()); }, "st2.wav"},
+        {[](FeedbackSounds& f) { f.StageCue(QString()); }, "st1b.wav"},
+        {[](FeedbackSounds& f) { f.SpeakCue(); }, "st6a.wav"},
+        {[](FeedbackSounds& f) { f.NoCandidateCue(); }, "st7.wav"},
+    };
+    for (const auto& [cue, file] : cues) {
+        audio.played.clear();
+        cue(fb);
+        EXPECT_EQ(audio.played, QStringList{kSys + QLatin1String(file)});
+    }
+}
+
+TEST_F(Feedback, RoutingByFeedbackSoundAndVoiceFile) {
+    struct Case {
+        const char* what;
+        int feedbackSound;
+        const char* playingVoiceFile;
+        std::function<void(FeedbackSounds&)> cue;
+        QStringList sounds;
+        QStringList voiceCalls;
+        bool click;
+    };
+    const QString st4 = kSys + "st4.wav";
+    const QString katto = QStringLiteral("/app/koe/zirvo/katto.wav");
+    const auto step = [](const char* item) { return [item](FeedbackSounds& f) { f.StepCue(QString::fromUtf8(item)); }; };
+    const auto speak = [](FeedbackSounds& f) { f.SpeakCue(); };
+    const Case cases[] = {
+        {"wav", 0, "", step("か"), {st4}, {}, false},
+        {"wav while the voice reads", 0, "あ.wav", step("か"), {}, {}, false},
+        {"plain cue while the voice reads", 0, "あ.wav", speak, {}, {}, false},
+        {"midi", 1, "", step("か"), {}, {}, true},
+        {"midi ignores the voice", 1, "あ.wav", speak, {}, {}, true},
+        {"read aloud: voice file found", 2, "", step("か"), {"/app/koe/zirvo/か.wav"}, {"か"}, false},
+        {"read aloud: no voice file", 2, "", step("s1"), {katto, st4}, {"s1"}, false},
+        {"read aloud: no item", 2, "", step(""), {katto, st4}, {""}, false},
+        {"read aloud while the voice reads", 2, "あ.wav", step("か"), {}, {}, false},
+        {"read aloud of a cue without item", 2, "", speak, {kSys + "st6a.wav"}, {}, false},
+        {"off", 3, "", step("か"), {}, {}, false},
+        {"unknown value is off", 7, "", speak, {}, {}, false},
+    };
+    fb.MidiOpen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.FeedbackSound = c.feedbackSound;
+        text.読上ファイル = QString::fromUtf8(c.playingVoiceFile);
+        audio.played.clear();
+        voiceCalls.clear();
+        midi.messages.clear();
+        c.cue(fb);
+        EXPECT_EQ(audio.played, c.sounds);
+        EXPECT_EQ(voiceCalls, c.voiceCalls);
+        EXPECT_EQ(midi.sent(), c.click ? kClick : std::vector<std::uint32_t>{});
+    }
+}
+
+TEST_F(Feedback, ReadAloudWithoutAVoiceWiredPlaysTheCueFile) {
+    FeedbackSounds bare(rt, settings, text, audio, midi, QStringLiteral("/app/sys"));
+    settings.FeedbackSound = 2;
+    bare.ListStepCue(QStringLiteral("か"));
+    EXPECT_EQ(audio.played, QStringList{kSys + "st2.wav"});
+}
+
+TEST_F(Feedback, MissingCueFilePlaysTheBuiltInSound) {
+    audio.failFiles = true;
+    fb.SelectCue(QString());
+    const auto sound = FeedbackSounds::defaultSound(FeedbackSounds::kDefaultSoundRate);
+    EXPECT_EQ(audio.played, QStringList{QStringLiteral("pcm:%1").arg(sound.size())});
+    // Short, audible, never clipping, and it starts and ends softly.
+    EXPECT_LT(sound.size(), size_t(FeedbackSounds::kDefaultSoundRate / 5));
+    const auto peak = *std::max_element(sound.begin(), sound.end(), [](auto a, auto b) { return std::abs(a) < std::abs(b); });
+    EXPECT_GT(std::abs(peak), 4000);
+    EXPECT_LT(std::abs(peak), 32000);
+    EXPECT_LT(std::abs(sound.front()), 200);
+    EXPECT_LT(std::abs(sound.back()), 200);
+}
+
+// The pause after every cue: it never yields (no input is handled) and it sleeps.
+TEST_F(Feedback, SystemWaitFollowsEveryCueAndNeverYields) {
+    struct Case {
+        int feedbackSound;
+        double seconds;
+        int midiDevices;
+        std::int64_t expectedMs;
+    };
+    const Case cases[] = {
+        {3, 1.5, 1, 1501},   // silent, still pausing
+        {0, 0.0, 1, 1},      // ends as soon as the clock has moved
+        {0, 0.25, 1, 251},
+        {1, 0.0, 1, 102},    // the note's own 0.1 s, then the clock tick
+        {1, 0.0, 0, 102},    // no synthesizer: silent, same pauses
+        {0, -3.0, 1, 1},     // a negative setting waits as 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "FeedbackSound " << c.feedbackSound << ", " << c.seconds << " s");
+        settings.FeedbackSound = c.feedbackSound;
+        settings.SystemWaitSeconds = c.seconds;
+        midi.devices = c.midiDevices;
+        fb.MidiOpen();
+        midi.messages.clear();
+        for (auto cue : {&FeedbackSounds::SpeakCue, &FeedbackSounds::NoCandidateCue}) {
+            const std::int64_t t0 = rt.nowMs();
+            (fb.*cue)();
+            EXPECT_EQ(rt.nowMs() - t0, c.expectedMs);
+        }
+        if (c.midiDevices == 0) EXPECT_TRUE(midi.messages.empty());
+    }
+    EXPECT_EQ(rt.yields(), 0);
+    EXPECT_EQ(rt.sleptMs(), rt.nowMs());
+}
+
+TEST_F(Feedback, MidiClickIsOneShortPianoNote) {
+    fb.MidiOpen();
+    EXPECT_TRUE(fb.MidiAvailable());
+    EXPECT_TRUE(midi.isOpen);
+    fb.MidiClick();
+    ASSERT_EQ(midi.sent(), kClick);
+    // Program change 0 on channel 1, note 85 at velocity 120, then a note-on at velocity 0.
+    EXPECT_EQ(midi.messages[0].message, 0x0000C0u);
+    EXPECT_EQ(midi.messages[1].message, 0x785590u);
+    EXPECT_EQ(midi.messages[2].message, 0x005590u);
+    EXPECT_GT(midi.messages[2].ms - midi.messages[1].ms, 100);
+}
+
+TEST_F(Feedback, SettingsJinglePlaysFiveNotes) {
+    fb.MidiOpen();
+    const std::int64_t t0 = rt.nowMs();
+    fb.SettingsJingle();
+    const std::vector<std::uint32_t> expected = {kPiano,  on(85),  off(85), on(86), off(86), on(85),
+                                                 off(85), on(86), off(86), on(87), off(87)};
+    ASSERT_EQ(midi.sent(), expected);
+    for (size_t i = 1; i + 1 < midi.messages.size(); i += 2)
+        EXPECT_EQ(midi.messages[i + 1].ms - midi.messages[i].ms, 101) << "note " << i / 2;
+    for (size_t i = 2; i + 1 < midi.messages.size(); i += 2)
+        EXPECT_EQ(midi.messages[i + 1].ms, midi.messages[i].ms) << "no pause between notes";
+    EXPECT_EQ(rt.nowMs() - t0, 505);
+    EXPECT_EQ(rt.yields(), 0);
+}
+
+TEST_F(Feedback, MidiBeforeOpenAndWithoutDeviceSendsNothing) {
+    fb.SettingsJingle();  // before the first open: nothing at all, the time still passes
+    EXPECT_TRUE(midi.messages.empty());
+    EXPECT_EQ(rt.nowMs(), 505);
+
+    midi.devices = 0;
+    fb.MidiOpen();
+    EXPECT_FALSE(fb.MidiAvailable());
+    EXPECT_EQ(midi.opens, 1) << "the open is tried even without a device";
+    fb.MidiClick();
+    EXPECT_TRUE(midi.messages.empty());
+}
+
+TEST_F(Feedback, MidiAvailableOutlivesTheClose) {
+    fb.MidiOpen();
+    fb.MidiClose();
+    EXPECT_EQ(midi.closes, 1);
+    EXPECT_TRUE(fb.MidiAvailable());
+    fb.MidiClick();  // sent, and the closed output ignores it
+    ASSERT_EQ(midi.messages.size(), 3u);
+    EXPECT_FALSE(midi.messages[0].whileOpen);
+}
+
+// The real synthesizer behind the same calls: the click is heard.
+TEST(FeedbackWithFluidSynth, MidiClickRendersSound) {
+    if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
+    VirtualRuntime rt;
+    Settings settings;
+    settings.FeedbackSound = 1;
+    TextState text;
+    RecordingAudio audio;
+    FluidSynthMidi synth(FluidSynthMidi::defaultSoundFont(), 44100);
+    ASSERT_TRUE(synth.waitUntilLoaded());
+    FeedbackSounds fb(rt, settings, text, audio, synth, QStringLiteral("/app/sys"));
+    fb.MidiOpen();
+    fb.StepCue(QStringLiteral("か"));
+    std::vector<float> buf(2 * 4410);
+    ASSERT_TRUE(synth.render(buf.data(), 4410));
+    float peak = 0;
+    for (float v : buf) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_TRUE(audio.played.isEmpty());
+}
+
+}  // namespace
+}  // namespace vekora

@@ -1,0 +1,3 @@
+vekora_add_gtest(output_feedback_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FeedbackSoundsTest.cpp
+  LIBS vekora_output_feedback vekora_platform_audio)
