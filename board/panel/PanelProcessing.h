@@ -53,6 +53,9 @@ class PanelProcessing {
 public:
     PanelProcessing(const Settings& settings, TextState& text, Cues& cues, KeyOutput& keys, WordLog& wordLog,
                     Scenes& scenes, PanelHooks hooks);
+    // The dispatch rows refer to this object: it stays where it was made.
+    PanelProcessing(const PanelProcessing&) = delete;
+    PanelProcessing& operator=(const PanelProcessing&) = delete;
 
     // The text line may come and go with the main window; null detaches it.
     void setTextLine(TextLineView* view) { textLine_ = view; }

@@ -1,0 +1,63 @@
+#pragma once
+// MainCont and the seven input routines: how one or two switches, or the mouse,
+// move the highlight over the board and pick a panel.
+#include "board/MainScreen.h"
+#include "board/RemoteControl.h"
+
+#include <functional>
+
+namespace vekora {
+
+// What a picked panel does, and the text line (panel processing).
+class PanelActions {
+public:
+    virtual ~PanelActions() = default;
+    virtual void 入力処理1(const QString& caption) = 0;
+    virtual void undoStep() = 0;
+    virtual void テキスト表示() = 0;
+    virtual void clearTexts() = 0;  // 入力文章 and 確定文章 become ""
+};
+
+class ScanModes {
+public:
+    ScanModes(MainScreen& fm, RemoteControl& frm, SwitchPolling& switches, Cues& cues, PanelActions& panels);
+
+    // Runs the routine of OperationMode until "終" or me_r, then closes the main screen.
+    void MainCont();
+    void runRoutine();  // the routine alone (tests)
+
+    void 入力補助メイン();
+    void 入力補助2d();
+    void 入力補助1rds();
+    void 入力補助マウス();
+    void 入力補助2分割選択();
+    void 入力補助2分割選択用表示(int Mmax, int Mmin, int Mmax2, int Mmin2);
+    void Sub_Timer2ReSet();
+
+    // Mouse handlers of the main screen (mode 6 only).
+    void panelClicked(int i);
+    void pictureClicked(QChar kind, int n);
+
+    bool ScanTick = false;
+    // Called before the remote window is first used in a load (it may have been closed by "Ｍ").
+    std::function<void()> ensureRemoteLoaded;
+
+private:
+    int current() const { return 6 * fm_.座標x + fm_.座標y; }
+    void stepRight() { fm_.座標x = (fm_.座標x + 1) % 10; }
+    void stepDown() { fm_.座標y = (fm_.座標y + 1) % 6; }
+    void stopScanTimer();
+    // Picks the highlighted panel; false when it is "終" (the routine ends).
+    bool pick();
+    bool anyPressed();
+
+    MainScreen& fm_;
+    RemoteControl& frm_;
+    SwitchPolling& switches_;
+    Cues& cues_;
+    PanelActions& panels_;
+    Runtime& rt_;
+    Settings& settings_;
+};
+
+}  // namespace vekora

@@ -1,0 +1,318 @@
+#include "board/ScanModes.h"
+#include "core/VirtualRuntime.h"
+#include "switches/SwitchPolling.h"
+#include "tests/fakes/QtPrinters.h"
+#include "tests/fakes/RecordingMainScreenView.h"
+#include "tests/fakes/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace vekora;
+using namespace vekora::test;
+
+namespace {
+
+struct NoDuties : SessionDuties {
+    bool acquireSingleInstance() override { return true; }
+    void screenSaverOff() override {}
+    void screenSaverOn() override {}
+    int doubleClickTime() override { return 400; }
+    void setDoubleClickTime(int) override {}
+    void startTextToSpeech() override {}
+    void endTextToSpeech() override {}
+    void endProcessNow() override {}
+};
+
+struct RecordingRemote : RemoteView {
+    std::array<QString, 4> captions;
+    std::array<Rgb, 4> colors{};
+    TwipRect rect{0, 0, 3000, 2000};
+    bool visible = false;
+    void layout(const std::array<TwipRect, 4>&, double w, double h, int, const Rgb&, const Rgb&) override {
+        rect.width = w;
+        rect.height = h;
+    }
+    void setButtonCaption(int i, const QString& c) override { captions[static_cast<size_t>(i)] = c; }
+    void setButtonColor(int i, const Rgb& c) override { colors[static_cast<size_t>(i)] = c; }
+    void showWindow() override { visible = true; }
+    void hideWindow() override { visible = false; }
+    TwipRect windowRectTwips() const override { return rect; }
+    void moveTo(double l, double t) override {
+        rect.left = l;
+        rect.top = t;
+    }
+    int lit() const {
+        for (int i = 0; i < 4; ++i)
+            if (colors[static_cast<size_t>(i)] == Rgb{255, 90, 90}) return i;
+        return -1;
+    }
+};
+
+struct RecordingPanels : PanelActions {
+    QStringList picked;
+    int undos = 0;
+    void 入力処理1(const QString& c) override { picked << c; }
+    void undoStep() override { ++undos; }
+    void テキスト表示() override {}
+    void clearTexts() override {}
+};
+
+// Cues that remember, at each cue, which panels the board shows highlighted.
+struct BoardCues : Cues {
+    std::function<QString()> snapshot;
+    QStringList log;
+    QStringList shownAtStep;  // the highlighted range at each StepCue/SelectCue (what was shown before it)
+    std::function<void(int)> onStep;
+    int steps = 0;
+    void StepCue(const QString& item) override {
+        log << "Step:" + item;
+        if (snapshot) shownAtStep << snapshot();
+        if (onStep) onStep(++steps);
+    }
+    void SelectCue(const QString& item) override {
+        log << "Select:" + item;
+        if (snapshot) shownAtStep << snapshot();
+    }
+    void ListStepCue(const QString& item) override { log << "ListStep:" + item; }
+    void StageCue(const QString& item) override { log << "Stage:" + item; }
+    void SpeakCue() override {}
+    void NoCandidateCue() override {}
+    void SettingsJingle() override {}
+};
+
+struct Harness {
+    TempDir dir;
+    VirtualRuntime rt;
+    Settings settings;
+    BoardCues cues;
+    SettingsFile file{dir.path(), dir.file("sys/sysfile.ini"), {}};
+    SwitchPolling switches{rt, settings, cues, nullptr};
+    TextState text;
+    RecordingMainScreenView view;
+    NoDuties duties;
+    MainScreenParts parts;
+    QString next;
+    MainScreen fm{rt, settings, file, cues, switches, text, view, duties, parts, next};
+    RecordingRemote remoteView;
+    RemoteControl frm{rt, settings, cues, switches, remoteView};
+    RecordingPanels panels;
+    ScanModes modes{fm, frm, switches, cues, panels};
+
+    explicit Harness(int mode) {
+        settings.OperationMode = mode;
+        settings.UseJoystickSwitch = false;  // the mouse buttons are the switches
+        fm.画面設定();
+        fm.paintAllNormal();
+        frm.load(fm.geometry().panels[0].rect, fm.geometry().panels[0].fontPt);
+        cues.snapshot = [this] { return highlighted(); };
+        rt.setTimeLimit(600000);
+    }
+    // A press and release of switch 1 (left) or 2 (right) at time t.
+    void tap(std::int64_t t, int sw, int holdMs = 50) {
+        rt.at(t, [this, sw] { (sw == 1 ? switches.LeftButtonDown : switches.RightButtonDown) = true; });
+        rt.at(t + holdMs, [this, sw] { (sw == 1 ? switches.LeftButtonDown : switches.RightButtonDown) = false; });
+    }
+    // Highlighted panels as "a-b" (a run) or "" when none.
+    QString highlighted() const {
+        int lo = -1, hi = -1;
+        for (int i = 0; i < 60; ++i)
+            if (view.colors[static_cast<size_t>(i)] == settings.color(4)) {
+                if (lo < 0) lo = i;
+                hi = i;
+            }
+        if (lo < 0) return {};
+        return lo == hi ? QString::number(lo) : QStringLiteral("%1-%2").arg(lo).arg(hi);
+    }
+    // Ends the routine at time t as the settings button does: every window's closing flag.
+    void closeAt(std::int64_t t) {
+        rt.at(t, [this] {
+            fm.me_r = true;
+            frm.me_r = true;
+        });
+    }
+};
+
+}  // namespace
+
+TEST(TwoSplit, FirstHalfFiveTimesPicksPanelZero) {
+    Harness h(7);
+    // A press 100 ms into every half offered: after each choice the next offer is a first half.
+    h.cues.onStep = [&](int) { h.tap(h.rt.nowMs() + 100, 1); };
+    h.closeAt(30000);
+    h.modes.runRoutine();
+    ASSERT_FALSE(h.panels.picked.isEmpty());
+    EXPECT_EQ(h.panels.picked.first(), "♪");
+    // Each StepCue snapshots what was shown before it; the Select snapshot holds the last first half.
+    const QStringList expect{"", "0-27", "0-11", "0-3", "0-1", "0"};
+    EXPECT_EQ(h.cues.shownAtStep.mid(0, 6), expect);
+}
+
+TEST(TwoSplit, SecondHalfSixTimesPicksPanel59AndNoPressOffersTheTopAgain) {
+    {
+        Harness h(7);
+        h.cues.onStep = [&](int n) {
+            if (n % 2 == 0) h.tap(h.rt.nowMs() + 100, 2);
+        };
+        h.closeAt(30000);
+        h.modes.runRoutine();
+        ASSERT_FALSE(h.panels.picked.isEmpty());
+        EXPECT_EQ(h.panels.picked.first(), "ろ");
+        EXPECT_EQ(h.fm.座標x, 9);
+        EXPECT_EQ(h.fm.座標y, 5);
+    }
+    {
+        Harness h(7);
+        h.closeAt(9500);
+        h.modes.runRoutine();
+        EXPECT_TRUE(h.panels.picked.isEmpty());
+        // Halves alternate every second, twice each, then the same two again.
+        EXPECT_EQ(h.cues.shownAtStep.mid(1, 8),
+                  (QStringList{"0-27", "28-59", "0-27", "28-59", "0-27", "28-59", "0-27", "28-59"}));
+        EXPECT_EQ(h.rt.nowMs(), 9500);
+    }
+}
+
+TEST(XYScan, ColumnCuesRowRestartAndDoubledFirstStep) {
+    Harness h(5);
+    // Columns light every second from column 0; press in column 0's second visit (10 s), then row 1.
+    h.tap(10500, 1);
+    h.tap(12200, 2);
+    h.closeAt(13000);
+    h.modes.runRoutine();
+    QStringList columnCues;
+    for (const QString& c : h.cues.log)
+        if (c.startsWith("Step:")) columnCues << c.mid(5);
+    ASSERT_GE(columnCues.size(), 11);
+    EXPECT_EQ(columnCues.mid(0, 10), (QStringList{"あ", "か", "さ", "た", "な", "は", "ま", "や", "ら", "s1"}));
+    EXPECT_EQ(columnCues[10], "s1");  // the row scan names the panel
+    EXPECT_EQ(h.panels.picked, QStringList{"s1"});
+    EXPECT_EQ(h.fm.座標x, 0);
+    EXPECT_EQ(h.fm.座標y, 0);  // the row scan starts again at the top
+    EXPECT_EQ(h.highlighted(), "0-5");
+
+    Harness p(5);
+    p.settings.PauseOnAxisChange = true;
+    std::vector<std::int64_t> at;
+    p.cues.onStep = [&](int) { at.push_back(p.rt.nowMs()); };
+    p.tap(3100, 1);
+    p.closeAt(7000);
+    p.modes.runRoutine();
+    // Columns: 2000 then every 1000; rows after the press at 3100: 2000 later, then 1000.
+    ASSERT_GE(at.size(), 4u);
+    EXPECT_EQ(at[0], 2000);
+    EXPECT_EQ(at[1], 3000);
+    EXPECT_EQ(at[2], 3100 + 2000);
+    EXPECT_EQ(at[3], 3100 + 3000);
+}
+
+TEST(TwoSwitchDirect, GesturesMoveAndPick) {
+    Harness h(4);
+    h.tap(100, 1);   // down
+    h.tap(300, 1);   // down
+    h.tap(500, 2);   // right
+    // Both switches: switch 1 then switch 2, released in either order: pick.
+    h.rt.at(700, [&] { h.switches.LeftButtonDown = true; });
+    h.rt.at(750, [&] { h.switches.RightButtonDown = true; });
+    h.rt.at(800, [&] { h.switches.LeftButtonDown = false; });
+    h.rt.at(850, [&] { h.switches.RightButtonDown = false; });
+    h.tap(1000, 1); h.tap(1200, 1); h.tap(1400, 1); h.tap(1600, 1);  // rows 3, 4, 5, back to 0
+    h.closeAt(2000);
+    h.tap(2100, 2);  // the closing is noticed by the gesture wait
+    h.modes.runRoutine();
+    EXPECT_EQ(h.panels.picked, QStringList{"い"});  // column 1, row 2
+    EXPECT_EQ(h.fm.座標x, 1);
+    EXPECT_EQ(h.fm.座標y, 0);
+}
+
+TEST(RemoteModes, ManicResetsAndSequentialKeepsTheHighlight) {
+    for (int mode : {2, 3}) {
+        Harness h(mode);
+        // Mode 2 starts on "戻" (0): switch 2 steps to "→", switch 1 picks it; the next
+        // wait starts on "→" again, one step to "決". Mode 3 starts on "→" and, after
+        // "→", there again: two steps to "決".
+        int t = 100;
+        if (mode == 2) { h.tap(t, 2); t += 200; }
+        h.tap(t, 1); t += 200;  // → : column 1
+        h.tap(t, 2); t += 200;
+        if (mode == 3) { h.tap(t, 2); t += 200; }
+        h.tap(t, 1); t += 200;  // 決 on (1,0) = 確
+        h.closeAt(t + 500);
+        h.modes.runRoutine();
+        EXPECT_EQ(h.panels.picked, QStringList{"確"}) << mode;
+        if (mode == 3) {
+            EXPECT_EQ(h.fm.座標x, 0);
+            EXPECT_EQ(h.fm.座標y, 0);
+            EXPECT_EQ(h.frm.RemoteIndex, 0);  // after 決 the wait starts again on →
+        } else {
+            EXPECT_EQ(h.fm.座標x, 1);
+            EXPECT_EQ(h.fm.座標y, 0);
+            EXPECT_EQ(h.frm.RemoteIndex, 2);
+            EXPECT_EQ(h.remoteView.captions, (std::array<QString, 4>{"戻", "→", "決", "↓"}));
+        }
+    }
+}
+
+TEST(RemoteModes, ScanLightsEachButtonThenADarkGapAndAPressInTheGapRelights) {
+    Harness h(1);
+    std::vector<std::pair<std::int64_t, int>> lit;
+    for (int t = 0; t <= 6000; t += 250) h.rt.at(t, [&, t] { lit.push_back({t, h.remoteView.lit()}); });
+    h.tap(6100, 1);  // during the dark gap after "戻" (index 3: lit 4500..5500, dark 5500..6000)? see below
+    h.closeAt(9000);
+    h.modes.runRoutine();
+    // Lit 1000 ms, dark 500 ms: index 0 at 0..1000, 1 at 1500..2500, 2 at 3000..4000, 3 at 4500..5500, 0 at 6000.
+    auto litAt = [&](std::int64_t t) {
+        for (auto& [when, i] : lit)
+            if (when == t) return i;
+        return -2;
+    };
+    EXPECT_EQ(litAt(500), 0);
+    EXPECT_EQ(litAt(1250), -1);
+    EXPECT_EQ(litAt(1750), 1);
+    EXPECT_EQ(litAt(3250), 2);
+    EXPECT_EQ(litAt(4750), 3);
+    EXPECT_EQ(litAt(5750), -1);
+    // The press at 6100 falls on "→" lit again at 6000: it moves right.
+    EXPECT_EQ(h.fm.座標x, 1);
+
+    Harness g(1);
+    g.tap(1200, 1);  // in the gap after "→": it lights "→" again, and does not pick
+    g.tap(1500, 1);  // now lit: picks "→"
+    g.closeAt(2000);
+    g.modes.runRoutine();
+    EXPECT_EQ(g.fm.座標x, 1);
+    EXPECT_EQ(g.cues.log.count("Step:"), 1);
+}
+
+TEST(RemoteModes, PlacementMovesOffThePanelAndStaysInsideTheBoard) {
+    Harness h(2);
+    BoardPlacement p;
+    p.mainWindow = {0, 0, 15000, 12000};
+    p.clientWidth = 15000;
+    p.clientHeight = 12000;
+    p.panel = {1500, 3000, 1400, 1200};
+    h.remoteView.rect = {-9000, 20000, 3000, 2000};
+    h.frm.画面位置調整(p);
+    // Pulled inside, then moved right in 1000-twip steps until clear of the panel.
+    EXPECT_EQ(h.remoteView.rect.top, 0);
+    EXPECT_EQ(h.remoteView.rect.left, 0);  // does not meet the panel at top 0..2000 vs 3000..4200
+    h.remoteView.rect = {1000, 3500, 3000, 2000};
+    h.frm.画面位置調整(p);
+    EXPECT_EQ(h.remoteView.rect.left, 3000);
+    // Pushed past the right edge: back to the left edge.
+    p.panel = {12500, 3000, 2400, 1200};
+    h.remoteView.rect = {12000, 3500, 3000, 2000};
+    h.frm.画面位置調整(p);
+    EXPECT_EQ(h.remoteView.rect.left, 0);
+}
+
+TEST(MouseMode, ClicksPickAndEndPanelEndsTheRoutine) {
+    Harness h(6);
+    h.rt.at(100, [&] { h.modes.panelClicked(7); });
+    h.rt.at(200, [&] { h.modes.pictureClicked(u's', 4); });
+    h.rt.at(300, [&] { h.modes.panelClicked(54); });  // 終
+    h.rt.at(5000, [] {});
+    h.modes.runRoutine();
+    EXPECT_EQ(h.panels.picked, (QStringList{"あ", "s4", "終"}));
+    EXPECT_EQ(h.cues.log.count("Select:"), 2);  // the picture click has no cue
+    EXPECT_EQ(h.rt.nowMs(), 300);
+}
