@@ -80,6 +80,10 @@ bool SwitchPolling::WaitSwitchGesture(const std::function<bool()>& closing) {
     bool longCueDone = false;
     bool downNow[2] = {false, false};
     int released = -1;
+    // Wakes the wait when a lone press turns into a long one: the yield sleeps
+    // until something happens, and a held switch is no event.
+    const std::unique_ptr<RuntimeTimer> longPressTimer = rt_.createTimer();
+    longPressTimer->setInterval(501);
 
     while (released < 0) {
         rt_.yield();
@@ -90,6 +94,7 @@ bool SwitchPolling::WaitSwitchGesture(const std::function<bool()>& closing) {
         if (!longCueDone && pressedCount == 1) {
             const int which = pressNo[0] ? 0 : 1;
             if (rt_.nowMs() - pressTime[which] > 500) {
+                longPressTimer->setEnabled(false);
                 cues_.StageCue(QString());
                 longCueDone = true;
             }
@@ -101,6 +106,8 @@ bool SwitchPolling::WaitSwitchGesture(const std::function<bool()>& closing) {
             if (downNow[sw] && !prevDown[sw]) {
                 pressTime[sw] = rt_.nowMs();
                 pressNo[sw] = ++counter;
+                // Only a single press can become a long press.
+                longPressTimer->setEnabled(counter == 1 && !longCueDone);
             } else if (!downNow[sw] && pressNo[sw] && released < 0) {
                 released = sw;
             }

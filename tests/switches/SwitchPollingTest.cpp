@@ -1,0 +1,238 @@
+// Switch polling on virtual time: the edge flags, the gesture codes, the long
+// press and failed joystick reads.
+#include "switches/SwitchPolling.h"
+
+#include "core/VirtualRuntime.h"
+#include "tests/fakes/FakeJoystick.h"
+#include "tests/fakes/RecordingCues.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vekora {
+namespace {
+
+using test::FakeJoystick;
+
+// Records when each StageCue sounded.
+class TimedCues : public test::RecordingCues {
+public:
+    explicit TimedCues(Runtime& rt) : rt_(rt) {}
+    std::vector<std::int64_t> stageTimes;
+    void StageCue(const QString& item) override {
+        RecordingCues::StageCue(item);
+        stageTimes.push_back(rt_.nowMs());
+    }
+
+private:
+    Runtime& rt_;
+};
+
+class Switches : public ::testing::Test {
+protected:
+    Switches() : cues(rt), sw(rt, settings, cues, &joystick) { settings.UseJoystickSwitch = false; }
+
+    VirtualRuntime rt;
+    Settings settings;
+    TimedCues cues;
+    FakeJoystick joystick;
+    SwitchPolling sw;
+};
+
+struct Flags {
+    bool pressed1, pressed2, held1, held2;
+    bool operator==(const Flags&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Flags& f) {
+    return os << "{pressed " << f.pressed1 << f.pressed2 << ", held " << f.held1 << f.held2 << "}";
+}
+Flags flagsOf(const SwitchPolling& s) { return {s.Switch1Pressed, s.Switch2Pressed, s.Switch1Held, s.Switch2Held}; }
+
+TEST_F(Switches, ReadSwitchStateWords) {
+    struct Case {
+        bool joystick;
+        std::uint32_t buttons;
+        bool left, right;
+        int word;
+    };
+    const Case cases[] = {
+        {false, 0, false, false, 0}, {false, 0, true, false, 2},  {false, 0, false, true, 4},
+        {false, 0, true, true, 6},   {false, 1, false, false, 0},  // the mouse mode ignores the joystick
+        {true, 0b1, false, false, 2}, {true, 0b10, false, false, 4}, {true, 0b100, false, false, 8},
+        {true, 1u << 10, false, false, 2048},                          // button 11
+        {true, 1u << 11, false, false, 0},                             // button 12 is not seen
+        {true, 0b11, true, true, 6},                                   // the joystick mode ignores the mouse
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "joystick " << c.joystick << " buttons " << c.buttons);
+        settings.UseJoystickSwitch = c.joystick;
+        joystick.bits = c.buttons;
+        sw.LeftButtonDown = c.left;
+        sw.RightButtonDown = c.right;
+        int word = -1;
+        EXPECT_EQ(sw.ReadSwitchState(0, word), 0);
+        EXPECT_EQ(word, c.word);
+    }
+}
+
+TEST_F(Switches, EdgeFlagsOverRepeatedPolls) {
+    // A switch already down at the first poll counts as a press.
+    sw.mouseButton(1, true);
+    for (int i = 0; i < 10; ++i) {
+        sw.PollSwitches();
+        EXPECT_EQ(flagsOf(sw), (Flags{i == 0, false, true, false})) << "poll " << i;
+    }
+    sw.mouseButton(2, true);  // both down: word 6
+    sw.PollSwitches();
+    EXPECT_EQ(flagsOf(sw), (Flags{false, true, true, true}));
+    sw.mouseButton(1, false);
+    sw.mouseButton(2, false);
+    sw.PollSwitches();
+    EXPECT_EQ(flagsOf(sw), (Flags{false, false, false, false}));
+    sw.mouseButton(1, true);
+    sw.mouseButton(2, true);  // both at once: both edges rise together
+    sw.PollSwitches();
+    EXPECT_EQ(flagsOf(sw), (Flags{true, true, true, true}));
+
+    // Joystick button 3 alone is switch 2.
+    settings.UseJoystickSwitch = true;
+    joystick.bits = 0;
+    sw.PollSwitches();
+    joystick.bits = 0b100;
+    sw.PollSwitches();
+    EXPECT_EQ(flagsOf(sw), (Flags{false, true, false, true}));
+}
+
+TEST_F(Switches, QuickClickBetweenTwoPollsIsOnePress) {
+    sw.PollSwitches();
+    sw.mouseButton(1, true);
+    sw.mouseButton(1, false);
+    sw.PollSwitches();
+    EXPECT_EQ(flagsOf(sw), (Flags{true, false, true, false}));
+    sw.PollSwitches();
+    EXPECT_EQ(flagsOf(sw), (Flags{false, false, false, false}));
+}
+
+TEST_F(Switches, FailedReadIsNoPress) {
+    settings.UseJoystickSwitch = true;
+    joystick.bits = 0b1;
+    sw.PollSwitches();
+    ASSERT_TRUE(sw.Switch1Pressed);
+    joystick.error = 167;
+    int word = -1;
+    EXPECT_EQ(sw.ReadSwitchState(0, word), 167);
+    EXPECT_EQ(word, 0);
+    for (int i = 0; i < 3; ++i) {
+        sw.PollSwitches();
+        // Edges cleared, so no caller repeats the last press; held flags kept.
+        EXPECT_EQ(flagsOf(sw), (Flags{false, false, true, false})) << "poll " << i;
+    }
+    joystick.error = 0;  // readable again, still held: not a new press
+    sw.PollSwitches();
+    EXPECT_EQ(flagsOf(sw), (Flags{false, false, true, false}));
+
+    // No joystick at all, and the mouse does not stand in for it.
+    SwitchPolling none(rt, settings, cues, nullptr);
+    none.LeftButtonDown = true;
+    EXPECT_NE(none.ReadSwitchState(0, word), 0);
+    none.PollSwitches();
+    EXPECT_FALSE(none.Switch1Pressed);
+}
+
+// One gesture: the switches' state when the wait begins, then timed changes.
+struct Step {
+    std::int64_t ms;
+    int button;  // 1 or 2
+    bool down;
+};
+struct GestureCase {
+    const char* what;
+    bool leftAtStart, rightAtStart;
+    std::vector<Step> steps;
+    int code;
+    int stageCues;
+};
+
+TEST_F(Switches, GestureCodes) {
+    const GestureCase cases[] = {
+        {"1 alone", false, false, {{100, 1, true}, {200, 1, false}}, 1, 0},
+        {"2 alone", false, false, {{100, 2, true}, {200, 2, false}}, 2, 0},
+        {"1 while 2 is held from before", false, true, {{100, 1, true}, {200, 1, false}}, 7, 0},
+        {"2 while 1 is held from before", true, false, {{100, 2, true}, {200, 2, false}}, 8, 0},
+        {"1 held from before, let go, then 2", true, false, {{50, 1, false}, {100, 2, true}, {200, 2, false}}, 2, 0},
+        {"1 held from before, let go, pressed again", true, false, {{50, 1, false}, {100, 1, true}, {200, 1, false}}, 1, 0},
+        {"1 then 2, 1 let go", false, false, {{100, 1, true}, {150, 2, true}, {200, 1, false}}, 3, 0},
+        {"1 then 2, 2 let go", false, false, {{100, 1, true}, {150, 2, true}, {200, 2, false}}, 4, 0},
+        {"2 then 1, 1 let go", false, false, {{100, 2, true}, {150, 1, true}, {200, 1, false}}, 5, 0},
+        {"2 then 1, 2 let go", false, false, {{100, 2, true}, {150, 1, true}, {200, 2, false}}, 6, 0},
+        {"both let go at once: switch 1 ends it",
+         false, false, {{100, 2, true}, {150, 1, true}, {200, 1, false}, {200, 2, false}}, 5, 0},
+        {"1 held 0.8 s", false, false, {{100, 1, true}, {900, 1, false}}, 1, 1},
+        {"2 held 0.8 s while 1 is held from before", true, false, {{100, 2, true}, {900, 2, false}}, 8, 1},
+        {"1 held 0.4 s", false, false, {{100, 1, true}, {500, 1, false}}, 1, 0},
+        {"both held long: no cue", false, false, {{100, 1, true}, {150, 2, true}, {1500, 2, false}}, 4, 0},
+    };
+    for (const GestureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualRuntime vrt;
+        TimedCues tc(vrt);
+        SwitchPolling s(vrt, settings, tc, nullptr);
+        s.mouseButton(1, c.leftAtStart);
+        s.mouseButton(2, c.rightAtStart);
+        s.PollSwitches();  // whatever is down now was down before the wait
+        for (const Step& st : c.steps) vrt.at(st.ms, [&s, st] { s.mouseButton(st.button, st.down); });
+        ASSERT_TRUE(s.WaitSwitchGesture([] { return false; }));
+        EXPECT_EQ(s.SwitchGesture, c.code);
+        EXPECT_EQ(tc.count(QStringLiteral("Stage:")), c.stageCues);
+        EXPECT_EQ(vrt.nowMs(), c.steps.back().ms) << "the gesture ended at the release";
+    }
+}
+
+TEST_F(Switches, LongPressCueSoundsWhileTheSwitchIsHeld) {
+    // No other timer runs: the wait itself must wake up to sound the cue.
+    rt.at(100, [this] { sw.mouseButton(1, true); });
+    rt.at(900, [this] { sw.mouseButton(1, false); });
+    ASSERT_TRUE(sw.WaitSwitchGesture([] { return false; }));
+    ASSERT_EQ(cues.stageTimes.size(), 1u);
+    EXPECT_GT(cues.stageTimes[0], 600);
+    EXPECT_LT(cues.stageTimes[0], 700);
+    EXPECT_EQ(sw.SwitchGesture, 1);
+}
+
+TEST_F(Switches, WaitKeepsWaitingThroughFailedReads) {
+    settings.UseJoystickSwitch = true;
+    joystick.error = 167;
+    joystick.bits = 0b1;  // what the failed reads would hide
+    rt.at(100, [] {});
+    rt.at(200, [this] { joystick.error = 0; joystick.bits = 0; });
+    rt.at(300, [this] { joystick.bits = 0b1; });
+    rt.at(400, [this] { joystick.error = 167; });  // a failed read is no release
+    rt.at(500, [this] { joystick.error = 0; });
+    rt.at(600, [this] { joystick.bits = 0; });
+    ASSERT_TRUE(sw.WaitSwitchGesture([] { return false; }));
+    EXPECT_EQ(rt.nowMs(), 600);
+    EXPECT_EQ(sw.SwitchGesture, 1);
+}
+
+TEST_F(Switches, WaitEndsWithoutAGestureWhenTheScreenCloses) {
+    settings.UseJoystickSwitch = true;
+    joystick.error = 167;  // a board without a readable joystick
+    sw.SwitchGesture = 4;
+    bool closing = false;
+    rt.at(100, [] {});
+    rt.at(5000, [&closing] { closing = true; });
+    EXPECT_FALSE(sw.WaitSwitchGesture([&closing] { return closing; }));
+    EXPECT_EQ(rt.nowMs(), 5000);
+    EXPECT_EQ(sw.SwitchGesture, 4) << "no gesture: the previous code stays";
+
+    // Also in the middle of a gesture.
+    settings.UseJoystickSwitch = false;
+    closing = false;
+    rt.after(100, [this] { sw.mouseButton(1, true); });
+    rt.after(200, [&closing] { closing = true; });
+    EXPECT_FALSE(sw.WaitSwitchGesture([&closing] { return closing; }));
+    EXPECT_EQ(sw.SwitchGesture, 4);
+}
+
+}  // namespace
+}  // namespace vekora
