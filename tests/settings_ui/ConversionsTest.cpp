@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/settings_ui/QStringPrinter.h"
+
 #include "core/Settings.h"
 #include "core/ShiftJis.h"
 #include "settings_ui/SettingsConversions.h"

@@ -6,6 +6,8 @@
 #include <deque>
 #include <gtest/gtest.h>
 
+#include "tests/settings_ui/QStringPrinter.h"
+
 using namespace vekora;
 using vekora::test::TempDir;
 

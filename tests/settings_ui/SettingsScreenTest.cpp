@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/settings_ui/QStringPrinter.h"
+
 using namespace vekora;
 using vekora::test::TempDir;
 

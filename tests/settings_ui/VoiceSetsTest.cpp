@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/settings_ui/QStringPrinter.h"
+
 using namespace vekora;
 using vekora::test::TempDir;
 

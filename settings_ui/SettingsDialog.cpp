@@ -1,0 +1,564 @@
+#include "settings_ui/SettingsDialog.h"
+
+#include "core/Twips.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace vekora {
+
+namespace T = fmenu2Text;
+
+namespace {
+
+// The dialog's own size from its tab strip, in twips: 5655 by 4575 at 0,0.
+constexpr int kStripWidth = 5655;
+constexpr int kStripHeight = 4575;
+constexpr int kDialogWidth = kStripWidth + 115;
+constexpr int kDialogHeight = kStripHeight + 410 + 500;
+
+QString name(const char* base, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index); }
+
+// Texts keep the old line breaks (CR, or CR LF) in the state; labels show LF.
+QString forLabel(QString s) {
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    return s;
+}
+
+QFont designFont(const QString& family, double points) {
+    QFont f(family);
+    f.setPixelSize(pointsToPixels(points));
+    return f;
+}
+
+void setOption(QButtonGroup* group, int index) {
+    QAbstractButton* b = group->button(index);
+    if (b) {
+        b->setChecked(true);
+        return;
+    }
+    // No button matches: none is selected.
+    group->setExclusive(false);
+    for (QAbstractButton* each : group->buttons()) each->setChecked(false);
+    group->setExclusive(true);
+}
+
+bool isChecked(const QCheckBox* box) { return box->checkState() != Qt::Unchecked; }
+
+void setChecked(QCheckBox* box, bool on) { box->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+
+void setText(QLineEdit* edit, const QString& text) {
+    if (edit->text() != text) edit->setText(text);
+}
+
+}  // namespace
+
+ColourPicker systemColourPicker() {
+    return [](QWidget* parent) -> std::optional<QColor> {
+        // The picker starts on its own default colour, not the swatch's.
+        const QColor c = QColorDialog::getColor(QColor(), parent);
+        if (!c.isValid()) return std::nullopt;
+        return c;
+    };
+}
+
+SettingsDialog::SettingsDialog(SettingsScreen& screen, ColourPicker picker, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      screen_(screen),
+      picker_(std::move(picker)) {
+    setWindowTitle(T::Caption);
+    setModal(true);
+    setFont(designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    build();
+}
+
+void SettingsDialog::build() {
+    auto* top = new QVBoxLayout(this);
+    top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed single border: no resizing
+
+    // The tab strip: nine tabs in rows, as a strip too narrow for one row shows them.
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("TabStrip1"));
+    auto* stripGrid = new QGridLayout(strip);
+    stripGrid->setContentsMargins(0, 0, 0, 0);
+    stripGrid->setSpacing(1);
+    for (int i = 0; i < 9; ++i) {
+        auto* b = new QToolButton(strip);
+        b->setObjectName(name("Tab", i + 1));
+        b->setText(T::TabCaptions[static_cast<size_t>(i)]);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(b, &QToolButton::clicked, this, [this, i] { act([this, i] { screen_.selectTab(i + 1); }); });
+        stripGrid->addWidget(b, i / 3, i % 3);
+        tabs_[static_cast<size_t>(i)] = b;
+    }
+    top->addWidget(strip);
+
+    frames_ = new QStackedWidget(this);
+    for (int i = 0; i <= 9; ++i) frames_->addWidget(buildFrame(i));
+    top->addWidget(frames_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* endNow = new QPushButton(T::EndNow, this);
+    endNow->setObjectName(QStringLiteral("EndNow"));
+    auto* cancel = new QPushButton(T::Cancel, this);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    auto* ok = new QPushButton(T::Ok, this);
+    ok->setObjectName(QStringLiteral("Ok"));
+    ok->setDefault(true);
+    buttons->addWidget(endNow);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    top->addLayout(buttons);
+    connect(endNow, &QPushButton::clicked, this, [this] { closeWith(screen_.endNow(), true); });
+    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(screen_.cancel(), false); });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        pull();
+        closeWith(screen_.ok(), true);
+    });
+
+    setMinimumSize(twipsToPixels(kDialogWidth), twipsToPixels(kDialogHeight));
+}
+
+QGroupBox* SettingsDialog::buildFrame(int tab) {
+    auto* frame = new QGroupBox(T::FrameCaptions[static_cast<size_t>(tab)]);
+    frame->setObjectName(name("Frame1", tab));
+    frame_[static_cast<size_t>(tab)] = frame;
+    auto* box = new QVBoxLayout(frame);
+
+    auto numberBox = [this](QWidget* parent, const QString& objectName) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(objectName);
+        e->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferLatin);
+        connect(e, &QLineEdit::editingFinished, this, [this] { act([this] { screen_.numberBoxLeft(); }); });
+        return e;
+    };
+    auto optionGroup = [this, frame](const auto& captions, const char* base, auto onClick) {
+        auto* g = new QButtonGroup(frame);
+        g->setObjectName(QLatin1String(base));
+        for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+            auto* r = new QRadioButton(captions[static_cast<size_t>(i)], frame);
+            r->setObjectName(name(base, i));
+            g->addButton(r, i);
+        }
+        connect(g, &QButtonGroup::idClicked, this, [this, onClick](int id) { act([this, onClick, id] { onClick(id); }); });
+        return g;
+    };
+    auto checkBox = [frame](const QString& caption, const QString& objectName) {
+        auto* c = new QCheckBox(caption, frame);
+        c->setObjectName(objectName);
+        return c;
+    };
+
+    switch (tab) {
+    case 1: {
+        auto* grid = new QGridLayout;
+        const QString captions[2] = {T::Text1Label0, T::Text1Label1};
+        for (int i = 0; i < 2; ++i) {
+            label1_[static_cast<size_t>(i)] = new QLabel(captions[i], frame);
+            label1_[static_cast<size_t>(i)]->setObjectName(name("Label1", i));
+            text1_[static_cast<size_t>(i)] = numberBox(frame, name("Text1", i));
+            grid->addWidget(label1_[static_cast<size_t>(i)], i, 0);
+            grid->addWidget(text1_[static_cast<size_t>(i)], i, 1);
+        }
+        grid->setColumnStretch(2, 1);
+        box->addLayout(grid);
+        box->addStretch(1);
+        break;
+    }
+    case 2: {
+        option1_ = optionGroup(T::Option1Captions, "Option1", [this](int i) { screen_.option1Click(i); });
+        auto* row = new QHBoxLayout;
+        auto* modes = new QVBoxLayout;
+        for (int i : T::Option1Order)
+            if (i != 5) modes->addWidget(option1_->button(i));
+        row->addLayout(modes);
+        // The line that joins the six switch modes to the mouse-as-switch box.
+        auto* joint = new QFrame(frame);
+        joint->setFrameShape(QFrame::VLine);
+        row->addWidget(joint);
+        auto* boxes = new QVBoxLayout;
+        check1_ = checkBox(T::Check1, QStringLiteral("Check1"));
+        check7_ = checkBox(T::Check7, QStringLiteral("Check7"));
+        boxes->addStretch(1);
+        boxes->addWidget(check1_);
+        boxes->addWidget(check7_);
+        boxes->addStretch(1);
+        row->addLayout(boxes);
+        box->addLayout(row);
+        box->addWidget(option1_->button(5));
+        label10_ = new QLabel(frame);
+        label10_->setObjectName(QStringLiteral("Label10"));
+        label10_->setWordWrap(true);
+        label10_->setFrameShape(QFrame::Panel);
+        label10_->setFrameShadow(QFrame::Sunken);
+        label10_->setMinimumHeight(pointsToPixels(9) * 5);
+        label10_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        box->addWidget(label10_, 1);
+        break;
+    }
+    case 3: {
+        option5_ = optionGroup(T::Option5Captions, "Option5", [this](int i) { screen_.option5Click(i); });
+        auto* row = new QHBoxLayout;
+        auto* outputs = new QVBoxLayout;
+        for (QAbstractButton* b : option5_->buttons()) outputs->addWidget(b);
+        outputs->addStretch(1);
+        row->addLayout(outputs);
+        list1_ = new QListWidget(frame);
+        list1_->setObjectName(QStringLiteral("List1"));
+        list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(list1_, &QListWidget::clicked, this, [this](const QModelIndex& index) {
+            const int row = index.row();
+            act([this, row] { screen_.voiceListClick(row); });
+        });
+        row->addWidget(list1_, 1);
+        box->addLayout(row);
+        for (int i : {2, 0, 1}) {
+            check3_[static_cast<size_t>(i)] = checkBox(T::Check3Captions[static_cast<size_t>(i)], name("Check3", i));
+            box->addWidget(check3_[static_cast<size_t>(i)]);
+        }
+        break;
+    }
+    case 4: {
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(twipsToPixels(465));
+        for (int c = 0; c < 3; ++c) {
+            label2_[static_cast<size_t>(c)] = new QLabel(T::ColourColumns[static_cast<size_t>(c)], frame);
+            label2_[static_cast<size_t>(c)]->setObjectName(name("Label2", c));
+            grid->addWidget(label2_[static_cast<size_t>(c)], 0, c + 1, Qt::AlignHCenter);
+        }
+        for (int r = 0; r < 4; ++r) {
+            label7_[static_cast<size_t>(r)] = new QLabel(T::ColourRows[static_cast<size_t>(r)], frame);
+            label7_[static_cast<size_t>(r)]->setObjectName(name("Label7", r));
+            grid->addWidget(label7_[static_cast<size_t>(r)], r + 1, 0);
+        }
+        for (int k = 0; k < 12; ++k) {
+            auto* swatch = new QLabel(T::ColourRows[static_cast<size_t>(k % 4)], frame);
+            swatch->setObjectName(name("Label6", k));
+            swatch->setAlignment(Qt::AlignCenter);
+            swatch->setFixedSize(twipsToPixels(735), twipsToPixels(255));
+            swatch->setAutoFillBackground(true);
+            swatch->setFrameShape(QFrame::Box);
+            swatch->setCursor(Qt::PointingHandCursor);
+            swatch->installEventFilter(this);
+            label6_[static_cast<size_t>(k)] = swatch;
+            grid->addWidget(swatch, k % 4 + 1, k / 4 + 1, Qt::AlignHCenter);
+        }
+        box->addLayout(grid);
+        auto* presets = new QHBoxLayout;
+        for (int i = 0; i < 4; ++i) {
+            auto* b = new QPushButton(T::PresetCaptions[static_cast<size_t>(i)], frame);
+            b->setObjectName(name("Command6", i));
+            b->setAutoDefault(false);
+            connect(b, &QPushButton::clicked, this, [this, i] { act([this, i] { screen_.presetClick(i); }); });
+            presets->addWidget(b);
+        }
+        box->addLayout(presets);
+        box->addStretch(1);
+        break;
+    }
+    case 5: {
+        option2_ = optionGroup(T::Option2Captions, "Option2", [](int) {});
+        auto* row = new QHBoxLayout;
+        for (QAbstractButton* b : option2_->buttons()) row->addWidget(b);
+        row->addStretch(1);
+        box->addLayout(row);
+        text3_ = new QPlainTextEdit(frame);
+        text3_->setObjectName(QStringLiteral("Text3"));
+        text3_->setFont(designFont(QStringLiteral("ＭＳ ゴシック"), 9));
+        text3_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        const QFontMetrics fm(text3_->font());
+        text3_->setFixedHeight(fm.lineSpacing() * 6 + 2 * text3_->frameWidth() + 12);
+        box->addWidget(text3_);
+        auto* reset = new QPushButton(T::Command7, frame);
+        reset->setObjectName(QStringLiteral("Command7"));
+        reset->setAutoDefault(false);
+        connect(reset, &QPushButton::clicked, this, [this] { act([this] { screen_.command7Click(); }); });
+        box->addWidget(reset, 0, Qt::AlignLeft);
+        label3_ = new QLabel(forLabel(T::Label3), frame);
+        label3_->setObjectName(QStringLiteral("Label3"));
+        label3_->setFont(designFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
+        box->addWidget(label3_);
+        break;
+    }
+    case 6: {
+        check2_ = checkBox(T::Check2, QStringLiteral("Check2"));
+        check4_ = checkBox(T::Check4, QStringLiteral("Check4"));
+        check5_ = checkBox(T::Check5, QStringLiteral("Check5"));
+        check6_ = checkBox(T::Check6, QStringLiteral("Check6"));
+        for (QCheckBox* c : {check2_, check4_, check5_, check6_}) box->addWidget(c);
+        auto* row = new QHBoxLayout;
+        label4_ = new QLabel(T::Text4Label, frame);
+        label4_->setObjectName(QStringLiteral("Label4"));
+        text4_ = new QLineEdit(frame);
+        text4_->setObjectName(QStringLiteral("Text4"));
+        text4_->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferLatin);
+        row->addWidget(label4_);
+        row->addWidget(text4_);
+        row->addStretch(1);
+        box->addLayout(row);
+        box->addStretch(1);
+        break;
+    }
+    case 7: {
+        option4_ = optionGroup(T::Option4Captions, "Option4", [](int) {});
+        for (QAbstractButton* b : option4_->buttons()) box->addWidget(b);
+        auto* row = new QHBoxLayout;
+        label5_ = new QLabel(T::Text5Label, frame);
+        label5_->setObjectName(QStringLiteral("Label5"));
+        text5_ = numberBox(frame, QStringLiteral("Text5"));
+        row->addWidget(label5_);
+        row->addWidget(text5_);
+        row->addStretch(1);
+        box->addLayout(row);
+        box->addStretch(1);
+        break;
+    }
+    case 8: {
+        option3_ = optionGroup(T::Option3Captions, "Option3", [](int) {});
+        for (QAbstractButton* b : option3_->buttons()) box->addWidget(b);
+        box->addStretch(1);
+        break;
+    }
+    case 9: {
+        auto* grid = new QGridLayout;
+        for (int i = 0; i < 5; ++i) {
+            auto* l = new QLabel(T::Text6Labels[static_cast<size_t>(i)], frame);
+            l->setObjectName(name("Label8", i));
+            text6_[static_cast<size_t>(i)] = new QLineEdit(frame);
+            text6_[static_cast<size_t>(i)]->setObjectName(name("Text6", i));
+            grid->addWidget(l, i, 0);
+            grid->addWidget(text6_[static_cast<size_t>(i)], i, 1);
+        }
+        box->addLayout(grid);
+        auto* help = new QLabel(forLabel(T::Label9), frame);
+        help->setObjectName(QStringLiteral("Label9"));
+        help->setFont(designFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
+        box->addWidget(help);
+        box->addStretch(1);
+        break;
+    }
+    default:
+        break;  // the placeholder frame holds nothing
+    }
+    return frame;
+}
+
+void SettingsDialog::loadScreen() {
+    screen_.load();
+    push();
+    コントロール色(palette().color(QPalette::Button));
+}
+
+void SettingsDialog::act(const std::function<void()>& action) {
+    pull();
+    action();
+    push();
+}
+
+void SettingsDialog::pull() {
+    SettingsScreenState& s = screen_.state;
+    for (size_t i = 0; i < 2; ++i) s.Text1[i] = text1_[i]->text();
+    s.Option1 = option1_->checkedId();
+    s.Check1 = isChecked(check1_);
+    s.Check7 = isChecked(check7_);
+    s.Option5 = option5_->checkedId();
+    const QList<QListWidgetItem*> selected = list1_->selectedItems();
+    s.List1Index = selected.isEmpty() ? -1 : list1_->row(selected.first());
+    for (size_t i = 0; i < 3; ++i) s.Check3[i] = isChecked(check3_[i]);
+    s.Option2 = option2_->checkedId();
+    // The box shows LF; the layout parse counts the CR LF of each line.
+    // Only a changed box is read back, so text the box cannot show exactly stays as it was.
+    if (text3_->toPlainText() != shownText3_) {
+        QString t = text3_->toPlainText();
+        t.remove(u'\r');
+        t.replace(u'\n', QStringLiteral("\r\n"));
+        s.Text3 = t;
+    }
+    s.Check2 = isChecked(check2_);
+    s.Check4 = isChecked(check4_);
+    s.Check5 = isChecked(check5_);
+    s.Check6 = isChecked(check6_);
+    s.Text4 = text4_->text();
+    s.Option4 = option4_->checkedId();
+    s.Text5 = text5_->text();
+    s.Option3 = option3_->checkedId();
+    for (size_t i = 0; i < 5; ++i) s.Text6[i] = text6_[i]->text();
+}
+
+void SettingsDialog::push() {
+    const SettingsScreenState& s = screen_.state;
+    const QSignalBlocker blockTabs(frames_);
+    for (size_t i = 0; i < 9; ++i) tabs_[i]->setChecked(static_cast<int>(i) + 1 == s.SelectedTab);
+    frames_->setCurrentIndex(s.ShownFrame);
+
+    for (size_t i = 0; i < 2; ++i) {
+        const QSignalBlocker b(text1_[i]);
+        setText(text1_[i], s.Text1[i]);
+    }
+    setOption(option1_, s.Option1);
+    setChecked(check1_, s.Check1);
+    setChecked(check7_, s.Check7);
+    label10_->setText(forLabel(s.Label10));
+
+    setOption(option5_, s.Option5);
+    for (size_t i = 0; i < 5; ++i) option5_->button(static_cast<int>(i))->setEnabled(s.Option5Enabled[i]);
+    {
+        const QSignalBlocker b(list1_);
+        QStringList shown;
+        for (int i = 0; i < list1_->count(); ++i) shown << list1_->item(i)->text();
+        if (shown != s.List1) {
+            list1_->clear();
+            list1_->addItems(s.List1);
+        }
+        if (s.List1Index >= 0 && s.List1Index < list1_->count()) {
+            list1_->setCurrentRow(s.List1Index);
+        } else {
+            list1_->clearSelection();
+            list1_->setCurrentRow(-1);
+        }
+    }
+    list1_->setEnabled(s.List1Enabled);
+    for (size_t i = 0; i < 3; ++i) {
+        setChecked(check3_[i], s.Check3[i]);
+        check3_[i]->setEnabled(s.Check3Enabled[i]);
+    }
+
+    for (size_t k = 0; k < 12; ++k) {
+        const Rgb c = unpackColour(s.Label6[k]);
+        const QColor bg(c[0], c[1], c[2]);
+        QPalette pal = label6_[k]->palette();
+        pal.setColor(QPalette::Window, bg);
+        // The caption stays readable on any swatch colour.
+        pal.setColor(QPalette::WindowText, bg.lightness() < 128 ? Qt::white : Qt::black);
+        label6_[k]->setPalette(pal);
+    }
+
+    setOption(option2_, s.Option2);
+    {
+        QString shown = s.Text3;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (text3_->toPlainText() != shown) {
+            const QSignalBlocker b(text3_);
+            text3_->setPlainText(shown);
+        }
+        shownText3_ = text3_->toPlainText();
+    }
+
+    setChecked(check2_, s.Check2);
+    setChecked(check4_, s.Check4);
+    setChecked(check5_, s.Check5);
+    setChecked(check6_, s.Check6);
+    {
+        const QSignalBlocker b(text4_);
+        setText(text4_, s.Text4);
+    }
+    setOption(option4_, s.Option4);
+    {
+        const QSignalBlocker b(text5_);
+        setText(text5_, s.Text5);
+    }
+    setOption(option3_, s.Option3);
+    for (size_t i = 0; i < 5; ++i) setText(text6_[i], s.Text6[i]);
+}
+
+void SettingsDialog::コントロール色(const QColor& colour) {
+    QList<QWidget*> controls;
+    auto addGroup = [&controls](QButtonGroup* g) {
+        for (QAbstractButton* b : g->buttons()) controls << b;
+    };
+    controls << label1_[0] << label1_[1];
+    addGroup(option4_);
+    controls << label5_;
+    addGroup(option3_);
+    controls << check1_;
+    addGroup(option1_);
+    controls << label3_;
+    addGroup(option2_);
+    addGroup(option5_);
+    for (QCheckBox* c : check3_) controls << c;
+    for (QLabel* l : label2_) controls << l;
+    for (QLabel* l : label7_) controls << l;
+    controls << check2_ << label4_ << check4_ << check5_;
+    for (QWidget* w : controls) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, colour);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+    }
+}
+
+void SettingsDialog::closeWith(const QString& next, bool accepted) {
+    next_ = next;
+    if (accepted)
+        accept();
+    else
+        reject();
+}
+
+bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        for (int k = 0; k < 12; ++k) {
+            if (watched != label6_[static_cast<size_t>(k)]) continue;
+            if (me->button() != Qt::LeftButton) return true;
+            const std::optional<QColor> c = picker_ ? picker_(this) : std::nullopt;
+            if (c && c->isValid()) act([this, k, c] { screen_.swatchChosen(k, {c->red(), c->green(), c->blue()}); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Dragging anywhere on the body or a frame moves the dialog, as its title bar would.
+void SettingsDialog::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QDialog::mousePressEvent(e);
+    manualDrag_ = false;
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    // No window manager move available: follow the pointer ourselves.
+    manualDrag_ = true;
+    dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void SettingsDialog::mouseMoveEvent(QMouseEvent* e) {
+    if (manualDrag_ && (e->buttons() & Qt::LeftButton)) {
+        move(e->globalPosition().toPoint() - dragOffset_);
+        return;
+    }
+    QDialog::mouseMoveEvent(e);
+}
+
+void SettingsDialog::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) manualDrag_ = false;
+    QDialog::mouseReleaseEvent(e);
+}
+
+QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, QWidget* parent) {
+    SettingsScreen screen(settings, file, paths);
+    SettingsDialog dialog(screen, systemColourPicker(), parent);
+    dialog.loadScreen();
+    dialog.exec();
+    return dialog.nextScreen();
+}
+
+}  // namespace vekora

@@ -1,0 +1,287 @@
+#include "core/ShiftJis.h"
+#include "settings_ui/SettingsConversions.h"
+#include "settings_ui/SettingsDialog.h"
+#include "tests/fakes/TempDir.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "tests/settings_ui/QStringPrinter.h"
+
+using namespace vekora;
+using vekora::test::TempDir;
+
+namespace {
+
+QByteArray sjis(const QString& s) { return toShiftJis(s).bytes; }
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton) {
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+class SettingsDialogTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char arg0[] = "settings_dialog_tests";
+            static char* argv[] = {arg0, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+
+    SettingsDialogTest()
+        : file(app.path(), app.file("sys/sysfile.ini"), {}), screen(settings, file, AppPaths(app.path())) {
+        app.write("koe/men/setdata.txt", sjis(QStringLiteral("m\r\nおとこのこえ\r\n220\r\n")));
+        app.write("koe/zirvo/setdata.txt", sjis(QStringLiteral("z\r\nずぃるぼ\r\n250\r\n")));
+    }
+
+    // Opens the dialog on a stored file; `pick` answers the colour picker.
+    SettingsDialog& open(const Settings& stored = Settings{}) {
+        file.save(stored);
+        dialog = std::make_unique<SettingsDialog>(screen, [this](QWidget*) { return pickAnswer; });
+        dialog->loadScreen();
+        dialog->show();
+        return *dialog;
+    }
+    template <typename W>
+    W* child(const QString& name) {
+        W* w = dialog->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    void click(const QString& buttonName) { child<QAbstractButton>(buttonName)->click(); }
+    Settings stored() const {
+        Settings s;
+        parseSettings(app.read("sys/sysfile.ini"), s);
+        return s;
+    }
+    QColor swatch(int k) { return child<QLabel>(QStringLiteral("Label6_%1").arg(k))->palette().color(QPalette::Window); }
+
+    TempDir app;
+    Settings settings;
+    SettingsFile file;
+    SettingsScreen screen;
+    std::optional<QColor> pickAnswer;
+    std::unique_ptr<SettingsDialog> dialog;
+};
+
+TEST_F(SettingsDialogTest, ShowsNineTabsAndTheFrameOfTheChosenTab) {
+    open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("設定画面"));
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    auto* frames = dialog->findChild<QStackedWidget*>();
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->currentWidget()->objectName(), "Frame1_1");
+    for (int tab = 1; tab <= 9; ++tab) {
+        auto* b = child<QToolButton>(QStringLiteral("Tab_%1").arg(tab));
+        EXPECT_EQ(b->text(), fmenu2Text::TabCaptions[static_cast<size_t>(tab - 1)]);
+        b->click();
+        auto* frame = qobject_cast<QGroupBox*>(frames->currentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->objectName(), QStringLiteral("Frame1_%1").arg(tab));
+        EXPECT_EQ(frame->title(), fmenu2Text::FrameCaptions[static_cast<size_t>(tab)]);
+        EXPECT_TRUE(b->isChecked());
+    }
+    // Every control that carries a caption has it exactly.
+    EXPECT_EQ(child<QRadioButton>("Option1_4")->text(), QStringLiteral("1ｽｲｯﾁ　ｽｷｬﾝ(XY2軸)"));
+    EXPECT_EQ(child<QRadioButton>("Option5_2")->text(), QStringLiteral("Text-To-Speech"));
+    EXPECT_EQ(child<QCheckBox>("Check2")->text(), QStringLiteral("終了時「ｼｽﾃﾑｼｬｯﾄﾀﾞｳﾝ＋電源断」する"));
+    EXPECT_EQ(child<QPushButton>("Command7")->text(), QStringLiteral("ユーザー設定を標準配置に戻す"));
+    EXPECT_EQ(child<QLabel>("Label9")->text().split(u'\n').size(), 7);
+    EXPECT_TRUE(child<QLabel>("Label3")->text().startsWith(QStringLiteral("各パネルの文字は２バイトを１パネル分として読み込みます。\n")));
+    EXPECT_EQ(child<QPushButton>("Ok")->text(), QStringLiteral("ＯＫ"));
+    EXPECT_EQ(child<QPushButton>("Cancel")->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(child<QPushButton>("EndNow")->text(), QStringLiteral("今すぐ終了する"));
+}
+
+TEST_F(SettingsDialogTest, ControlsShowTheStoredSettings) {
+    Settings s;
+    s.OperationMode = 6;
+    s.VoiceOutput = 4;
+    s.VoiceSet = QStringLiteral("zirvo");
+    s.UseJoystickSwitch = false;
+    s.SystemWaitSeconds = 0.5;
+    open(s);
+    EXPECT_EQ(child<QLineEdit>("Text1_1")->text(), "1000");
+    EXPECT_TRUE(child<QRadioButton>("Option1_5")->isChecked());
+    EXPECT_EQ(child<QLabel>("Label10")->text(),
+              QStringLiteral("マウスを使用して、直接画面上のパネルを選択します。\nマウスが使用可能な人向けです。\n\n"));
+    EXPECT_TRUE(child<QCheckBox>("Check1")->isChecked());
+    auto* keyboard = child<QRadioButton>("Option5_4");
+    EXPECT_TRUE(keyboard->isChecked());
+    EXPECT_FALSE(keyboard->isEnabled());
+    EXPECT_FALSE(child<QRadioButton>("Option5_3")->isEnabled());
+    auto* list = child<QListWidget>("List1");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->selectedItems().value(0), list->item(1));
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(child<QLineEdit>("Text4")->text(), "0.5");
+    EXPECT_EQ(child<QPlainTextEdit>("Text3")->toPlainText().split(u'\n').first(), QStringLiteral("♪確空戻　　　　や終"));
+    EXPECT_EQ(swatch(0), QColor(170, 170, 200));
+}
+
+TEST_F(SettingsDialogTest, LeavingANumberBoxRewritesIt) {
+    open();
+    auto* box = child<QLineEdit>("Text1_0");
+    box->setText(QStringLiteral("2 5 0"));
+    emit box->editingFinished();
+    EXPECT_EQ(box->text(), "250");
+    auto* limit = child<QLineEdit>("Text5");
+    limit->setText(QStringLiteral("1,000"));
+    emit limit->editingFinished();
+    EXPECT_EQ(limit->text(), "1");
+}
+
+TEST_F(SettingsDialogTest, OutputModeButtonsEnableTheirControls) {
+    open();
+    click("Option5_1");
+    EXPECT_FALSE(child<QListWidget>("List1")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>("Check3_2")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>("Check3_0")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>("Check3_1")->isEnabled());
+    click("Option5_0");
+    EXPECT_TRUE(child<QListWidget>("List1")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>("Check3_2")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>("Check3_0")->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, ClickingAVoiceSetCopiesItsInterval) {
+    open();
+    auto* list = child<QListWidget>("List1");
+    child<QToolButton>("Tab_3")->click();
+    const QRect r = list->visualItemRect(list->item(0));
+    sendMouse(list->viewport(), QEvent::MouseButtonPress, r.center());
+    sendMouse(list->viewport(), QEvent::MouseButtonRelease, r.center(), Qt::NoButton);
+    EXPECT_EQ(child<QLineEdit>("Text1_0")->text(), "220");
+    click("Ok");
+    EXPECT_EQ(stored().VoiceSet, "men");
+    EXPECT_EQ(stored().VoiceInterval, 220);
+}
+
+TEST_F(SettingsDialogTest, PickerConfirmColoursTheSwatchAndCancelChangesNothing) {
+    open();
+    child<QToolButton>("Tab_4")->click();
+    auto* target = child<QLabel>("Label6_5");
+    pickAnswer = std::nullopt;  // the user cancels
+    sendMouse(target, QEvent::MouseButtonPress, QPoint(3, 3));
+    EXPECT_EQ(swatch(5), QColor(255, 255, 255));
+    pickAnswer = QColor(255, 255, 255);
+    sendMouse(child<QLabel>("Label6_0"), QEvent::MouseButtonPress, QPoint(3, 3));
+    EXPECT_EQ(swatch(0), QColor(255, 255, 255));
+    pickAnswer = QColor(1, 2, 3);
+    sendMouse(target, QEvent::MouseButtonPress, QPoint(3, 3));
+    EXPECT_EQ(swatch(5), QColor(1, 2, 3));
+    click("Ok");
+    EXPECT_EQ(stored().color(1), (Rgb{255, 255, 255}));
+    EXPECT_EQ(stored().color(6), (Rgb{1, 2, 3}));
+}
+
+TEST_F(SettingsDialogTest, RedPresetThenOkStoresIt) {
+    open();
+    click("Command6_3");
+    EXPECT_EQ(swatch(3), QColor(250, 250, 250));
+    click("Ok");
+    EXPECT_EQ(dialog->nextScreen(), "main");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(stored().color(4), (Rgb{250, 250, 250}));
+    EXPECT_EQ(stored().color(8), (Rgb{250, 0, 0}));
+}
+
+TEST_F(SettingsDialogTest, BluePresetThenCancelKeepsTheFile) {
+    open();
+    const QByteArray before = app.read("sys/sysfile.ini");
+    click("Command6_1");
+    EXPECT_EQ(swatch(0), QColor(0, 0, 0));
+    click("Cancel");
+    EXPECT_EQ(dialog->nextScreen(), "main");
+    EXPECT_EQ(app.read("sys/sysfile.ini"), before);
+}
+
+TEST_F(SettingsDialogTest, EndNowAndTheCloseBoxDoNotWrite) {
+    open();
+    const QByteArray before = app.read("sys/sysfile.ini");
+    child<QLineEdit>("Text1_1")->setText("300");
+    click("EndNow");
+    EXPECT_EQ(dialog->nextScreen(), "end");
+    EXPECT_FALSE(dialog->isVisible());
+    open();
+    child<QLineEdit>("Text1_1")->setText("300");
+    dialog->close();
+    EXPECT_EQ(dialog->nextScreen(), "");
+    EXPECT_EQ(app.read("sys/sysfile.ini"), before);
+}
+
+TEST_F(SettingsDialogTest, AnEditedLayoutBoxIsParsedWithItsLineEnds) {
+    open();
+    auto* box = child<QPlainTextEdit>("Text3");
+    QString text = box->toPlainText();
+    text.replace(QStringLiteral("ゆ"), QStringLiteral("ゐ"));
+    box->setPlainText(text);
+    click("Option2_1");
+    click("Ok");
+    const Settings s = stored();
+    EXPECT_EQ(s.LayoutChoice, 1);
+    QString expected = StandardLayoutText;
+    expected.replace(QStringLiteral("ゆ"), QStringLiteral("ゐ"));
+    EXPECT_EQ(s.UserLayout, expected);
+    EXPECT_EQ(s.ActiveLayout, expected);
+}
+
+TEST_F(SettingsDialogTest, TheResetButtonRestoresTheStandardLayoutInTheBox) {
+    Settings s;
+    s.UserLayout = QStringLiteral("あいうえお");
+    s.LayoutChoice = 1;
+    s.ActiveLayout = s.UserLayout;
+    open(s);
+    click("Command7");
+    EXPECT_EQ(child<QPlainTextEdit>("Text3")->toPlainText(),
+              QString(userLayoutToText(StandardLayoutText)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    click("Ok");
+    EXPECT_EQ(stored().UserLayout, StandardLayoutText);
+    EXPECT_EQ(stored().ActiveLayout, StandardLayoutText);  // "ユーザ設定" now shows the reset layout
+}
+
+TEST_F(SettingsDialogTest, DraggingTheBodyMovesTheDialog) {
+    open();
+    const QPoint start = dialog->pos();
+    // A spot on the body between the controls: just above the buttons, at the far left.
+    const QPoint spot(2, 2);
+    ASSERT_EQ(dialog->childAt(spot), nullptr);
+    sendMouse(dialog.get(), QEvent::MouseButtonPress, spot);
+    sendMouse(dialog.get(), QEvent::MouseMove, spot + QPoint(40, 25));
+    sendMouse(dialog.get(), QEvent::MouseButtonRelease, spot + QPoint(40, 25), Qt::NoButton);
+    EXPECT_EQ(dialog->pos(), start + QPoint(40, 25));
+}
+
+TEST_F(SettingsDialogTest, RunSettingsScreenReturnsTheButtonsNextScreen) {
+    file.save(Settings{});
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->findChild<QLineEdit*>("Text1_1")->setText("640");
+        d->findChild<QPushButton*>("Ok")->click();
+    });
+    EXPECT_EQ(runSettingsScreen(settings, file, AppPaths(app.path())), "main");
+    EXPECT_EQ(stored().ScanInterval, 640);
+    EXPECT_EQ(settings.ScanInterval, 640);
+}
+
+}  // namespace
