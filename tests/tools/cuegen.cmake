@@ -1,0 +1,4 @@
+vekora_add_gtest(tools_cuegen_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CueSynthTest.cpp
+  LIBS vekora_cuegen_lib)
+add_dependencies(tools_cuegen_tests vekora_cues)

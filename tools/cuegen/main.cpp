@@ -1,0 +1,24 @@
+// Writes the six cue sounds into the folder given on the command line
+// (the build passes <app>/sys).
+#include "tools/cuegen/CueSynth.h"
+
+#include <cstdio>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path dir(argv[1]);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (const auto& cue : vekora::cuegen::makeCues()) {
+        const std::string path = (dir / cue.file).string();
+        if (!vekora::cuegen::writeWav(path, cue.samples, vekora::cuegen::kSampleRate)) {
+            std::fprintf(stderr, "cuegen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
