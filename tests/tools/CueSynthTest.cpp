@@ -84,11 +84,10 @@ TEST(CueSynth, WritesPlainPcmWavFiles) {
 
 // The build lays the generated cues out in the program folder.
 TEST(CueSynth, ProgramFolderHoldsTheCues) {
-    const QByteArray app = qgetenv("VEKORA_APP_DIR");
-    if (app.isEmpty()) GTEST_SKIP() << "VEKORA_APP_DIR not set";
+    QByteArray app = qgetenv("VEKORA_APP_DIR");
+    if (app.isEmpty()) app = VEKORA_BUILD_APP_DIR;
     for (const auto& c : cuegen::makeCues()) {
         QFile f(QString::fromUtf8(app) + "/sys/" + QString::fromStdString(c.file));
-        if (!f.exists()) GTEST_SKIP() << "the cue sounds are not built yet";
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const auto wav = test::readPcmWav(f.readAll());
         ASSERT_TRUE(wav.has_value()) << c.file;
