@@ -1,0 +1,53 @@
+// Audio latency of a cue: the device buffer, and the time from a play call to the
+// audio callback taking the cue's first samples. Without a sound card SDL's disk
+// driver paces the callback in real time into /dev/null; the hardware's own
+// output latency comes on top on a real device.
+#include "core/Settings.h"
+#include "core/TextState.h"
+#include "core/VirtualRuntime.h"
+#include "output/FeedbackSounds.h"
+#include "platform/SdlAudioOutput.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+void useDiskDriverIfNoDevice() {
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+}
+
+void BM_CueStartLatency(benchmark::State& state) {
+    useDiskDriverIfNoDevice();
+    vekora::SdlAudioOutput out({44100, static_cast<int>(state.range(0)), QString()});
+    if (!out.isOpen()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    const auto cue = vekora::FeedbackSounds::defaultSound(vekora::FeedbackSounds::kDefaultSoundRate);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        out.playPcm(cue, vekora::FeedbackSounds::kDefaultSoundRate);
+        while (out.playedFrames() == 0) std::this_thread::yield();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["buffer_ms"] = 1000.0 * out.bufferFrames() / out.sampleRate();
+}
+BENCHMARK(BM_CueStartLatency)->Arg(256)->Arg(512)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The work a cue does on the user-interface thread: read the WAV file, convert
+// it, hand it to the callback (the cue files are read on every cue).
+void BM_PlayCueFile(benchmark::State& state) {
+    useDiskDriverIfNoDevice();
+    const char* app = std::getenv("VEKORA_APP_DIR");
+    const QString file = QString::fromLocal8Bit(app ? app : VEKORA_BENCH_APP_DIR) + "/sys/st4.wav";
+    vekora::SdlAudioOutput out({44100, 256, QString()});
+    for (auto _ : state)
+        if (!out.playWavFile(file)) state.SkipWithError("cue file missing: build vekora_cues");
+}
+BENCHMARK(BM_PlayCueFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

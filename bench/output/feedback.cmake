@@ -1,0 +1,6 @@
+add_executable(bench_output_feedback ${CMAKE_CURRENT_LIST_DIR}/AudioLatencyBench.cpp)
+target_include_directories(bench_output_feedback PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(bench_output_feedback PRIVATE vekora_platform_audio vekora_output_feedback vekora_core
+  benchmark::benchmark benchmark::benchmark_main)
+target_compile_definitions(bench_output_feedback PRIVATE VEKORA_BENCH_APP_DIR="${VEKORA_APP_DIR}")
+add_dependencies(bench_output_feedback vekora_cues)
