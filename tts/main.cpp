@@ -11,9 +11,25 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QStringList>
+#include <cstdio>
 #include <memory>
 
 namespace {
+
+// One line on standard output per text spoken: what a person hears, for logs and tests.
+class AnnouncingSpeaker final : public vekora::Speaker {
+public:
+    explicit AnnouncingSpeaker(vekora::Speaker& inner) : inner_(inner) {}
+    void speak(const QString& text) override {
+        std::printf("speak: %s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+        inner_.speak(text);
+    }
+    bool busy() override { return inner_.busy(); }
+
+private:
+    vekora::Speaker& inner_;
+};
 
 // <app> is the folder above the one rudora lies in (<app>/sys/rudora).
 QString appDirOf(const QString& exeDir) { return QDir::cleanPath(exeDir + QStringLiteral("/..")); }
@@ -43,7 +59,8 @@ int main(int argc, char** argv) {
     audioOptions.bufferFrames = 1024;
     vekora::SdlAudioOutput audio(audioOptions);
     const auto engine = vekora::chooseSpeechEngine({appDirOf(QCoreApplication::applicationDirPath()), {}});
-    vekora::EngineSpeaker speaker(*engine, audio);
+    vekora::EngineSpeaker engineSpeaker(*engine, audio);
+    AnnouncingSpeaker speaker(engineSpeaker);
 
     if (!server) {
         vekora::speakOnce(rt, speaker, line);

@@ -1,0 +1,202 @@
+// The real rudora under Xvfb, driven through the clipboard with xclip.
+#include "tests/fakes/TempDir.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+void stopProcess(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.terminate();  // by its own PID
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+// An X server of our own on a display number it picks itself (-displayfd).
+class Xvfb {
+public:
+    Xvfb() {
+        proc_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("640x480x24"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray out;
+        QDeadlineTimer deadline(15000);
+        while (!out.contains('\n') && !deadline.hasExpired() && proc_.state() != QProcess::NotRunning) {
+            proc_.waitForReadyRead(200);
+            out += proc_.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int n = out.trimmed().toInt(&ok);
+        if (ok) display_ = QStringLiteral(":%1").arg(n);
+    }
+    ~Xvfb() { stopProcess(proc_); }
+    const QString& display() const { return display_; }
+
+private:
+    QProcess proc_;
+    QString display_;
+};
+
+class RudoraE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            GTEST_SKIP() << "Xvfb or xclip missing";
+        ASSERT_FALSE(x_.display().isEmpty()) << "Xvfb did not start";
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("DISPLAY"), x_.display());
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp_.path());
+        env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env_.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
+        env_.insert(QStringLiteral("SDL_DISKAUDIOFILE"), audioFile());
+    }
+    void TearDown() override {
+        stopProcess(rudora_);
+        for (auto& p : owners_) stopProcess(*p);
+    }
+
+    QString audioFile() const { return tmp_.file(QStringLiteral("audio.raw")); }
+
+    // Sets the clipboard as another program would: xclip keeps owning it in the
+    // foreground until someone else takes it.
+    void setClipboard(const QString& text) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env_);
+        p->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                          QStringLiteral("clipboard"), QStringLiteral("-i")});
+        ASSERT_TRUE(p->waitForStarted(5000));
+        p->write(text.toUtf8());
+        p->waitForBytesWritten(5000);  // QProcess writes only while waiting or in an event loop
+        p->closeWriteChannel();
+        owners_.push_back(std::move(p));
+        // Wait until the new owner answers, so a poll cannot read the old text.
+        QDeadlineTimer deadline(5000);
+        while (clipboard() != text && !deadline.hasExpired()) QThread::msleep(20);
+    }
+    QString clipboard() {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        if (!p.waitForFinished(5000) || p.exitCode() != 0) return {};  // no owner: empty
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // Waits for the clipboard to hold `want`; what it last held otherwise.
+    QString waitForClipboard(const QString& want, int ms = 5000) {
+        QDeadlineTimer deadline(ms);
+        QString now;
+        while (!deadline.hasExpired()) {
+            now = clipboard();
+            if (now == want) break;
+            QThread::msleep(50);
+        }
+        return now;
+    }
+    // The texts rudora has announced on standard output so far.
+    QStringList spoken() {
+        rudora_.waitForReadyRead(100);
+        out_ += rudora_.readAllStandardOutput();
+        QStringList texts;
+        for (const QByteArray& line : out_.split('\n'))
+            if (line.startsWith("speak: ")) texts << QString::fromUtf8(line.mid(7));
+        return texts;
+    }
+    void startServer() {
+        rudora_.setProcessEnvironment(env_);
+        rudora_.setProcessChannelMode(QProcess::SeparateChannels);
+        rudora_.start(QStringLiteral(RUDORA_PATH), {QStringLiteral("@run")});
+        ASSERT_TRUE(rudora_.waitForStarted(5000));
+    }
+    // The loudest sample the disk audio driver has written (16-bit signed, native order).
+    int audioPeak() {
+        QFile f(audioFile());
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        const QByteArray raw = f.readAll();
+        int peak = 0;
+        for (qsizetype i = 0; i + 1 < raw.size(); i += 2) {
+            std::int16_t s;
+            std::memcpy(&s, raw.constData() + i, 2);
+            peak = std::max(peak, std::abs(int(s)));
+        }
+        return peak;
+    }
+
+    vekora::test::TempDir tmp_;
+    Xvfb x_;
+    QProcessEnvironment env_;
+    QProcess rudora_;
+    QByteArray out_;
+    std::vector<std::unique_ptr<QProcess>> owners_;
+};
+
+TEST_F(RudoraE2E, ServesEveryKindOfRequestThroughTheRealClipboard) {
+    setClipboard(QStringLiteral("hello"));
+    startServer();
+    QThread::msleep(1500);  // three polls
+    EXPECT_EQ(clipboard(), QStringLiteral("hello"));
+    EXPECT_THAT(spoken(), IsEmpty());
+
+    struct Step {
+        QString clip;
+        QString after;
+        QStringList spoken;
+    };
+    const Step steps[] = {
+        {QStringLiteral("@5@こんにちわ@abc"), QStringLiteral("abc"), {QStringLiteral("こんにちわ")}},
+        {QStringLiteral("@3@a@b@rest"), QStringLiteral("rest"), {QStringLiteral("a@b")}},
+        {QStringLiteral("@1@あ@"), QString(), {QStringLiteral("あ")}},
+        {QStringLiteral("@foo"), QString(), {}},
+        // Nested: the newest first, the older one at the next poll.
+        {QStringLiteral("@2@かき@@3@あいう@old"), QStringLiteral("old"), {QStringLiteral("かき"), QStringLiteral("あいう")}},
+    };
+    // A text read while the previous one still sounds waits its turn, so the
+    // announcements may come after the clipboard has been put back.
+    QStringList expected;
+    for (const Step& s : steps) {
+        setClipboard(s.clip);
+        EXPECT_EQ(waitForClipboard(s.after), s.after) << s.clip.toStdString();
+        expected << s.spoken;
+        QDeadlineTimer deadline(15000);
+        while (spoken().size() < expected.size() && !deadline.hasExpired()) {
+        }
+        EXPECT_EQ(spoken(), expected) << s.clip.toStdString();
+    }
+    EXPECT_EQ(rudora_.state(), QProcess::Running);
+
+    // The spoken path is real: the sound device received clearly audible samples.
+    EXPECT_GT(audioPeak(), 2000);
+
+    setClipboard(QStringLiteral("@end@abc"));
+    ASSERT_TRUE(rudora_.waitForFinished(15000)) << "rudora did not end on @end@";
+    EXPECT_EQ(rudora_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(rudora_.exitCode(), 0);
+}
+
+TEST_F(RudoraE2E, AnyOtherCommandLineIsSpokenOnce) {
+    rudora_.setProcessEnvironment(env_);
+    rudora_.start(QStringLiteral(RUDORA_PATH), {QStringLiteral("こんにちは")});
+    ASSERT_TRUE(rudora_.waitForFinished(30000));
+    EXPECT_EQ(rudora_.exitCode(), 0);
+    EXPECT_THAT(spoken(), ElementsAre(QStringLiteral("こんにちは")));
+    EXPECT_GT(audioPeak(), 2000);
+}
+
+}  // namespace
