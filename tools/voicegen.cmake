@@ -1,0 +1,15 @@
+# The default voice set <app>/koe/zirvo, made at build time with the speech engine.
+vekora_logic_library(vekora_voicegen_lib
+  ${CMAKE_CURRENT_LIST_DIR}/voicegen/VoiceSet.cpp ${CMAKE_CURRENT_LIST_DIR}/voicegen/VoiceSet.h)
+target_link_libraries(vekora_voicegen_lib PUBLIC vekora_tts Qt6::Core)
+
+add_executable(vekora_voicegen ${CMAKE_CURRENT_LIST_DIR}/voicegen/main.cpp)
+target_link_libraries(vekora_voicegen PRIVATE vekora_voicegen_lib vekora_tts vekora_core)
+
+# Runs on every build; the tool itself returns at once when the set is up to date
+# (made by this build of the tool, with the same engine and voice).
+add_custom_target(vekora_voice_set ALL
+  COMMAND vekora_voicegen ${VEKORA_APP_DIR}/koe/zirvo ${CMAKE_SOURCE_DIR}/third_party/voice
+  COMMENT "Default voice set"
+  VERBATIM)
+add_dependencies(vekora_voice_set vekora_voicegen)

@@ -1,0 +1,27 @@
+#pragma once
+// The default voice set: which segments get a recording, and how a raw
+// synthesized recording becomes a voice file (silence trimmed, loudness evened).
+#include "tts/WavPcm.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vekora::voicegen {
+
+// Every hiragana (plain, voiced, semi-voiced, small) and the two-kana pairs.
+QStringList segments();
+// Segments that are a silence by nature (the geminate っ): a short gap, not a sound.
+bool isSilentSegment(const QString& segment);
+// What the engine is given: katakana, so that は is read "ha" and not as the particle "wa".
+QString engineText(const QString& segment);
+
+// Cuts leading and trailing silence (keeping short margins with soft edges) and
+// scales to a common loudness without clipping. Empty input stays empty.
+Pcm trimAndLevel(const Pcm& raw);
+// A stretch of silence of the given length.
+Pcm silence(int sampleRate, int ms);
+
+// The segment interval in ms that lets the longest file finish before the next starts.
+int intervalFor(double longestSeconds);
+
+}  // namespace vekora::voicegen
