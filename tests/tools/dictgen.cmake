@@ -1,0 +1,7 @@
+vekora_add_gtest(dictgen_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dictgen_test.cpp
+  LIBS vekora_prediction Qt6::Core)
+target_compile_definitions(dictgen_tests PRIVATE
+  VEKORA_DICTGEN="$<TARGET_FILE:vekora_dictgen>"
+  VEKORA_BUILD_APP_DIR="${VEKORA_APP_DIR}")
+add_dependencies(dictgen_tests vekora_dictgen vekora_system_dictionary)
