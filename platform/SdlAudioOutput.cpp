@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -19,39 +20,65 @@ constexpr int kChannels = 2;
 
 SdlAudioOutput::SdlAudioOutput() : SdlAudioOutput(Options{44100, 256, FluidSynthMidi::defaultSoundFont()}) {}
 
-SdlAudioOutput::SdlAudioOutput(const Options& options) {
+SdlAudioOutput::SdlAudioOutput(const Options& options)
+    : rate_(options.sampleRate > 0 ? options.sampleRate : 44100), bufferFrames_(std::clamp(options.bufferFrames, 64, 4096)) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the program's own
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         qCWarning(lcAudio) << "no audio:" << SDL_GetError();
         return;
     }
+    audioInitialised_ = true;
+    // The device's own rate saves a resampling step; format and channels stay ours.
+    openDevice(true);
+    synthBuffer_.resize(static_cast<std::size_t>(bufferFrames_) * kChannels);
+    if (!options.soundFont.isEmpty()) synth_ = std::make_unique<FluidSynthMidi>(options.soundFont, rate_);
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    if (!audioInitialised_) return;
+    if (device_ != 0) SDL_CloseAudioDevice(device_);  // stops the callback before the synthesizer goes
+    synth_.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::openDevice(bool allowOtherRate) {
     SDL_AudioSpec want{};
-    want.freq = options.sampleRate;
+    want.freq = rate_;
     want.format = AUDIO_S16SYS;
     want.channels = kChannels;
-    want.samples = static_cast<Uint16>(std::clamp(options.bufferFrames, 64, 4096));
+    want.samples = static_cast<Uint16>(bufferFrames_);
     want.callback = &SdlAudioOutput::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    // The device's own rate saves a resampling step; format and channels stay ours.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, allowOtherRate ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE : 0);
     if (device_ == 0) {
         qCWarning(lcAudio) << "cannot open the audio device:" << SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     rate_ = have.freq;
     bufferFrames_ = have.samples;
-    synthBuffer_.resize(static_cast<std::size_t>(bufferFrames_) * kChannels);
-    if (!options.soundFont.isEmpty()) synth_ = std::make_unique<FluidSynthMidi>(options.soundFont, rate_);
-    SDL_PauseAudioDevice(device_, 0);
 }
 
-SdlAudioOutput::~SdlAudioOutput() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // stops the callback before the synthesizer goes
-    synth_.reset();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+bool SdlAudioOutput::deviceReady() {
+    if (!audioInitialised_) return false;
+    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return true;
+    // The device went away (unplugged, sound server restarted) or never opened
+    // (sound server not up yet at login): try again, at most every two seconds.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextReopen_) return false;
+    nextReopen_ = now + std::chrono::seconds(2);
+    if (device_ != 0) {
+        qCWarning(lcAudio) << "the audio device was lost; reopening it";
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        sound_.clear();
+        pos_ = 0;
+    }
+    openDevice(false);  // the synthesizer renders at the first rate
+    if (device_ == 0) return false;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
 MidiOut& SdlAudioOutput::midi() {
@@ -114,6 +141,9 @@ std::vector<std::int16_t> SdlAudioOutput::convert(const std::uint8_t* data, std:
 }
 
 void SdlAudioOutput::start(std::vector<std::int16_t> sound) {
+    // Past this moment the sound should have ended; a device that stopped taking
+    // samples must not keep isPlaying() true for ever.
+    endBy_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000 + 1000LL * static_cast<long long>(sound.size() / kChannels) / rate_);
     SDL_LockAudioDevice(device_);
     sound_.swap(sound);
     pos_ = 0;
@@ -123,7 +153,7 @@ void SdlAudioOutput::start(std::vector<std::int16_t> sound) {
 }
 
 bool SdlAudioOutput::playWavFile(const QString& path) {
-    if (device_ == 0) return false;
+    if (!deviceReady()) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
@@ -142,7 +172,7 @@ bool SdlAudioOutput::playWavFile(const QString& path) {
 }
 
 bool SdlAudioOutput::playPcm(const std::vector<std::int16_t>& samples, int sampleRate) {
-    if (device_ == 0 || sampleRate <= 0 || samples.size() > (1u << 23)) return false;
+    if (sampleRate <= 0 || samples.size() > (1u << 23) || !deviceReady()) return false;
     std::vector<std::int16_t> sound;
     if (!samples.empty()) {
         sound = convert(reinterpret_cast<const std::uint8_t*>(samples.data()),
@@ -154,11 +184,11 @@ bool SdlAudioOutput::playPcm(const std::vector<std::int16_t>& samples, int sampl
 }
 
 bool SdlAudioOutput::isPlaying() {
-    if (device_ == 0) return false;
+    if (device_ == 0 || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) return false;
     SDL_LockAudioDevice(device_);
     const bool playing = pos_ < sound_.size();
     SDL_UnlockAudioDevice(device_);
-    return playing;
+    return playing && std::chrono::steady_clock::now() < endBy_;
 }
 
 void SdlAudioOutput::stop() {

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,7 +32,8 @@ public:
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    // False when no audio device could be opened; every sound then fails.
+    // False while no audio device is open. A lost or missing device is opened
+    // again by the next sound (at most every two seconds); until then sounds fail.
     bool isOpen() const { return device_ != 0; }
     int sampleRate() const { return rate_; }
     int bufferFrames() const { return bufferFrames_; }
@@ -50,6 +52,8 @@ public:
     std::int64_t playedFrames() const { return played_.load(std::memory_order_acquire); }
 
 private:
+    void openDevice(bool allowOtherRate);
+    bool deviceReady();
     static void callback(void* self, std::uint8_t* stream, int len);
     void mix(std::int16_t* out, int frames);
     // Converts to the device format (stereo int16 at the device rate); empty on failure.
@@ -57,9 +61,12 @@ private:
                                       int channels, int rate) const;
     void start(std::vector<std::int16_t> sound);
 
+    bool audioInitialised_ = false;
     std::uint32_t device_ = 0;
-    int rate_ = 0;
-    int bufferFrames_ = 0;
+    int rate_;
+    int bufferFrames_;
+    std::chrono::steady_clock::time_point nextReopen_{};
+    std::chrono::steady_clock::time_point endBy_{};
     std::unique_ptr<FluidSynthMidi> synth_;
     NullMidiOut noMidi_;
 

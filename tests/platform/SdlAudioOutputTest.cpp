@@ -5,6 +5,7 @@
 #include "tests/fakes/TempDir.h"
 #include "tests/fakes/WavBytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 #include <chrono>
@@ -142,6 +143,25 @@ TEST_F(DiskAudio, UnreadableFilesFailAndLeaveThePlayingSound) {
     EXPECT_FALSE(out.playWavFile(garbage));
     EXPECT_FALSE(out.playWavFile(empty));
     EXPECT_TRUE(out.isPlaying());
+}
+
+// The sound server may not be up yet when the program starts at login.
+TEST_F(DiskAudio, DeviceMissingAtStartIsOpenedByALaterSound) {
+    setenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir.file("later/stream.raw")).constData(), 1);
+    const QString cue = wav("cue.wav", test::constantWav16(2, 44100, 441, 1000));
+    {
+        SdlAudioOutput out(noMidi());
+        EXPECT_FALSE(out.isOpen());
+        EXPECT_FALSE(out.isPlaying());
+        ASSERT_TRUE(QDir().mkpath(dir.file("later")));
+        ASSERT_TRUE(out.playWavFile(cue));
+        EXPECT_TRUE(out.isOpen());
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+    }
+    const QByteArray b = dir.read("later/stream.raw");
+    std::size_t n = 0;
+    for (qsizetype i = 0; i + 1 < b.size(); i += 2) n += qFromLittleEndian<std::int16_t>(b.constData() + i) == 1000 ? 1 : 0;
+    EXPECT_EQ(n, 441u * 2);
 }
 
 TEST_F(DiskAudio, MidiAndWavOverlap) {
