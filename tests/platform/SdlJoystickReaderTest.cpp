@@ -99,6 +99,7 @@ TEST_F(VirtualJoystick, PressWakesTheRuntimeWithoutARead) {
 TEST_F(VirtualJoystick, ShortTapBetweenTwoReadsIsSeenOnce) {
     plugIn();
     SdlJoystickReader reader([this] { ++changes; });
+    ASSERT_TRUE(waitFor([&] { return changes.load() > 0; }));  // the watcher has the device
     SwitchPolling sw(rt, settings, cues, &reader);
     sw.PollSwitches();
     ASSERT_FALSE(sw.Switch1Pressed);
