@@ -19,7 +19,7 @@ e2e_running $V || e2e_fail "first instance died"
 # The settings button, top left; then "ＯＫ", the rightmost button.
 e2e_click_at 18 9
 e2e_wait_for e2e_window 設定画面 || e2e_fail "settings screen did not open"
-e2e_click_in_window 設定画面 84 50
+e2e_click_in_window 設定画面 88 94
 e2e_wait_for test -s "$APP/sys/sysfile.ini" || e2e_fail "no settings file after ＯＫ"
 cmp "$APP/sys/sysfile.ini" "$DATA/default-sysfile.ini" || e2e_fail "settings file differs from the 23 default lines"
 
@@ -28,7 +28,7 @@ e2e_wait_for e2e_window Vekora || e2e_fail "the board did not come back"
 sleep 0.5
 e2e_click_at 18 9
 e2e_wait_for e2e_window 設定画面 || e2e_fail "settings screen did not open the second time"
-e2e_click_in_window 設定画面 16 50
+e2e_click_in_window 設定画面 12 94
 for _ in $(seq 100); do e2e_running $V || break; sleep 0.1; done
 e2e_running $V && e2e_fail "the program did not end"
 wait $V || e2e_fail "exit status $?"

@@ -11,7 +11,14 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "${E2E_TMP:-/nonexistent}"/*.log; do
+    [[ -f $log ]] && { echo "--- $log" >&2; tail -n 40 "$log" >&2; }
+  done
+  exit 1
+}
 
 # e2e_setup APPDIR: a temporary copy of the program folder in $APP, an X server on $DISPLAY.
 e2e_setup() {

@@ -1,4 +1,4 @@
-#include "app/VekoraProgram.h"
+#include "program/VekoraProgram.h"
 
 #include <QApplication>
 

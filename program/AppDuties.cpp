@@ -1,4 +1,4 @@
-#include "app/AppDuties.h"
+#include "program/AppDuties.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,0 +1,87 @@
+#include "board/ui/RemoteWindow.h"
+
+#include <QMouseEvent>
+
+namespace vekora {
+
+RemoteWindow::RemoteWindow()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setWindowTitle(QStringLiteral("リモコン"));
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(this);
+        l->setAlignment(Qt::AlignCenter);
+        l->installEventFilter(this);
+        buttons_[static_cast<size_t>(i)] = l;
+    }
+}
+
+void RemoteWindow::layout(const std::array<TwipRect, 4>& b, double w, double h, int fontPt, const Rgb& background,
+                          const Rgb& text) {
+    text_ = text;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(background[0], background[1], background[2]));
+    setPalette(p);
+    resize(twipsToPixels(w), twipsToPixels(h));
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setBold(true);
+    f.setPixelSize(pointsToPixels(fontPt));
+    for (int i = 0; i < 4; ++i) {
+        QLabel* l = buttons_[static_cast<size_t>(i)];
+        const TwipRect& r = b[static_cast<size_t>(i)];
+        l->setGeometry(twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width), twipsToPixels(r.height));
+        l->setFont(f);
+        restyle(i);
+    }
+}
+
+void RemoteWindow::restyle(int i) {
+    const Rgb& b = back_[static_cast<size_t>(i)];
+    buttons_[static_cast<size_t>(i)]->setStyleSheet(QStringLiteral("background: rgb(%1,%2,%3); color: rgb(%4,%5,%6);")
+                                                        .arg(b[0]).arg(b[1]).arg(b[2])
+                                                        .arg(text_[0]).arg(text_[1]).arg(text_[2]));
+}
+
+void RemoteWindow::setButtonCaption(int i, const QString& caption) {
+    if (i >= 0 && i < 4) buttons_[static_cast<size_t>(i)]->setText(caption);
+}
+
+void RemoteWindow::setButtonColor(int i, const Rgb& c) {
+    if (i < 0 || i >= 4 || back_[static_cast<size_t>(i)] == c) return;
+    back_[static_cast<size_t>(i)] = c;
+    restyle(i);
+}
+
+void RemoteWindow::showWindow() {
+    show();
+    raise();
+}
+
+void RemoteWindow::hideWindow() { hide(); }
+
+TwipRect RemoteWindow::windowRectTwips() const {
+    const QRect g = geometry();
+    return {static_cast<double>(pixelsToTwips(g.x())), static_cast<double>(pixelsToTwips(g.y())),
+            static_cast<double>(pixelsToTwips(g.width())), static_cast<double>(pixelsToTwips(g.height()))};
+}
+
+void RemoteWindow::moveTo(double left, double top) { move(twipsToPixels(left), twipsToPixels(top)); }
+
+void RemoteWindow::mousePressEvent(QMouseEvent* e) {
+    if (mouseButton) mouseButton(e->button(), true);
+}
+
+void RemoteWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (mouseButton) mouseButton(e->button(), false);
+}
+
+bool RemoteWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+        if (mouseButton) mouseButton(static_cast<QMouseEvent*>(e)->button(), e->type() == QEvent::MouseButtonPress);
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+}  // namespace vekora

@@ -1,0 +1,248 @@
+#include "program/VekoraProgram.h"
+
+#include "program/AppDuties.h"
+#include "board/MainScreen.h"
+#include "board/RemoteControl.h"
+#include "board/ScanModes.h"
+#include "board/panel/PanelProcessing.h"
+#include "board/ui/MainWindow.h"
+#include "board/ui/RemoteWindow.h"
+#include "core/AppPaths.h"
+#include "core/AtomicFile.h"
+#include "core/CommandLine.h"
+#include "core/QtRuntime.h"
+#include "core/ScreenLoop.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/TextState.h"
+#include "output/FeedbackSounds.h"
+#include "output/Scenes.h"
+#include "output/SpeechOutput.h"
+#include "output/WordLog.h"
+#include "platform/QtClipboard.h"
+#include "platform/SdlAudioOutput.h"
+#include "platform/SdlJoystickReader.h"
+#include "platform/SessionServices.h"
+#include "prediction/CandidateWindow.h"
+#include "prediction/Dictionary.h"
+#include "prediction/Prediction.h"
+#include "prediction/ui/CandidateWidget.h"
+#include "settings_ui/QuickMenu.h"
+#include "settings_ui/SettingsDialog.h"
+#include "switches/SwitchPolling.h"
+
+#include <QApplication>
+#include <QFont>
+#include <cstdio>
+
+namespace vekora {
+namespace {
+
+void installFontSubstitutes() {
+    // The board's design fonts, taken by the IPA fonts that the set-up installs.
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+}
+
+// Key strokes are only sent in the keyboard output modes.
+class NoKeys final : public KeyOutput {
+public:
+    void キーボードイベント(const QString&) override {}
+    void SendKeysText(const QString&) override {}
+};
+
+// The main window's status labels and text line, as speech output and panel
+// processing see them.
+class MainWindowAdapters final : public SpeechStatusView, public TextLineView {
+public:
+    explicit MainWindowAdapters(MainWindow& w) : w_(w) {}
+    void setLabel1(const QString& t) override { w_.label1()->setText(t); }
+    void setLabel3(const QString& t) override { w_.label3()->setText(t); }
+    void setTextLine(const QString& t) override { w_.setTextLine(t); }
+
+private:
+    MainWindow& w_;
+};
+
+// Every part of the program, wired together. Members are built in order.
+class Program final : public MainScreenParts, public Screens, public PanelActions {
+public:
+    Program(const AppPaths& paths, const QString& settingsPath)
+        : paths_(paths),
+          cues_(rt_, settings_, text_, audio_, audio_.midi(), paths.sysDir()),
+          settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
+          joystick_([this] { rt_.wake(); }),
+          switches_(rt_, settings_, cues_, &joystick_),
+          duties_(paths, launcher_, clipboard_),
+          adapters_(window_),
+          speech_(rt_, settings_, text_, audio_, clipboard_, adapters_, paths.koeDir()),
+          dict_(paths.jisyoDir()),
+          f2_(rt_, settings_, cues_, switches_, f2view_, [this] { return fm_.placementFor(6 * fm_.座標x + fm_.座標y); }),
+          prediction_(dict_, f2_, settings_, text_, keys_),
+          wordLog_(settings_, text_, rt_, paths.sysDir()),
+          scenes_(rt_, text_),
+          panels_(settings_, text_, cues_, keys_, wordLog_, scenes_, panelHooks()),
+          frm_(rt_, settings_, cues_, switches_, frmView_),
+          fm_(rt_, settings_, settingsFile_, cues_, switches_, text_, window_, duties_, *this, NextScreen),
+          modes_(fm_, frm_, switches_, cues_, *this) {
+        cues_.set発声処理3([this](QString& t) { speech_.発声処理3(t); });
+        f2view_.setChooser(&f2_);
+        panels_.setTextLine(&adapters_);
+        modes_.ensureRemoteLoaded = [this] { ensureSubWindows(); };
+
+        auto mouse = [this](Qt::MouseButton b, bool down) {
+            if (b == Qt::LeftButton) switches_.mouseButton(1, down);
+            if (b == Qt::RightButton) switches_.mouseButton(2, down);
+        };
+        window_.events.mouseButton = mouse;
+        frmView_.mouseButton = mouse;
+        window_.events.panelClicked = [this](int i) { modes_.panelClicked(i); };
+        window_.events.pictureClicked = [this](QChar k, int n) { modes_.pictureClicked(k, n); };
+        window_.events.settingsButton = [this] { fm_.settingsButton(); };
+        fm_.onSettingsButton = [this] {
+            f2_.me_r = true;
+            frm_.me_r = true;
+        };
+    }
+
+    QString NextScreen;
+
+    SettingsFile& settingsFile() { return settingsFile_; }
+    Settings& settings() { return settings_; }
+
+    // Screens
+    bool showMain() override {
+        if (!fm_.load()) return false;
+        modes_.MainCont();
+        return true;
+    }
+    void showMenu() override { NextScreen = runSettingsScreen(settings_, settingsFile_, paths_); }
+    bool shutdownOnExit() override { return settings_.ShutdownOnExit; }
+    void powerOff() override {
+        syncAllFiles();
+        LogindPowerControl().requestPowerOff();
+    }
+
+    // MainScreenParts
+    void MidiOpen() override { cues_.MidiOpen(); }
+    void MidiClose() override { cues_.MidiClose(); }
+    void loadSubWindows(bool keyboardModes) override {
+        subWindowsLoaded_ = false;
+        ensureSubWindows();
+        if (keyboardModes) {
+            f2_.ParkOffScreen();
+            const TwipRect r = frmView_.windowRectTwips();
+            frmView_.showWindow();
+            frmView_.moveTo(-r.width - 100, -r.height - 100);
+        }
+    }
+    void closeSubWindows() override {
+        frm_.unload();
+        f2_.Unload();
+        subWindowsLoaded_ = false;
+    }
+    void makeSubWindowsTopmost() override {}  // both are created with the stay-on-top flag
+    void LoadDictionary() override { dict_.LoadDictionary(); }
+    void SaveDictionary() override {
+        if (auto err = dict_.SaveDictionary())
+            std::fprintf(stderr, "vekora: dictionary not saved: %s\n", qPrintable(*err));
+    }
+    void 音声ファイル検索() override { speech_.音声ファイル検索(); }
+
+    // PanelActions
+    void 入力処理1(const QString& caption) override { panels_.入力処理1(caption); }
+    void undoStep() override { panels_.undoStep(); }
+    void テキスト表示() override { panels_.テキスト表示(); }
+    void clearTexts() override {
+        text_.入力文章.clear();
+        text_.確定文章.clear();
+    }
+
+private:
+    // The candidate and remote-control windows load when they are next used
+    // after "Ｍ" closed them.
+    void ensureSubWindows() {
+        if (subWindowsLoaded_) return;
+        const PanelGeometry& p0 = fm_.geometry().panels[0];
+        f2_.Load(p0.fontPt, p0.rect.height);
+        frm_.load(p0.rect, p0.fontPt);
+        subWindowsLoaded_ = true;
+    }
+
+    std::optional<int> choose(const QStringList& texts) {
+        ensureSubWindows();
+        return f2_.choose(texts);
+    }
+
+    PanelHooks panelHooks() {
+        PanelHooks h;
+        h.closing = [this] { return fm_.me_r; };
+        h.入力処理1b = [this](const QStringList& offered) {
+            ensureSubWindows();
+            for (int i = 0; i < offered.size() && i < CandidateWindow::kListSize; ++i)
+                f2_.CandidateList[static_cast<size_t>(i)] = offered[i];
+            f2_.p変換項目数 = static_cast<int>(std::min<qsizetype>(offered.size(), CandidateWindow::kListSize));
+            prediction_.入力処理1b();
+        };
+        h.変換選択 = [this](const QStringList& texts) { return choose(texts); };
+        h.LearnWord = [this](const QString& w) { dict_.LearnWord(w); };
+        h.発声処理1 = [this] { speech_.発声処理1(); };
+        h.closeRemoteAndCandidate = [this] { closeSubWindows(); };
+        h.メニューb = [this] {
+            QuickMenuPorts ports;
+            ports.変換選択 = [this](const QStringList& texts) { return choose(texts); };
+            ports.closeMainScreen = [this] { fm_.unload(); };
+            ports.reopenMainScreen = [this] {
+                fm_.load();
+                ensureSubWindows();
+            };
+            メニューb(settings_, paths_.koeDir(), ports);
+        };
+        h.画面設定 = [this] { fm_.画面設定(); };
+        h.showMainWindow = [this] { window_.showWindow(); };
+        return h;
+    }
+
+    const AppPaths& paths_;
+    QtRuntime rt_;
+    Settings settings_;
+    TextState text_;
+    SdlAudioOutput audio_;
+    FeedbackSounds cues_;
+    SettingsFile settingsFile_;
+    SdlJoystickReader joystick_;
+    SwitchPolling switches_;
+    QtClipboard clipboard_;
+    QtProcessLauncher launcher_;
+    AppDuties duties_;
+    MainWindow window_;
+    MainWindowAdapters adapters_;
+    SpeechOutput speech_;
+    NoKeys keys_;
+    Dictionary dict_;
+    CandidateWidget f2view_;
+    CandidateWindow f2_;
+    Prediction prediction_;
+    WordLog wordLog_;
+    Scenes scenes_;
+    PanelProcessing panels_;
+    RemoteWindow frmView_;
+    RemoteControl frm_;
+    MainScreen fm_;
+    ScanModes modes_;
+    bool subWindowsLoaded_ = false;
+};
+
+}  // namespace
+
+int runVekora(const QStringList& arguments) {
+    installFontSubstitutes();
+    const AppPaths paths = AppPaths::fromRunningExecutable();
+    const CommandLine cl = parseCommandLine(joinArguments(arguments));
+    Program program(paths, settingsPathFor(cl, paths.defaultSettingsPath()));
+    return runScreenLoop(cl, program.NextScreen, program);
+}
+
+}  // namespace vekora
