@@ -1,0 +1,211 @@
+#include "platform/X11Keys.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vekora {
+
+namespace {
+
+// Reads a property of 32-bit items; empty when missing or of another type.
+std::vector<unsigned long> readLongs(Display* d, Window w, Atom prop, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(d, w, prop, 0, 64, False, type, &actual, &format, &n, &after, &data) != Success)
+        return out;
+    if (data && actual == type && format == 32) {
+        auto* items = reinterpret_cast<unsigned long*>(data);  // Xlib hands 32-bit items as longs
+        out.assign(items, items + n);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+// Swallows errors about windows that went away between two requests.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+struct ErrorTrap {
+    explicit ErrorTrap(Display* d) : d_(d) {
+        XSync(d_, False);
+        old_ = XSetErrorHandler(ignoreErrors);
+    }
+    ~ErrorTrap() {
+        XSync(d_, False);
+        XSetErrorHandler(old_);
+    }
+    Display* d_;
+    int (*old_)(Display*, XErrorEvent*);
+};
+
+}  // namespace
+
+unsigned long keysymForCodePoint(char32_t cp) {
+    if (cp == U'\n' || cp == U'\r') return XK_Return;
+    if (cp == U'\t') return XK_Tab;
+    if ((cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF)) return cp;
+    return 0x01000000UL | cp;
+}
+
+std::unique_ptr<X11Connection> X11Connection::open() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return nullptr;
+    int ev = 0, err = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(d, &ev, &err, &major, &minor)) {
+        std::fprintf(stderr, "vekora: the X server has no XTEST extension; keyboard output is off\n");
+        XCloseDisplay(d);
+        return nullptr;
+    }
+    return std::unique_ptr<X11Connection>(new X11Connection(d));
+}
+
+X11Connection::~X11Connection() { XCloseDisplay(dpy_); }
+
+void X11Connection::sync() { XSync(dpy_, False); }
+
+quint64 X11Connection::inputFocus() {
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &w, &revert);
+    return (w == PointerRoot || w == None) ? 0 : w;
+}
+
+bool X11Connection::setInputFocus(quint64 window) {
+    if (window == 0) return false;
+    ErrorTrap trap(dpy_);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy_, window, &a) || a.map_state != IsViewable) return false;
+    XSetInputFocus(dpy_, window, RevertToParent, CurrentTime);
+    return true;
+}
+
+void X11KeySink::sendKey(int keycode, bool down) {
+    XTestFakeKeyEvent(x_.display(), static_cast<unsigned>(keycode), down ? True : False, CurrentTime);
+    x_.sync();
+}
+
+X11TextTyper::X11TextTyper(X11Connection& x, Runtime& rt) : x_(x), rt_(rt) {
+    Display* d = x_.display();
+    int minKc = 0, maxKc = 0;
+    XDisplayKeycodes(d, &minKc, &maxKc);
+    int per = 0;
+    KeySym* map = XGetKeyboardMapping(d, minKc, maxKc - minKc + 1, &per);
+    if (!map) return;
+    // The highest keycodes first: they are the least likely to be real keys.
+    for (int kc = maxKc; kc >= minKc; --kc) {
+        const KeySym* syms = map + (kc - minKc) * per;
+        if (std::all_of(syms, syms + per, [](KeySym s) { return s == NoSymbol; })) spare_.push_back(kc);
+    }
+    XFree(map);
+}
+
+X11TextTyper::~X11TextTyper() {
+    Display* d = x_.display();
+    for (const auto& [sym, kc] : bound_) {
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        XChangeKeyboardMapping(d, kc, 2, none, 1);
+    }
+    XSync(d, False);
+}
+
+std::optional<X11TextTyper::Key> X11TextTyper::keyFor(unsigned long keysym) {
+    Display* d = x_.display();
+    if (auto it = bound_.find(keysym); it != bound_.end()) return Key{it->second, false};
+    const KeyCode kc = XKeysymToKeycode(d, keysym);
+    if (kc != 0) {
+        if (XkbKeycodeToKeysym(d, kc, 0, 0) == keysym) return Key{kc, false};
+        if (XkbKeycodeToKeysym(d, kc, 0, 1) == keysym) return Key{kc, true};
+    }
+    if (spare_.empty()) return std::nullopt;
+    // Take the least recently bound spare keycode and move it to the back.
+    const int spare = spare_.front();
+    spare_.erase(spare_.begin());
+    spare_.push_back(spare);
+    for (auto it = bound_.begin(); it != bound_.end(); ++it) {
+        if (it->second == spare) {
+            bound_.erase(it);
+            break;
+        }
+    }
+    KeySym syms[2] = {keysym, keysym};
+    XChangeKeyboardMapping(d, spare, 2, syms, 1);
+    XSync(d, False);
+    bound_[keysym] = spare;
+    rt_.sleepNoYield(kAfterBindMs);
+    return Key{spare, false};
+}
+
+void X11TextTyper::typeText(const QString& text) {
+    Display* d = x_.display();
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    for (char32_t cp : text.toUcs4()) {
+        const auto key = keyFor(keysymForCodePoint(cp));
+        if (!key) {
+            std::fprintf(stderr, "vekora: no free keycode to type U+%04X\n", static_cast<unsigned>(cp));
+            continue;
+        }
+        if (key->shift && shift) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+        XTestFakeKeyEvent(d, key->keycode, True, CurrentTime);
+        XTestFakeKeyEvent(d, key->keycode, False, CurrentTime);
+        if (key->shift && shift) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+        XSync(d, False);
+        rt_.sleepNoYield(kPerCharMs);
+    }
+    rt_.sleepNoYield(kSettleMs);
+}
+
+X11WindowSystem::X11WindowSystem(X11Connection& x, std::function<std::vector<quint64>()> ownWindows)
+    : x_(x), ownWindows_(std::move(ownWindows)) {}
+
+std::optional<ForegroundWindow> X11WindowSystem::foreground() {
+    Display* d = x_.display();
+    const Window root = DefaultRootWindow(d);
+    const auto active = readLongs(d, root, XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW);
+    if (active.empty() || active[0] == 0) return std::nullopt;
+    const Window w = active[0];
+
+    ErrorTrap trap(d);  // the window may close at any moment
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return std::nullopt;
+    ForegroundWindow f;
+    f.handle = w;
+
+    const Atom hidden = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+    const Atom maxV = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom maxH = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const Atom full = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    for (unsigned long s : readLongs(d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM))
+        if (s == hidden || s == maxV || s == maxH || s == full) f.normalState = false;
+    if (a.map_state != IsViewable) f.normalState = false;
+
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child);
+    // The frame the window manager draws around it: left, right, top, bottom.
+    auto ext = readLongs(d, w, XInternAtom(d, "_NET_FRAME_EXTENTS", False), XA_CARDINAL);
+    if (ext.size() < 4) ext.assign(4, 0);
+    auto clampExt = [](unsigned long v) { return static_cast<int>(std::min<unsigned long>(v, 4096)); };
+    f.frame = {x - clampExt(ext[0]), y - clampExt(ext[2]), a.width + clampExt(ext[0]) + clampExt(ext[1]),
+               a.height + clampExt(ext[2]) + clampExt(ext[3])};
+    return f;
+}
+
+void X11WindowSystem::keepAbove(quint64) {
+    Display* d = x_.display();
+    ErrorTrap trap(d);
+    for (quint64 w : ownWindows_()) XRaiseWindow(d, w);
+}
+
+int X11WindowSystem::screenWidth() { return DisplayWidth(x_.display(), DefaultScreen(x_.display())); }
+int X11WindowSystem::screenHeight() { return DisplayHeight(x_.display(), DefaultScreen(x_.display())); }
+
+}  // namespace vekora

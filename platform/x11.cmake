@@ -1,0 +1,13 @@
+# X11 adapters of the keyboard modes: XTest key events and typing, EWMH window
+# tracking, no-focus windows.
+find_library(VEKORA_XTST_LIB Xtst REQUIRED)
+find_library(VEKORA_X11_LIB X11 REQUIRED)
+add_library(vekora_x11 STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/X11Keys.cpp ${CMAKE_CURRENT_LIST_DIR}/X11Keys.h)
+target_include_directories(vekora_x11 PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vekora_x11 PUBLIC vekora_keyboard Qt6::Core PRIVATE ${VEKORA_XTST_LIB} ${VEKORA_X11_LIB})
+
+add_library(vekora_x11_ui STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/X11NoFocus.cpp ${CMAKE_CURRENT_LIST_DIR}/X11NoFocus.h)
+target_include_directories(vekora_x11_ui PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vekora_x11_ui PUBLIC vekora_keyboard Qt6::Widgets)

@@ -1,0 +1,316 @@
+// The keyboard modes against a real X server: Xvfb with a Japanese keyboard
+// map (jp106), a small target program that logs the key events it gets, and a
+// stand-in board whose panels are clicked through XTest like a mouse user would.
+#include "platform/X11Keys.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMap>
+#include <QPoint>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+// Xlib last: its macros (None, Bool, Status) clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef Bool
+
+namespace {
+
+// A child process whose stdout is read line by line.
+class Child {
+public:
+    void start(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+        p_.setProcessEnvironment(env);
+        p_.setProcessChannelMode(QProcess::SeparateChannels);
+        p_.start(program, args);
+        p_.waitForStarted(5000);
+    }
+    ~Child() { stop(); }
+    void stop() {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.terminate();
+            if (!p_.waitForFinished(3000)) {
+                p_.kill();
+                p_.waitForFinished(3000);
+            }
+        }
+    }
+    // Waits for a line that starts with prefix; lines read on the way are kept.
+    QString waitFor(const QString& prefix, int ms = 10000) {
+        QDeadlineTimer deadline(ms);
+        int from = scanned_;
+        for (;;) {
+            pump();
+            for (int i = from; i < lines.size(); ++i) {
+                if (lines[i].startsWith(prefix)) {
+                    scanned_ = i + 1;
+                    return lines[i];
+                }
+            }
+            from = lines.size();
+            if (deadline.hasExpired() || p_.state() == QProcess::NotRunning) return {};
+            p_.waitForReadyRead(50);
+        }
+    }
+    void pump() {
+        buffer_ += p_.readAllStandardOutput();
+        int nl;
+        while ((nl = buffer_.indexOf('\n')) >= 0) {
+            lines << QString::fromUtf8(buffer_.left(nl));
+            buffer_.remove(0, nl + 1);
+        }
+    }
+    // Lines after a mark, read once more so that late ones arrive.
+    QStringList linesSince(int mark, int settleMs = 300) {
+        QDeadlineTimer deadline(settleMs);
+        while (!deadline.hasExpired()) {
+            p_.waitForReadyRead(20);
+            pump();
+        }
+        return lines.mid(mark);
+    }
+    QStringList lines;
+    QProcess& process() { return p_; }
+
+private:
+    QProcess p_;
+    QByteArray buffer_;
+    int scanned_ = 0;
+};
+
+class KeyboardE2E : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "no Xvfb";
+        // A display number of our own: free of a socket here, and Xvfb must
+        // stay up (another server may hold the number where we cannot see it).
+        for (int n = 200 + QCoreApplication::applicationPid() % 400, tries = 0; tries < 20 && display_.isEmpty();
+             ++n, ++tries) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            const QString name = QStringLiteral(":%1").arg(n);
+            xvfb_.start(QStringLiteral("Xvfb"),
+                        {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                         // Without -noreset the server resets its keyboard map whenever its last client leaves.
+                         QStringLiteral("-noreset")},
+                        QProcessEnvironment::systemEnvironment());
+            QDeadlineTimer deadline(10000);
+            while (!deadline.hasExpired() && xvfb_.process().state() == QProcess::Running) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    dpy_ = XOpenDisplay(name.toUtf8().constData());
+                    if (dpy_) break;
+                }
+                QThread::msleep(20);
+            }
+            if (dpy_) display_ = name;
+            else xvfb_.stop();
+        }
+        ASSERT_FALSE(display_.isEmpty()) << "no Xvfb display could be started";
+
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("DISPLAY"), display_);
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
+        env_.remove(QStringLiteral("XMODIFIERS"));
+        env_.remove(QStringLiteral("QT_IM_MODULE"));
+
+        QProcess setxkbmap;
+        setxkbmap.setProcessEnvironment(env_);
+        setxkbmap.start(QStringLiteral("setxkbmap"),
+                        {QStringLiteral("-model"), QStringLiteral("jp106"), QStringLiteral("-layout"), QStringLiteral("jp")});
+        ASSERT_TRUE(setxkbmap.waitForFinished(10000));
+        ASSERT_EQ(setxkbmap.exitCode(), 0);
+        ASSERT_EQ(keysymOf(97), 0x5cUL) << "the ろ key has no backslash: the jp map did not load";
+
+        if (GetParam()) {
+            wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env_);
+            QDeadlineTimer deadline(10000);
+            while (!hasWindowManager() && !deadline.hasExpired()) QThread::msleep(50);
+            ASSERT_TRUE(hasWindowManager()) << "openbox did not start";
+        }
+
+        target_.start(QStringLiteral(KEYBOARD_TARGET), {}, env_);
+        const QString ready = target_.waitFor(QStringLiteral("ready "));
+        if (ready.isEmpty()) {
+            QProcess tree;
+            tree.setProcessEnvironment(env_);
+            tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+            tree.waitForFinished(5000);
+            FAIL() << "the target program did not start: " << tree.readAllStandardOutput().toStdString()
+                   << " wm state " << int(wm_.process().state()) << " wm stderr "
+                   << wm_.process().readAllStandardError().toStdString();
+        }
+        targetWindow_ = ready.section(' ', 1).toULong();
+
+        board_.start(QStringLiteral(KEYBOARD_HARNESS), {}, env_);
+        const QString boardLine = board_.waitFor(QStringLiteral("board "));
+        ASSERT_FALSE(boardLine.isEmpty()) << board_.process().readAllStandardError().toStdString();
+        boardWindow_ = boardLine.section(' ', 1).toULong();
+        for (int i = 0; i < 8; ++i) {
+            const QString p = board_.waitFor(QStringLiteral("panel "));
+            ASSERT_FALSE(p.isEmpty());
+            panels_[p.section(' ', 1, 1)] = QPoint(p.section(' ', 2, 2).toInt(), p.section(' ', 3, 3).toInt());
+        }
+        // Timer4 may move the board next to the target: let it settle first.
+        QThread::msleep(700);
+    }
+
+    void TearDown() override {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+
+    unsigned long keysymOf(int keycode) {
+        int per = 0;
+        KeySym* m = XGetKeyboardMapping(dpy_, keycode, 1, &per);
+        const unsigned long s = (m && per > 0) ? m[0] : 0;
+        if (m) XFree(m);
+        return s;
+    }
+
+    bool hasWindowManager() {
+        Atom type;
+        int format;
+        unsigned long n, after;
+        unsigned char* data = nullptr;
+        const Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
+        XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
+                           &data);
+        const bool found = data && n == 1;
+        if (data) XFree(data);
+        return found;
+    }
+
+    QPoint boardOrigin() {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(dpy_, boardWindow_, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+
+    // Clicks a panel with the (XTest) mouse and waits until the board has done its work.
+    void click(const QString& caption) {
+        ASSERT_TRUE(panels_.contains(caption)) << caption.toStdString();
+        const QPoint p = boardOrigin() + panels_[caption];
+        XTestFakeMotionEvent(dpy_, -1, p.x(), p.y(), CurrentTime);
+        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+        XSync(dpy_, False);
+        ASSERT_FALSE(board_.waitFor(QStringLiteral("done ") + caption).isEmpty()) << caption.toStdString();
+    }
+
+    unsigned long focusWindow() {
+        Window w;
+        int revert;
+        XGetInputFocus(dpy_, &w, &revert);
+        return w;
+    }
+
+    // The target's key events as "+keycode"/"-keycode".
+    static QStringList keyEvents(const QStringList& lines) {
+        QStringList out;
+        for (const QString& l : lines) {
+            if (l.startsWith(QStringLiteral("press "))) out << QStringLiteral("+") + l.section(' ', 1, 1);
+            if (l.startsWith(QStringLiteral("release "))) out << QStringLiteral("-") + l.section(' ', 1, 1);
+        }
+        return out;
+    }
+
+    QTemporaryDir runtimeDir_;
+    Child xvfb_, wm_, target_, board_;
+    QString display_;
+    QProcessEnvironment env_;
+    Display* dpy_ = nullptr;
+    unsigned long targetWindow_ = 0, boardWindow_ = 0;
+    QMap<QString, QPoint> panels_;
+};
+
+TEST_P(KeyboardE2E, ClickedPanelsTypeJisKeysIntoTheTargetWhichKeepsTheFocus) {
+    ASSERT_EQ(focusWindow(), targetWindow_);
+    const int mark = target_.lines.size();
+    for (const char* c : {"が", "を", "あ", "ざ", "変換", "Ent"}) click(QString::fromUtf8(c));
+    const QStringList lines = target_.linesSince(mark);
+    EXPECT_EQ(keyEvents(lines).join(' '),
+              QStringLiteral("+28 -28 +34 -34 "      // が: か key, ゛ key
+                             "+50 +19 -19 -50 "      // を: Shift + わ key
+                             "+12 -12 "              // あ
+                             "+53 -53 +34 -34 "      // ざ: さ key, ゛ key
+                             "+100 -100 "            // 変換
+                             "+36 -36"));            // Enter
+    EXPECT_FALSE(lines.contains(QStringLiteral("focus-out")));
+    EXPECT_EQ(focusWindow(), targetWindow_);
+}
+
+TEST_P(KeyboardE2E, KanjiPanelProbesThroughText2AndHandsTheFocusBack) {
+    const int mark = target_.lines.size();
+    const int boardMark = board_.lines.size();
+    click(QStringLiteral("漢字"));
+    const QStringList lines = target_.linesSince(mark);
+    // Without an input method the probe reads "a": Text2 got the keys, the target none.
+    const QStringList probes = board_.linesSince(boardMark, 50).filter(QStringLiteral("probe "));
+    ASSERT_FALSE(probes.isEmpty());
+    EXPECT_EQ(probes.first(), QStringLiteral("probe a"));
+    EXPECT_TRUE(keyEvents(lines).isEmpty()) << lines.join(' ').toStdString();
+    EXPECT_EQ(focusWindow(), targetWindow_);
+
+    // Panels clicked afterwards still type into the target.
+    const int mark2 = target_.lines.size();
+    click(QStringLiteral("あ"));
+    EXPECT_EQ(keyEvents(target_.linesSince(mark2)).join(' '), QStringLiteral("+12 -12"));
+}
+
+TEST_P(KeyboardE2E, SendKeyTypesTheTextIntoTheTarget) {
+    const int mark = target_.lines.size();
+    click(QStringLiteral("送"));
+    QString typed;
+    for (const QString& l : target_.linesSince(mark)) {
+        if (!l.startsWith(QStringLiteral("press "))) continue;
+        const unsigned long sym = l.section(' ', 2, 2).toULong(nullptr, 16);
+        if (sym >= 0x01000000UL) {
+            const char32_t cp = static_cast<char32_t>(sym - 0x01000000UL);
+            typed += QString::fromUcs4(&cp, 1);
+        }
+        else if (sym >= 0x20 && sym <= 0xFF) typed += QChar(static_cast<char16_t>(sym));
+    }
+    EXPECT_EQ(typed, QStringLiteral("ありがとう　Ab"));
+    EXPECT_EQ(focusWindow(), targetWindow_);
+}
+
+// Timer4: with a window manager the board sits right below the active window;
+// without one there is no active window to follow and the board stays put.
+TEST_P(KeyboardE2E, Timer4PlacesTheBoardBelowTheActiveWindow) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(dpy_, targetWindow_, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    long extents[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, targetWindow_, XInternAtom(dpy_, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+        data && n == 4)
+        for (int i = 0; i < 4; ++i) extents[i] = reinterpret_cast<long*>(data)[i];
+    if (data) XFree(data);
+
+    const QPoint board = boardOrigin();
+    if (GetParam()) {
+        EXPECT_EQ(board.x(), x - extents[0]);
+        EXPECT_EQ(board.y(), y + 200 + extents[3]);
+    } else {
+        EXPECT_EQ(board, QPoint(400, 400));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutWindowManager, KeyboardE2E, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "openbox" : "bare"; });
+
+}  // namespace
