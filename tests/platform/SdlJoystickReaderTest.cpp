@@ -1,9 +1,12 @@
 // The real joystick path, headless: SDL's virtual joystick drives PollSwitches.
+#include "core/QtRuntime.h"
 #include "core/VirtualRuntime.h"
 #include "platform/SdlJoystickReader.h"
 #include "switches/SwitchPolling.h"
 #include "tests/fakes/RecordingCues.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <SDL.h>
 #include <atomic>
 #include <chrono>
@@ -94,6 +97,34 @@ TEST_F(VirtualJoystick, PressWakesTheRuntimeWithoutARead) {
     const int before = changes.load();
     press(1);
     EXPECT_TRUE(waitFor([&] { return changes.load() > before; }));
+}
+
+// The application's runtime sleeps in yield() until something happens: a press
+// on the joystick is such a thing.
+TEST_F(VirtualJoystick, PressEndsASleepingYieldOfTheQtRuntime) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QtRuntime qrt;
+    plugIn();
+    SdlJoystickReader reader([&qrt] { qrt.wake(); });
+    settings.UseJoystickSwitch = true;
+    SwitchPolling sw(qrt, settings, cues, &reader);
+    bool timedOut = false;
+    QTimer::singleShot(5000, [&timedOut] { timedOut = true; });
+    std::thread presser([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        press(1);
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    do {
+        qrt.yield();
+        sw.PollSwitches();
+    } while (!sw.Switch1Pressed && !timedOut);
+    presser.join();
+    EXPECT_FALSE(timedOut) << "the press did not wake the runtime";
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
 
 TEST_F(VirtualJoystick, ShortTapBetweenTwoReadsIsSeenOnce) {
