@@ -1,6 +1,7 @@
 #include "prediction/Prediction.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vekora {
 
@@ -15,7 +16,14 @@ Prediction::Prediction(Dictionary& dict, CandidateWindow& f2, const Settings& se
 int Prediction::limit() const { return std::clamp(settings_.CandidateLimit, 0, CandidateWindow::kListSize); }
 
 bool Prediction::matches(int entry, int prefix) const {
-    return dict_.DictWords[static_cast<size_t>(entry)].startsWith(PrefixList[static_cast<size_t>(prefix)]);
+    // Exact code-unit comparison of the prefix; runs for every entry on every kana pick.
+    const QString& w = dict_.DictWords[static_cast<size_t>(entry)];
+    const QString& p = PrefixList[static_cast<size_t>(prefix)];
+    const qsizetype n = p.size();
+    if (w.size() < n) return false;
+    if (n == 0) return true;
+    return w.constData()[0] == p.constData()[0] &&
+           std::memcmp(w.constData(), p.constData(), static_cast<size_t>(n) * sizeof(QChar)) == 0;
 }
 
 void Prediction::add(int entry) {
@@ -34,15 +42,14 @@ bool Prediction::finish(int& index) {
     return true;
 }
 
-bool Prediction::SearchSystemFirst(int& index) {
+void Prediction::addSystemFirst() {
     CandidateEntry.fill(0);
     for (int k = 0; k < PrefixCount; ++k)
         for (int e = 1; e <= dict_.DictEntryCount && f2_.p変換項目数 < limit(); ++e)
             if (matches(e, k)) add(e);
-    return finish(index);
 }
 
-bool Prediction::SearchUserFirst(int& index) {
+void Prediction::addUserFirst() {
     CandidateEntry.fill(0);
     for (int k = 0; k < PrefixCount; ++k) {
         for (int e = dict_.SystemEntryCount + 1; e <= dict_.DictEntryCount && f2_.p変換項目数 < limit(); ++e)
@@ -50,10 +57,9 @@ bool Prediction::SearchUserFirst(int& index) {
         for (int e = 1; e <= dict_.SystemEntryCount && f2_.p変換項目数 < limit(); ++e)
             if (matches(e, k)) add(e);
     }
-    return finish(index);
 }
 
-bool Prediction::SearchByFrequency(int& index) {
+void Prediction::addByFrequency() {
     CandidateEntry.fill(0);
     int s = 1;
     int u = dict_.SystemEntryCount + 1;
@@ -68,7 +74,29 @@ bool Prediction::SearchByFrequency(int& index) {
         for (int k = 0; k < PrefixCount; ++k)
             if (matches(e, k)) add(e);
     }
+}
+
+bool Prediction::SearchSystemFirst(int& index) {
+    addSystemFirst();
     return finish(index);
+}
+
+bool Prediction::SearchUserFirst(int& index) {
+    addUserFirst();
+    return finish(index);
+}
+
+bool Prediction::SearchByFrequency(int& index) {
+    addByFrequency();
+    return finish(index);
+}
+
+void Prediction::AddDictionaryWords() {
+    switch (settings_.DictionaryPriority) {
+    case 1: addSystemFirst(); break;
+    case 2: addUserFirst(); break;
+    default: addByFrequency(); break;
+    }
 }
 
 void Prediction::入力処理1b() {

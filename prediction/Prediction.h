@@ -29,11 +29,18 @@ public:
     bool SearchSystemFirst(int& index);
     bool SearchUserFirst(int& index);
 
+    // Adds the dictionary words for PrefixList as the search of the current
+    // DictionaryPriority does, without running the chooser.
+    void AddDictionaryWords();
+
 private:
     int limit() const;
     bool matches(int entry, int prefix) const;
     void add(int entry);
     bool finish(int& index);
+    void addSystemFirst();
+    void addUserFirst();
+    void addByFrequency();
 
     Dictionary& dict_;
     CandidateWindow& f2_;

@@ -11,13 +11,8 @@ using namespace vekora;
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "candidate_widget_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
+// The application of the test run, made in main() below.
+QApplication& app() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 void click(QWidget* w, QEvent::Type type, Qt::MouseButton b) {
     const QPointF p(2, 2);
@@ -96,4 +91,11 @@ TEST(CandidateWidget, PressesMarkTheSwitchesAndChooseInMouseMode) {
     });
     EXPECT_EQ(t.f2.choose({QStringLiteral("あ"), QStringLiteral("い"), QStringLiteral("う"), QStringLiteral("え")}), 2);
     EXPECT_FALSE(t.widget.isVisible());
+}
+
+// Widgets need an application that outlives every test and is gone before exit.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
 }

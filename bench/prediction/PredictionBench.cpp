@@ -1,0 +1,138 @@
+// One kana pick's search, learning a word, and loading and saving a full
+// dictionary of 10000 entries.
+#include "core/AtomicFile.h"
+#include "core/VirtualRuntime.h"
+#include "prediction/Prediction.h"
+#include "tests/fakes/RecordingCues.h"
+#include "tests/fakes/RecordingPorts.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <random>
+
+using namespace vekora;
+
+namespace {
+
+constexpr int kSystem = 9500;
+constexpr int kEntries = Dictionary::kCapacity;
+
+const QString kKana = QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをんがぎぐげござじずぜぞだでどばびぶべぼぱぴぷぺぽ");
+
+// 10000 random kana words, each part ordered by count as after a save.
+void fillDictionary(Dictionary& d) {
+    std::mt19937 rng(1);
+    std::uniform_int_distribution<int> len(2, 8), ch(0, static_cast<int>(kKana.size()) - 1), count(0, 5000);
+    for (int e = 1; e <= kEntries; ++e) {
+        QString w;
+        const int n = len(rng);
+        for (int i = 0; i < n; ++i) w += kKana[ch(rng)];
+        d.DictWords[e] = w + QString::number(e);  // unique
+        d.DictCounts[e] = count(rng);
+    }
+    d.SystemEntryCount = kSystem;
+    d.DictEntryCount = kEntries;
+    auto sortPart = [&](int first, int last) {
+        std::vector<std::pair<int, QString>> p;
+        for (int e = first; e <= last; ++e) p.emplace_back(d.DictCounts[e], d.DictWords[e]);
+        std::stable_sort(p.begin(), p.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        for (int e = first; e <= last; ++e) std::tie(d.DictCounts[e], d.DictWords[e]) = p[e - first];
+    };
+    sortPart(1, kSystem);
+    sortPart(kSystem + 1, kEntries);
+}
+
+class NullView : public CandidateView {
+public:
+    void setWindowColor(const Rgb&) override {}
+    void setWindowGeometry(const TwipRect&) override {}
+    void setRowFont(double) override {}
+    void setRowGeometry(int, const TwipRect&) override {}
+    void setRowText(int, const QString&) override {}
+    void setRowColors(int, const Rgb&, const Rgb&) override {}
+    void showWindow() override {}
+    void hideWindow() override {}
+};
+
+// Arguments: priority, and whether the pending kana make a prefix that nothing
+// matches (every entry is then read, the slowest case).
+void BM_KanaPickSearch(benchmark::State& state) {
+    QTemporaryDir tmp;
+    VirtualRuntime rt;
+    Settings settings;
+    settings.DictionaryPriority = static_cast<int>(state.range(0));
+    test::RecordingCues cues;
+    SwitchPolling switches(rt, settings, cues, nullptr);
+    NullView view;
+    CandidateWindow f2(rt, settings, cues, switches, view);
+    Dictionary dict(tmp.path());
+    fillDictionary(dict);
+    TextState text;
+    text.入力文章 = state.range(1) ? QStringLiteral("んん") : QString();
+    test::RecordingKeys keys;
+    Prediction prediction(dict, f2, settings, text, keys);
+    const QStringList offered = {QStringLiteral("か"), QStringLiteral("が")};
+    for (auto _ : state) {
+        for (int k = 0; k < offered.size(); ++k) {
+            f2.CandidateList[k] = offered[k];
+            prediction.PrefixList[k] = text.入力文章 + offered[k];
+        }
+        f2.p変換項目数 = static_cast<int>(offered.size());
+        prediction.PrefixCount = static_cast<int>(offered.size());
+        prediction.AddDictionaryWords();
+        benchmark::DoNotOptimize(f2.p変換項目数);
+    }
+}
+BENCHMARK(BM_KanaPickSearch)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// A new word is compared with every entry before it is added.
+void BM_LearnWord(benchmark::State& state) {
+    QTemporaryDir tmp;
+    Dictionary dict(tmp.path());
+    fillDictionary(dict);
+    dict.DictEntryCount = kEntries - 1;
+    const QString word = QStringLiteral("あたらしいことば");
+    for (auto _ : state) {
+        dict.LearnWord(word);
+        dict.DictEntryCount = kEntries - 1;
+    }
+}
+BENCHMARK(BM_LearnWord)->Unit(benchmark::kMicrosecond);
+
+// The two files of a full dictionary in the folder.
+bool writeDictionary(const QString& dir) {
+    Dictionary d(dir);
+    fillDictionary(d);
+    return !writeFileAtomically(d.systemPath(), Dictionary::formatLines(d.DictWords, d.DictCounts, 1, kSystem)) &&
+           !writeFileAtomically(d.userPath(), Dictionary::formatLines(d.DictWords, d.DictCounts, kSystem + 1, kEntries));
+}
+
+void BM_LoadDictionary(benchmark::State& state) {
+    QTemporaryDir tmp;
+    if (!writeDictionary(tmp.path())) state.SkipWithError("cannot write the dictionary");
+    Dictionary dict(tmp.path());
+    for (auto _ : state) {
+        dict.LoadDictionary();
+        benchmark::DoNotOptimize(dict.DictEntryCount);
+    }
+    if (dict.DictEntryCount != kEntries) state.SkipWithError("the dictionary did not load whole");
+}
+BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMillisecond);
+
+// Backups, sorting, trimming to 9500 and two flushed writes.
+void BM_SaveDictionary(benchmark::State& state) {
+    QTemporaryDir tmp;
+    if (!writeDictionary(tmp.path())) state.SkipWithError("cannot write the dictionary");
+    Dictionary dict(tmp.path());
+    dict.LoadDictionary();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillDictionary(dict);
+        state.ResumeTiming();
+        if (dict.SaveDictionary()) state.SkipWithError("cannot write the dictionary");
+    }
+}
+BENCHMARK(BM_SaveDictionary)->Unit(benchmark::kMillisecond);
+
+}  // namespace
