@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -551,6 +552,16 @@ void SettingsDialog::mouseMoveEvent(QMouseEvent* e) {
 void SettingsDialog::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) manualDrag_ = false;
     QDialog::mouseReleaseEvent(e);
+}
+
+// Escape would close the dialog with no button and so end the program; only the
+// buttons and the close box close it.
+void SettingsDialog::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, QWidget* parent) {

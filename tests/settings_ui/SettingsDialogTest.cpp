@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -224,6 +225,9 @@ TEST_F(SettingsDialogTest, EndNowAndTheCloseBoxDoNotWrite) {
     EXPECT_FALSE(dialog->isVisible());
     open();
     child<QLineEdit>("Text1_1")->setText("300");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &escape);
+    EXPECT_TRUE(dialog->isVisible());  // Escape alone does not end the program
     dialog->close();
     EXPECT_EQ(dialog->nextScreen(), "");
     EXPECT_EQ(app.read("sys/sysfile.ini"), before);
