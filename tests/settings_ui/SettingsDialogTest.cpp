@@ -273,6 +273,15 @@ TEST_F(SettingsDialogTest, DraggingTheBodyMovesTheDialog) {
     sendMouse(dialog.get(), QEvent::MouseMove, spot + QPoint(40, 25));
     sendMouse(dialog.get(), QEvent::MouseButtonRelease, spot + QPoint(40, 25), Qt::NoButton);
     EXPECT_EQ(dialog->pos(), start + QPoint(40, 25));
+
+    // A press on an empty part of a frame moves it too.
+    auto* frame = child<QGroupBox>("Frame1_1");
+    const QPoint inFrame(frame->width() - 5, frame->height() - 5);
+    ASSERT_EQ(frame->childAt(inFrame), nullptr);
+    sendMouse(frame, QEvent::MouseButtonPress, inFrame);
+    sendMouse(frame, QEvent::MouseMove, inFrame + QPoint(-10, 7));
+    sendMouse(frame, QEvent::MouseButtonRelease, inFrame + QPoint(-10, 7), Qt::NoButton);
+    EXPECT_EQ(dialog->pos(), start + QPoint(30, 32));
 }
 
 TEST_F(SettingsDialogTest, RunSettingsScreenReturnsTheButtonsNextScreen) {
