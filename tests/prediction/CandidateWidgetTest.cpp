@@ -6,13 +6,33 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace vekora;
 
 namespace {
 
-// The application of the test run, made in main() below.
-QApplication& app() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
+// Widgets need an application; it is made by the first test that needs one
+// and ends with the test run, before the program's exit handlers run.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { app_.reset(); }
+    QApplication& app() {
+        if (!app_) app_ = std::make_unique<QApplication>(argc_, argv_);
+        return *app_;
+    }
+
+private:
+    int argc_ = 1;
+    char name_[24] = "candidate_widget_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+ApplicationEnvironment* const environment =
+    static_cast<ApplicationEnvironment*>(::testing::AddGlobalTestEnvironment(new ApplicationEnvironment));
+
+QApplication& app() { return environment->app(); }
 
 void click(QWidget* w, QEvent::Type type, Qt::MouseButton b) {
     const QPointF p(2, 2);
@@ -93,9 +113,3 @@ TEST(CandidateWidget, PressesMarkTheSwitchesAndChooseInMouseMode) {
     EXPECT_FALSE(t.widget.isVisible());
 }
 
-// Widgets need an application that outlives every test and is gone before exit.
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}
