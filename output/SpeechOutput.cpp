@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace vekora {
 namespace {
@@ -129,7 +131,7 @@ void SpeechOutput::foregroundReading() {
         while (rt_.nowMs() - t <= interval) {
             const std::int64_t left = t + interval + 1 - rt_.nowMs();
             wake->setEnabled(false);
-            wake->setInterval(static_cast<int>(std::max<std::int64_t>(1, left)));
+            wake->setInterval(static_cast<int>(std::clamp<std::int64_t>(left, 1, std::numeric_limits<int>::max())));
             wake->setEnabled(true);
             rt_.yield();
         }

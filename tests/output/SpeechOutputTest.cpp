@@ -209,6 +209,18 @@ TEST_F(Speech, ForegroundReadingWaitsEachIntervalAndClearsTheFileAtTheEnd) {
     EXPECT_EQ(text.読上ファイル, u""_qs);
 }
 
+TEST_F(Speech, TheLongestIntervalStillEndsEachWait) {
+    voiceFiles({u"あ.wav"_qs, u"い.wav"_qs});
+    settings.VoiceInterval = std::numeric_limits<int>::max();  // about 25 days
+    rt.setTimeLimit(100LL * 24 * 3600 * 1000);
+    settings.BackgroundProcessing = false;
+    auto s = make();
+    text.読上文章 = u"あい"_qs;
+    s->発声処理1();
+    EXPECT_THAT(played(), ElementsAre(u"katto.wav"_qs, u"katto.wav"_qs));  // not scanned: pauses
+    EXPECT_GT(rt.nowMs(), std::int64_t(std::numeric_limits<int>::max()));
+}
+
 TEST_F(Speech, WithoutAVoiceSetTheQueueIsDroppedAndTheLabelsSayWhy) {
     voiceFiles({u"あ.wav"_qs});
     settings.VoiceSet = u""_qs;
