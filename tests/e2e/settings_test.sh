@@ -15,7 +15,6 @@ board_shown() { xdotool search --onlyvisible --name '^Vekora$' >/dev/null 2>&1; 
 ok_and_wait_for_end() {
   local id=$1 pid
   pid=$(xdotool getwindowpid "$id") || e2e_fail "no process for the settings window"
-  xdotool mousemove --sync --window "$id" 20 20
   xdotool windowfocus --sync "$id" 2>/dev/null || true
   xdotool key --clearmodifiers Return
   for _ in $(seq 100); do
