@@ -72,10 +72,13 @@ void ImeControl::tap(const KeyChord& c) {
     for (auto it = c.modifiers.rbegin(); it != c.modifiers.rend(); ++it) keys_.sendKey(*it, false);
 }
 
-// Yields for a few poll ticks, so events already on their way are handled.
-void ImeControl::waitTicks(int ticks) {
+// Yields for a while, so events already on their way are handled.
+void ImeControl::waitMs(int ms) {
+    const std::int64_t start = rt_.nowMs();
     poll_->setEnabled(true);
-    for (int i = 0; i < ticks; ++i) rt_.yield();
+    do {
+        rt_.yield();
+    } while (rt_.nowMs() - start < ms);
     poll_->setEnabled(false);
 }
 
@@ -101,13 +104,13 @@ ImeState ImeControl::run(ImeProcedure p) {
 
 ImeAction ImeControl::probeOnce(ImeProcedure p, ImeState& seen) {
     box_.clearAndFocus();
-    waitTicks(1);
+    waitMs(kFocusSettleMs);
     if (map_.outrightTypingKeys()) {
         if (p == ImeProcedure::カナ入力ON) tap(map_.kanaInput);
         if (p == ImeProcedure::カナ入力OFF) tap(map_.romajiInput);
     }
     tap(KeyChord{{}, map_.probeKey});
-    waitTicks(1);
+    waitMs(kPollMs);
     tap(KeyChord{{}, map_.enterKey});
     waitForText();
     seen = classifyProbeResult(box_.text());
@@ -119,7 +122,7 @@ ImeAction ImeControl::probeOnce(ImeProcedure p, ImeState& seen) {
     case ImeAction::TypingMethodKey: tap(map_.typingMethodToggle); break;
     }
     // The keys above go to the box's input context; let them land before the focus moves.
-    waitTicks(2);
+    waitMs(kFocusSettleMs);
     box_.restoreFocus();
     return action;
 }

@@ -89,12 +89,15 @@ public:
     // Longest wait for the probe's character to arrive in the box.
     static constexpr int kProbeTimeoutMs = 500;
     static constexpr int kPollMs = 20;
+    // The input method learns of a focus change over its own channel (D-Bus for
+    // fcitx5 and IBus): keys sent sooner bypass it or reach the wrong context.
+    static constexpr int kFocusSettleMs = 150;
 
 private:
     ImeState run(ImeProcedure p);
     ImeAction probeOnce(ImeProcedure p, ImeState& seen);
     void tap(const KeyChord& chord);
-    void waitTicks(int ticks);
+    void waitMs(int ms);
     void waitForText();
 
     Runtime& rt_;

@@ -24,6 +24,7 @@ private:
     QPointer<QLineEdit> box_;
     X11Connection* x_;
     quint64 saved_ = 0;
+    bool refusesFocus_ = false;
 };
 
 }  // namespace vekora

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPoint>
@@ -85,9 +86,9 @@ private:
     int scanned_ = 0;
 };
 
-class KeyboardE2E : public ::testing::TestWithParam<bool> {
+class KeyboardSession : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void startDisplay() {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "no Xvfb";
         // A display number of our own: free of a socket here, and Xvfb must
         // stay up (another server may hold the number where we cannot see it).
@@ -130,29 +131,32 @@ protected:
         ASSERT_TRUE(setxkbmap.waitForFinished(10000));
         ASSERT_EQ(setxkbmap.exitCode(), 0);
         ASSERT_EQ(keysymOf(97), 0x5cUL) << "the ろ key has no backslash: the jp map did not load";
+    }
 
-        if (GetParam()) {
-            wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env_);
-            QDeadlineTimer deadline(10000);
-            while (!hasWindowManager() && !deadline.hasExpired()) QThread::msleep(50);
-            ASSERT_TRUE(hasWindowManager()) << "openbox did not start";
-        }
+    void startWindowManager() {
+        wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env_);
+        QDeadlineTimer deadline(10000);
+        while (!hasWindowManager() && !deadline.hasExpired()) QThread::msleep(50);
+        ASSERT_TRUE(hasWindowManager()) << "openbox did not start";
+    }
 
-        target_.start(QStringLiteral(KEYBOARD_TARGET), {}, env_);
-        const QString ready = target_.waitFor(QStringLiteral("ready "));
+    void startTarget(const QString& program) {
+        target_.start(program, {}, env_);
+        const QString ready = target_.waitFor(QStringLiteral("ready "), 20000);
         if (ready.isEmpty()) {
             QProcess tree;
             tree.setProcessEnvironment(env_);
             tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
             tree.waitForFinished(5000);
             FAIL() << "the target program did not start: " << tree.readAllStandardOutput().toStdString()
-                   << " wm state " << int(wm_.process().state()) << " wm stderr "
-                   << wm_.process().readAllStandardError().toStdString();
+                   << target_.process().readAllStandardError().toStdString();
         }
         targetWindow_ = ready.section(' ', 1).toULong();
+    }
 
-        board_.start(QStringLiteral(KEYBOARD_HARNESS), {}, env_);
-        const QString boardLine = board_.waitFor(QStringLiteral("board "));
+    void startBoard(const QStringList& args) {
+        board_.start(QStringLiteral(KEYBOARD_HARNESS), args, env_);
+        const QString boardLine = board_.waitFor(QStringLiteral("board "), 60000);
         ASSERT_FALSE(boardLine.isEmpty()) << board_.process().readAllStandardError().toStdString();
         boardWindow_ = boardLine.section(' ', 1).toULong();
         for (int i = 0; i < 8; ++i) {
@@ -225,12 +229,25 @@ protected:
     }
 
     QTemporaryDir runtimeDir_;
-    Child xvfb_, wm_, target_, board_;
+    Child xvfb_, wm_, bus_, im_, target_, board_;
     QString display_;
     QProcessEnvironment env_;
     Display* dpy_ = nullptr;
     unsigned long targetWindow_ = 0, boardWindow_ = 0;
     QMap<QString, QPoint> panels_;
+};
+
+class KeyboardE2E : public KeyboardSession, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        startDisplay();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (GetParam()) startWindowManager();
+        if (HasFatalFailure()) return;
+        startTarget(QStringLiteral(KEYBOARD_TARGET));
+        if (HasFatalFailure()) return;
+        startBoard({});
+    }
 };
 
 TEST_P(KeyboardE2E, ClickedPanelsTypeJisKeysIntoTheTargetWhichKeepsTheFocus) {
@@ -312,5 +329,88 @@ TEST_P(KeyboardE2E, Timer4PlacesTheBoardBelowTheActiveWindow) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutWindowManager, KeyboardE2E, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "openbox" : "bare"; });
+
+}  // namespace
+
+namespace {
+
+// The same with a real input method: fcitx5 with Anthy, set up as the user's
+// input method must be: its open/closed state shared by every program, and
+// kana input as Anthy's typing method (Anthy keeps a typing method switched by
+// key per program, so the probe's switch in Text2 would not reach the target).
+// It starts closed; the board's load opens it through Text2; the panels then
+// type kana keys that Anthy turns into hiragana in a Qt text field, and Enter
+// commits them.
+class InputMethodE2E : public KeyboardSession {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("fcitx5")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() ||
+            !QFile::exists(QStringLiteral("/usr/share/fcitx5/addon/anthy.conf")))
+            GTEST_SKIP() << "fcitx5 with Anthy is not installed";
+        startDisplay();
+        if (IsSkipped() || HasFatalFailure()) return;
+        startWindowManager();
+        if (HasFatalFailure()) return;
+
+        const QString cfg = config_.path();
+        QDir().mkpath(cfg + QStringLiteral("/fcitx5/conf"));
+        writeFile(cfg + QStringLiteral("/fcitx5/profile"),
+                  "[Groups/0]\nName=Default\nDefault Layout=jp\nDefaultIM=anthy\n\n"
+                  "[Groups/0/Items/0]\nName=keyboard-jp\nLayout=\n\n"
+                  "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n");
+        writeFile(cfg + QStringLiteral("/fcitx5/config"), "[Behavior]\nShareInputState=All\nActiveByDefault=False\n");
+        writeFile(cfg + QStringLiteral("/fcitx5/conf/anthy.conf"), "[General]\nTypingMethod=Kana\nInputMode=Hiragana\n");
+        env_.insert(QStringLiteral("XDG_CONFIG_HOME"), cfg);
+        env_.insert(QStringLiteral("HOME"), cfg);
+
+        bus_.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")}, env_);
+        const QString address = bus_.waitFor(QStringLiteral("unix:"));
+        ASSERT_FALSE(address.isEmpty()) << "no session bus";
+        env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address.trimmed());
+
+        im_.start(QStringLiteral("fcitx5"), {QStringLiteral("-r"), QStringLiteral("--disable=wayland")}, env_);
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && !fcitxAnswers()) QThread::msleep(100);
+        ASSERT_TRUE(fcitxAnswers()) << "fcitx5 did not start";
+        env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
+        env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
+
+        startTarget(QStringLiteral(KEYBOARD_IM_TARGET));
+        if (HasFatalFailure()) return;
+        startBoard({QStringLiteral("--prepare-ime")});
+    }
+
+    static void writeFile(const QString& path, const char* text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    // fcitx5-remote prints 1 (closed) or 2 (open) once the input method runs.
+    QString fcitxState() {
+        QProcess remote;
+        remote.setProcessEnvironment(env_);
+        remote.start(QStringLiteral("fcitx5-remote"), {});
+        if (!remote.waitForFinished(5000) || remote.exitCode() != 0) return {};
+        return QString::fromUtf8(remote.readAllStandardOutput()).trimmed();
+    }
+    bool fcitxAnswers() { return !fcitxState().isEmpty(); }
+
+    QTemporaryDir config_;
+};
+
+TEST_F(InputMethodE2E, PanelsTypeKanaThatTheInputMethodCommitsIntoTheTarget) {
+    // The load's preparation opened the input method with kana input: its last probe read ち.
+    const QStringList probes = board_.lines.filter(QStringLiteral("probe "));
+    ASSERT_FALSE(probes.isEmpty());
+    EXPECT_EQ(probes.last(), QStringLiteral("probe ち")) << probes.join(' ').toStdString();
+    EXPECT_EQ(fcitxState(), QStringLiteral("2"));
+
+    for (const char* c : {"が", "あ", "ざ", "Ent"}) click(QString::fromUtf8(c));
+    EXPECT_FALSE(target_.waitFor(QStringLiteral("text があざ")).isEmpty()) << target_.lines.join('|').toStdString();
+    EXPECT_EQ(focusWindow(), targetWindow_);
+}
 
 }  // namespace

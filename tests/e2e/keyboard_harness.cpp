@@ -6,6 +6,8 @@
 //   panel <caption> <x> <y>      (centre, relative to the board window)
 //   probe <what Text2 received>
 //   done <caption>
+//   prepared                     (after the load's input-method preparation,
+//                                 with --prepare-ime)
 #include "core/QtRuntime.h"
 #include "core/Twips.h"
 #include "output/ImeProbeLineEdit.h"
@@ -103,7 +105,13 @@ int main(int argc, char** argv) {
     mode.ソフトボード画面設定();
     board.move(400, 400);
     board.show();
+    const bool prepareIme = app.arguments().contains(QStringLiteral("--prepare-ime"));
     QTimer::singleShot(300, [&] {
+        // The end of the main screen's load: the input method opens with kana input.
+        if (prepareIme) {
+            mode.ソフトボード画面設定2();
+            say(QStringLiteral("prepared"));
+        }
         say(QStringLiteral("board %1").arg(board.winId()));
         for (Panel* p : panels) {
             const QPoint c = p->mapTo(&board, p->rect().center());

@@ -166,7 +166,8 @@ TEST(ImeProbeTest, WaitsForALateCommitAndGivesUpAfterTheTimeout) {
     const auto start = rt2.nowMs();
     EXPECT_EQ(ime2.IMEON(), ImeState::Unknown);
     EXPECT_GE(rt2.nowMs() - start, ImeControl::kProbeTimeoutMs);
-    EXPECT_LT(rt2.nowMs() - start, ImeControl::kProbeTimeoutMs + 200);
+    EXPECT_LE(rt2.nowMs() - start,
+              ImeControl::kProbeTimeoutMs + 2 * ImeControl::kFocusSettleMs + 2 * ImeControl::kPollMs);
     EXPECT_EQ(actionKeys(sink2.events), QString());
 }
 
