@@ -37,10 +37,13 @@ function(vekora_add_gtest name)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  # The environment rides on the emulator property: gtest_discover_tests keeps
+  # only the first item of a list-valued ENVIRONMENT property.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;VEKORA_APP_DIR=${VEKORA_APP_DIR};VEKORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES
       LABELS "${T_LABELS}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;VEKORA_APP_DIR=${VEKORA_APP_DIR};VEKORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT 300)
 endfunction()

@@ -54,11 +54,8 @@ e2e_wait_for() {
 e2e_window() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
 
 # e2e_click_at X Y [BUTTON]
-e2e_click_at() {
-  xdotool mousemove --sync "$1" "$2"
-  sleep 0.05
-  xdotool click "${3:-1}"
-}
+# (No --sync: it waits for a motion event, which never comes when the pointer is already there.)
+e2e_click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
 
 # e2e_click_in_window NAME FX FY: click at a fraction of a window's width and height.
 e2e_click_in_window() {

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Measures the board as a user meets it, under a private Xvfb:
+#   start to board shown (ms), resident memory (MB), CPU use of an idle open
+#   board over 10 s (% of one core), for the operation modes given (default 5).
+# Usage: bench/board_idle.sh [APPDIR] [MODE...]     (APPDIR defaults to build/app)
+# Targets: start under 400 ms, memory under 80 MB, idle CPU under 1 %.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+src=${1:-$here/../build/app}
+shift || true
+modes=("$@")
+((${#modes[@]})) || modes=(5)
+
+tmp=$(mktemp -d /tmp/vekora-bench.XXXXXX)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$tmp"; }
+trap cleanup EXIT
+mkfifo "$tmp/fd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/fd" >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 10 num <"$tmp/fd"
+export DISPLAY=:$num SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=$tmp/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+hz=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+now_ms() { date +%s%3N; }
+
+printf '%-6s %12s %10s %14s\n' mode start_ms rss_MB idle_cpu_%
+for mode in "${modes[@]}"; do
+  app=$tmp/app-$mode
+  cp -a "$src" "$app"
+  rm -f "$app/sys/sysfile.ini"
+  # A settings file with the mode under test, the other settings at their defaults.
+  if [[ -x $app/vekora ]]; then :; fi
+  python3 - "$app/sys/sysfile.ini" "$mode" "$here/../tests/e2e/data/default-sysfile.ini" <<'PY'
+import sys
+path, mode, default = sys.argv[1], sys.argv[2], sys.argv[3]
+lines = open(default, 'rb').read().split(b'\r\n')
+lines[1] = mode.encode()
+lines[9] = b'#FALSE#'   # mouse buttons as switches: no joystick needed
+open(path, 'wb').write(b'\r\n'.join(lines))
+PY
+  t0=$(now_ms)
+  "$app/vekora" >/dev/null 2>&1 &
+  pid=$!
+  pids+=($pid)
+  until xdotool search --onlyvisible --name '^Vekora$' >/dev/null 2>&1; do
+    kill -0 $pid 2>/dev/null || { echo "vekora ended early" >&2; exit 1; }
+    sleep 0.005
+  done
+  t1=$(now_ms)
+  sleep 1
+  c0=$(cpu_ticks $pid)
+  sleep 10
+  c1=$(cpu_ticks $pid)
+  rss=$(awk '/VmRSS/ {printf "%.1f", $2/1024}' "/proc/$pid/status")
+  cpu=$(awk -v a="$c0" -v b="$c1" -v hz="$hz" 'BEGIN {printf "%.2f", (b - a) / hz / 10 * 100}')
+  printf '%-6s %12s %10s %14s\n' "$mode" $((t1 - t0)) "$rss" "$cpu"
+  kill $pid
+  wait $pid 2>/dev/null || true
+done
