@@ -70,10 +70,12 @@ TEST(DictionarySave, KillAtAnyMomentLeavesBothFilesComplete) {
         ASSERT_TRUE(complete(tmp.read(QStringLiteral("jisyo/kihon.txt")), QStringLiteral("し"), kSystem));
         ASSERT_TRUE(complete(tmp.read(QStringLiteral("jisyo/user.txt")), QStringLiteral("ゆ"), kUser));
         // A backup exists once the first save has taken it; then it is whole too.
-        if (QFileInfo::exists(dir + QStringLiteral("/kihon-b.txt")))
+        if (QFileInfo::exists(dir + QStringLiteral("/kihon-b.txt"))) {
             ASSERT_TRUE(complete(tmp.read(QStringLiteral("jisyo/kihon-b.txt")), QStringLiteral("し"), kSystem));
-        if (QFileInfo::exists(dir + QStringLiteral("/user-b.txt")))
+        }
+        if (QFileInfo::exists(dir + QStringLiteral("/user-b.txt"))) {
             ASSERT_TRUE(complete(tmp.read(QStringLiteral("jisyo/user-b.txt")), QStringLiteral("ゆ"), kUser));
+        }
         saves += QFileInfo::exists(dir + QStringLiteral("/user-b.txt")) ? 1 : 0;
     }
     EXPECT_GT(saves, 0) << "no kill came after a save had begun";

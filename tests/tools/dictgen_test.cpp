@@ -105,7 +105,9 @@ TEST(Dictgen, ShippedDictionaryLoadsWholeAndKeepsItsOrderThroughASave) {
         EXPECT_TRUE(allHiragana(d.DictWords[e])) << d.DictWords[e].toStdString();
         EXPECT_GE(d.DictWords[e].size(), 2);
         EXPECT_GT(d.DictCounts[e], 0);
-        if (e > 1) EXPECT_LE(d.DictCounts[e], d.DictCounts[e - 1]) << e;
+        if (e > 1) {
+            EXPECT_LE(d.DictCounts[e], d.DictCounts[e - 1]) << e;
+        }
         words.insert(d.DictWords[e]);
     }
     EXPECT_EQ(words.size(), d.SystemEntryCount);
