@@ -14,6 +14,7 @@ PACKAGES=(
   mecab-ipadic-utf8 mecab-ipadic
   xvfb xauth x11-xserver-utils x11-xkb-utils xclip xdotool openbox imagemagick
   dbus sox
+  fcitx5 fcitx5-anthy fcitx5-frontend-qt6
 )
 
 missing=()
