@@ -99,8 +99,15 @@ void Prediction::AddDictionaryWords() {
     }
 }
 
+void Prediction::入力処理1b(const QStringList& offered) {
+    const int n = static_cast<int>(std::min<qsizetype>(offered.size(), CandidateWindow::kListSize));
+    for (int k = 0; k < n; ++k) f2_.CandidateList[static_cast<size_t>(k)] = offered[k];
+    f2_.p変換項目数 = n;
+    入力処理1b();
+}
+
 void Prediction::入力処理1b() {
-    const int n = std::clamp(f2_.p変換項目数, 0, static_cast<int>(PrefixList.size()));
+    const int n = std::clamp(f2_.p変換項目数, 0, CandidateWindow::kListSize);
     for (int k = 0; k < n; ++k)
         PrefixList[static_cast<size_t>(k)] = text_.入力文章 + f2_.CandidateList[static_cast<size_t>(k)];
     PrefixCount = n;

@@ -22,6 +22,8 @@ public:
 
     // On entry f2.CandidateList(0 .. N-1) holds the N offered kana and f2.p変換項目数 = N.
     void 入力処理1b();
+    // The same, with the offered kana given as a list (at most 100).
+    void 入力処理1b(const QStringList& offered);
 
     // Each adds the matching words, runs the chooser and counts a chosen word's
     // use. False (index untouched, nothing counted) when no choice was made.

@@ -93,9 +93,8 @@ TEST(CandidateSearch, PrefixIsThePendingKanaAndAShorterEntryNeverMatches) {
                      {QStringLiteral("あいさつ"), 6}, {QStringLiteral("ありあけ"), 5}},
                     {});
     t.text.入力文章 = QStringLiteral("あり");
-    t.offer({QStringLiteral("が")});
     t.pickAfterSteps(0);
-    t.prediction.入力処理1b();
+    t.prediction.入力処理1b(QStringList{QStringLiteral("が")});
     EXPECT_EQ(t.prediction.PrefixList[0], QStringLiteral("ありが"));
     EXPECT_EQ(t.shown(), QStringList({"が", "ありがとう"}));
 }
