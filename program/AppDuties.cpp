@@ -8,8 +8,8 @@
 
 namespace vekora {
 
-AppDuties::AppDuties(const AppPaths& paths, ProcessLauncher& launcher, ClipboardPort& clipboard)
-    : paths_(paths), launcher_(launcher), clipboard_(clipboard), lock_(SingleInstanceLock::defaultPathFor(paths.appDir())) {}
+AppDuties::AppDuties(const AppPaths& paths, ProcessLauncher& launcher, std::function<void()> endRequest)
+    : paths_(paths), launcher_(launcher), endRequest_(std::move(endRequest)), lock_(SingleInstanceLock::defaultPathFor(paths.appDir())) {}
 
 bool AppDuties::acquireSingleInstance() { return lock_.tryAcquire(); }
 
@@ -26,9 +26,7 @@ void AppDuties::startTextToSpeech() {
 }
 
 void AppDuties::endTextToSpeech() {
-    const QString current = clipboard_.text();
-    if (!clipboard_.setText(QStringLiteral("@end@") + current))
-        std::fprintf(stderr, "vekora: could not send the end request to rudora (clipboard busy)\n");
+    if (endRequest_) endRequest_();
 }
 
 void AppDuties::endProcessNow() {

@@ -12,7 +12,8 @@ namespace vekora {
 
 class AppDuties final : public SessionDuties {
 public:
-    AppDuties(const AppPaths& paths, ProcessLauncher& launcher, ClipboardPort& clipboard);
+    // endRequest sends the text-to-speech program its end request.
+    AppDuties(const AppPaths& paths, ProcessLauncher& launcher, std::function<void()> endRequest);
     bool acquireSingleInstance() override;
     void screenSaverOff() override;
     void screenSaverOn() override;
@@ -25,7 +26,7 @@ public:
 private:
     const AppPaths& paths_;
     ProcessLauncher& launcher_;
-    ClipboardPort& clipboard_;
+    std::function<void()> endRequest_;
     SingleInstanceLock lock_;
     ScreenSaverInhibitor saver_;
 };

@@ -75,7 +75,10 @@ public:
           settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
           joystick_([this] { rt_.wake(); }),
           switches_(rt_, settings_, cues_, &joystick_),
-          duties_(paths, launcher_, clipboard_),
+          duties_(paths, launcher_, [this] {
+              // Waits (yielding) until rudora has taken the request, so it cannot be lost.
+              if (!speech_.sendEndRequest(1500)) std::fprintf(stderr, "vekora: rudora did not take the end request\n");
+          }),
           adapters_(window_),
           speech_(rt_, settings_, text_, audio_, clipboard_, adapters_, paths.koeDir()),
           dict_(paths.jisyoDir()),
@@ -235,13 +238,36 @@ private:
     bool subWindowsLoaded_ = false;
 };
 
+// The settings screen alone ("@menu"): the board, its sounds and its devices are
+// never opened, so nothing of them is built.
+class SettingsOnly final : public Screens {
+public:
+    SettingsOnly(const AppPaths& paths, const QString& settingsPath)
+        : paths_(paths), file_(paths.appDir(), settingsPath, {}) {}
+    QString NextScreen;
+    bool showMain() override { return false; }
+    void showMenu() override { NextScreen = runSettingsScreen(settings_, file_, paths_); }
+    bool shutdownOnExit() override { return false; }
+    void powerOff() override {}
+
+private:
+    const AppPaths& paths_;
+    Settings settings_;
+    SettingsFile file_;
+};
+
 }  // namespace
 
 int runVekora(const QStringList& arguments) {
     installFontSubstitutes();
     const AppPaths paths = AppPaths::fromRunningExecutable();
     const CommandLine cl = parseCommandLine(joinArguments(arguments));
-    Program program(paths, settingsPathFor(cl, paths.defaultSettingsPath()));
+    const QString settingsPath = settingsPathFor(cl, paths.defaultSettingsPath());
+    if (cl.settingsOnly) {
+        SettingsOnly screens(paths, settingsPath);
+        return runScreenLoop(cl, screens.NextScreen, screens);
+    }
+    Program program(paths, settingsPath);
     return runScreenLoop(cl, program.NextScreen, program);
 }
 
