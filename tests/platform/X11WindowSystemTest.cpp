@@ -1,0 +1,150 @@
+// The X11 adapters against a bare Xvfb: the EWMH properties are set by the
+// test itself, as a window manager would set them.
+#include "core/VirtualRuntime.h"
+#include "platform/X11Keys.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef Bool
+
+using namespace vekora;
+
+namespace {
+
+class X11Adapters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "no Xvfb";
+        for (int n = 600 + QCoreApplication::applicationPid() % 300, tries = 0; tries < 20 && !dpy_; ++n, ++tries) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) continue;
+            name_ = QStringLiteral(":%1").arg(n);
+            xvfb_.start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                                 QStringLiteral("tcp"), QStringLiteral("-noreset")});
+            QDeadlineTimer deadline(10000);
+            while (!deadline.hasExpired() && xvfb_.state() != QProcess::NotRunning && !dpy_) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                    dpy_ = XOpenDisplay(name_.toUtf8().constData());
+                if (!dpy_) QThread::msleep(20);
+            }
+            if (!dpy_) {
+                xvfb_.kill();
+                xvfb_.waitForFinished();
+            }
+        }
+        ASSERT_NE(dpy_, nullptr) << "no Xvfb display";
+        oldDisplay_ = qgetenv("DISPLAY");
+        qputenv("DISPLAY", name_.toUtf8());
+        x_ = X11Connection::open();
+        ASSERT_NE(x_, nullptr);
+    }
+    void TearDown() override {
+        x_.reset();
+        if (dpy_) XCloseDisplay(dpy_);
+        qputenv("DISPLAY", oldDisplay_);
+        if (xvfb_.state() != QProcess::NotRunning) {
+            xvfb_.terminate();
+            xvfb_.waitForFinished(5000);
+        }
+    }
+
+    Window mapWindow(int x, int y, int w, int h) {
+        Window win = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), x, y, w, h, 0, 0, 0);
+        XMapWindow(dpy_, win);
+        XSync(dpy_, False);
+        return win;
+    }
+    void setActive(Window w) {
+        const unsigned long v = w;
+        XChangeProperty(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&v), 1);
+        XSync(dpy_, False);
+    }
+    void setLongs(Window w, const char* prop, Atom type, std::vector<unsigned long> v) {
+        XChangeProperty(dpy_, w, XInternAtom(dpy_, prop, False), type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(v.data()), static_cast<int>(v.size()));
+        XSync(dpy_, False);
+    }
+    unsigned long keysymAt(int keycode) {
+        int per = 0;
+        KeySym* m = XGetKeyboardMapping(dpy_, keycode, 1, &per);
+        const unsigned long s = m ? m[0] : 0;
+        if (m) XFree(m);
+        return s;
+    }
+
+    QProcess xvfb_;
+    QString name_;
+    QByteArray oldDisplay_;
+    Display* dpy_ = nullptr;
+    std::unique_ptr<X11Connection> x_;
+};
+
+}  // namespace
+
+TEST_F(X11Adapters, ForegroundWindowFromEwmhProperties) {
+    X11WindowSystem ws(*x_, [] { return std::vector<quint64>{}; });
+    EXPECT_EQ(ws.screenWidth(), 1024);
+    EXPECT_EQ(ws.screenHeight(), 768);
+    // No window manager has set an active window.
+    EXPECT_FALSE(ws.foreground().has_value());
+
+    const Window w = mapWindow(100, 50, 800, 400);
+    setActive(w);
+    auto f = ws.foreground();
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->handle, w);
+    EXPECT_TRUE(f->normalState);
+    EXPECT_EQ(f->frame, (PixelRect{100, 50, 800, 400}));
+
+    // A frame drawn around it (left 4, right 4, top 20, bottom 4) is part of its rectangle.
+    setLongs(w, "_NET_FRAME_EXTENTS", XA_CARDINAL, {4, 4, 20, 4});
+    EXPECT_EQ(ws.foreground()->frame, (PixelRect{96, 30, 808, 424}));
+
+    // Maximized or minimized: not in the normal state.
+    setLongs(w, "_NET_WM_STATE", XA_ATOM, {XInternAtom(dpy_, "_NET_WM_STATE_MAXIMIZED_VERT", False)});
+    EXPECT_FALSE(ws.foreground()->normalState);
+    setLongs(w, "_NET_WM_STATE", XA_ATOM, {XInternAtom(dpy_, "_NET_WM_STATE_HIDDEN", False)});
+    EXPECT_FALSE(ws.foreground()->normalState);
+    setLongs(w, "_NET_WM_STATE", XA_ATOM, {});
+    EXPECT_TRUE(ws.foreground()->normalState);
+
+    // An active window that is gone, or a property of the wrong type, is no foreground window.
+    XDestroyWindow(dpy_, w);
+    XSync(dpy_, False);
+    EXPECT_FALSE(ws.foreground().has_value());
+    setLongs(DefaultRootWindow(dpy_), "_NET_ACTIVE_WINDOW", XA_CARDINAL, {42});
+    EXPECT_FALSE(ws.foreground().has_value());
+}
+
+TEST_F(X11Adapters, TyperBindsSpareKeycodesAndClearsThemWhenItGoes) {
+    VirtualRuntime rt;
+    std::vector<int> used;
+    {
+        X11TextTyper typer(*x_, rt);
+        ASSERT_GT(typer.spareKeycodes(), 10);
+        typer.typeText(QStringLiteral("あア　"));
+        int minKc = 0, maxKc = 0;
+        XDisplayKeycodes(dpy_, &minKc, &maxKc);
+        for (int kc = minKc; kc <= maxKc; ++kc) {
+            const unsigned long s = keysymAt(kc);
+            if (s == 0x1003042UL || s == 0x10030A2UL || s == 0x1003000UL) used.push_back(kc);
+        }
+        EXPECT_EQ(used.size(), 3u);
+        // The same character again reuses its binding.
+        typer.typeText(QStringLiteral("あ"));
+        int again = 0;
+        for (int kc = minKc; kc <= maxKc; ++kc) again += keysymAt(kc) == 0x1003042UL;
+        EXPECT_EQ(again, 1);
+    }
+    for (int kc : used) EXPECT_EQ(keysymAt(kc), 0UL) << kc;
+}

@@ -1,0 +1,4 @@
+vekora_add_gtest(x11_adapter_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/X11WindowSystemTest.cpp
+  LIBS vekora_x11 vekora_core ${VEKORA_X11_LIB}
+  LABELS e2e)
