@@ -167,8 +167,8 @@ std::optional<QString> Dictionary::SaveDictionary() {
     if (QFileInfo::exists(userPath())) copyFileAtomically(userPath(), userBackupPath());
     if (QFileInfo::exists(systemPath())) copyFileAtomically(systemPath(), systemBackupPath());
 
-    sortPart(1, SystemEntryCount);
-    sortPart(SystemEntryCount + 1, DictEntryCount);
+    SortSystemEntries();
+    SortUserEntries();
 
     // Trimming drops the least used user words; the system part is never cut.
     if (DictEntryCount >= kTrimTo) DictEntryCount = std::max(kTrimTo, SystemEntryCount);

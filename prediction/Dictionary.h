@@ -32,6 +32,9 @@ public:
     std::optional<QString> SaveDictionary();
     void LearnWord(const QString& word);
     void CountUse(int entry);
+    // Each part by use count, highest first; equal counts keep their order.
+    void SortSystemEntries() { sortPart(1, SystemEntryCount); }
+    void SortUserEntries() { sortPart(SystemEntryCount + 1, DictEntryCount); }
 
     QString systemPath() const;
     QString userPath() const;
