@@ -3,7 +3,7 @@ add_executable(keyboard_target ${CMAKE_CURRENT_LIST_DIR}/keyboard_target.c)
 target_link_libraries(keyboard_target PRIVATE ${VEKORA_X11_LIB})
 
 add_executable(keyboard_harness ${CMAKE_CURRENT_LIST_DIR}/keyboard_harness.cpp)
-target_link_libraries(keyboard_harness PRIVATE vekora_keyboard_ui vekora_x11_ui vekora_x11 vekora_core Qt6::Widgets)
+target_link_libraries(keyboard_harness PRIVATE vekora_x11_ui vekora_core Qt6::Widgets)
 
 # A Qt text field that types through the input method.
 add_executable(keyboard_im_target ${CMAKE_CURRENT_LIST_DIR}/keyboard_im_target.cpp)

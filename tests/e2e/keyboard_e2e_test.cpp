@@ -272,9 +272,7 @@ TEST_P(KeyboardE2E, KanjiPanelProbesThroughText2AndHandsTheFocusBack) {
     click(QStringLiteral("漢字"));
     const QStringList lines = target_.linesSince(mark);
     // Without an input method the probe reads "a": Text2 got the keys, the target none.
-    const QStringList probes = board_.linesSince(boardMark, 50).filter(QStringLiteral("probe "));
-    ASSERT_FALSE(probes.isEmpty());
-    EXPECT_EQ(probes.first(), QStringLiteral("probe a"));
+    EXPECT_TRUE(board_.linesSince(boardMark, 50).contains(QStringLiteral("text2 a")));
     EXPECT_TRUE(keyEvents(lines).isEmpty()) << lines.join(' ').toStdString();
     EXPECT_EQ(focusWindow(), targetWindow_);
 
@@ -403,9 +401,9 @@ protected:
 
 TEST_F(InputMethodE2E, PanelsTypeKanaThatTheInputMethodCommitsIntoTheTarget) {
     // The load's preparation opened the input method with kana input: its last probe read ち.
-    const QStringList probes = board_.lines.filter(QStringLiteral("probe "));
+    const QStringList probes = board_.lines.filter(QStringLiteral("text2 "));
     ASSERT_FALSE(probes.isEmpty());
-    EXPECT_EQ(probes.last(), QStringLiteral("probe ち")) << probes.join(' ').toStdString();
+    EXPECT_EQ(probes.last(), QStringLiteral("text2 ち")) << probes.join(' ').toStdString();
     EXPECT_EQ(fcitxState(), QStringLiteral("2"));
 
     for (const char* c : {"が", "あ", "ざ", "Ent"}) click(QString::fromUtf8(c));
