@@ -188,8 +188,8 @@ std::optional<int> CandidateWindow::choose(const QStringList& texts) {
 }
 
 void CandidateWindow::mouseDown(int row, MouseButton button) {
-    if (button == MouseButton::Left) switches_.LeftButtonDown = true;
-    if (button == MouseButton::Right) switches_.RightButtonDown = true;
+    if (button == MouseButton::Left) switches_.mouseButton(1, true);
+    if (button == MouseButton::Right) switches_.mouseButton(2, true);
     // Only a waiting chooser takes mouse choices: a press queued behind a pick
     // must not choose on the next list.
     if (settings_.OperationMode != 6 || !waiting_ || button == MouseButton::Other) return;
@@ -211,8 +211,8 @@ void CandidateWindow::mouseDown(int row, MouseButton button) {
 }
 
 void CandidateWindow::mouseUp(int /*row*/, MouseButton button) {
-    if (button == MouseButton::Left) switches_.LeftButtonDown = false;
-    if (button == MouseButton::Right) switches_.RightButtonDown = false;
+    if (button == MouseButton::Left) switches_.mouseButton(1, false);
+    if (button == MouseButton::Right) switches_.mouseButton(2, false);
 }
 
 }  // namespace vekora

@@ -135,7 +135,7 @@ public:
         subWindowsLoaded_ = false;
         ensureSubWindows();
         if (keyboardModes) {
-            f2_.ParkOffScreen();
+            f2_.ShowParked();
             const TwipRect r = frmView_.windowRectTwips();
             frmView_.showWindow();
             frmView_.moveTo(-r.width - 100, -r.height - 100);

@@ -165,6 +165,10 @@ TEST(Chooser, MouseRowsHighlightOrPickAndTheBackgroundStepsOrPicks) {
     v.f2.mouseDown(0, MouseButton::Left);
     EXPECT_TRUE(v.switches.LeftButtonDown);
     v.f2.mouseUp(0, MouseButton::Left);
+    // A click between two reads still counts as one press, then the button is up.
+    v.settings.UseJoystickSwitch = false;
+    v.switches.PollSwitches();
+    EXPECT_TRUE(v.switches.Switch1Pressed);
     EXPECT_FALSE(v.switches.LeftButtonDown);
 }
 
