@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the board as a user meets it, under a private Xvfb:
 #   start to board shown (ms), resident memory (MB), CPU use of an idle open
-#   board over 10 s (% of one core), for the operation modes given (default 5).
+#   board over 10 s (% of one core), for the operation modes given (default 1 5 7),
+#   and the time from a switch press to the highlight change (target under 5 ms).
 # Usage: bench/board_idle.sh [APPDIR] [MODE...]     (APPDIR defaults to build/app)
 # Targets: start under 400 ms, memory under 80 MB, idle CPU under 1 %.
 set -euo pipefail
@@ -9,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 src=${1:-$here/../build/app}
 shift || true
 modes=("$@")
-((${#modes[@]})) || modes=(5)
+((${#modes[@]})) || modes=(1 5 7)
 
 tmp=$(mktemp -d /tmp/vekora-bench.XXXXXX)
 pids=()
@@ -61,3 +62,9 @@ PY
   kill $pid
   wait $pid 2>/dev/null || true
 done
+
+# In process: a switch press to the highlight change on the real window (offscreen).
+bin=$here/../build/bench/board/bench_switch_to_highlight
+if [[ -x $bin ]]; then
+  XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR "$bin" 200 2>/dev/null
+fi

@@ -21,7 +21,7 @@ struct MainWindowEvents {
     std::function<void()> settingsButton;
 };
 
-class MainWindow final : public QWidget, public MainScreenView {
+class MainWindow : public QWidget, public MainScreenView {
 public:
     MainWindow();
 

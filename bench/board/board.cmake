@@ -1,0 +1,2 @@
+add_executable(bench_switch_to_highlight SwitchToHighlight.cpp)
+target_link_libraries(bench_switch_to_highlight PRIVATE vekora_board_ui vekora_board Qt6::Widgets)
