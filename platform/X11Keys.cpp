@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace vekora {
 
@@ -93,7 +94,7 @@ void X11KeySink::sendKey(int keycode, bool down) {
     x_.sync();
 }
 
-X11TextTyper::X11TextTyper(X11Connection& x, Runtime& rt) : x_(x), rt_(rt) {
+X11TextTyper::X11TextTyper(X11Connection& x, Runtime& rt, int maxSpareKeycodes) : x_(x), rt_(rt) {
     Display* d = x_.display();
     int minKc = 0, maxKc = 0;
     XDisplayKeycodes(d, &minKc, &maxKc);
@@ -106,6 +107,7 @@ X11TextTyper::X11TextTyper(X11Connection& x, Runtime& rt) : x_(x), rt_(rt) {
         if (std::all_of(syms, syms + per, [](KeySym s) { return s == NoSymbol; })) spare_.push_back(kc);
     }
     XFree(map);
+    if (maxSpareKeycodes > 0 && static_cast<int>(spare_.size()) > maxSpareKeycodes) spare_.resize(maxSpareKeycodes);
 }
 
 X11TextTyper::~X11TextTyper() {
@@ -117,7 +119,7 @@ X11TextTyper::~X11TextTyper() {
     XSync(d, False);
 }
 
-std::optional<X11TextTyper::Key> X11TextTyper::keyFor(unsigned long keysym) {
+std::optional<X11TextTyper::Key> X11TextTyper::keyOnKeyboard(unsigned long keysym) {
     Display* d = x_.display();
     if (auto it = bound_.find(keysym); it != bound_.end()) return Key{it->second, false};
     const KeyCode kc = XKeysymToKeycode(d, keysym);
@@ -125,40 +127,75 @@ std::optional<X11TextTyper::Key> X11TextTyper::keyFor(unsigned long keysym) {
         if (XkbKeycodeToKeysym(d, kc, 0, 0) == keysym) return Key{kc, false};
         if (XkbKeycodeToKeysym(d, kc, 0, 1) == keysym) return Key{kc, true};
     }
-    if (spare_.empty()) return std::nullopt;
-    // Take the least recently bound spare keycode and move it to the back.
-    const int spare = spare_.front();
-    spare_.erase(spare_.begin());
-    spare_.push_back(spare);
-    for (auto it = bound_.begin(); it != bound_.end(); ++it) {
-        if (it->second == spare) {
-            bound_.erase(it);
-            break;
-        }
-    }
-    KeySym syms[2] = {keysym, keysym};
-    XChangeKeyboardMapping(d, spare, 2, syms, 1);
-    XSync(d, False);
-    bound_[keysym] = spare;
-    rt_.sleepNoYield(kAfterBindMs);
-    return Key{spare, false};
+    return std::nullopt;
 }
 
+// Binds keysym to the least recently bound spare keycode that no character of
+// the current piece of text holds.
+void X11TextTyper::bind(unsigned long keysym, const std::set<unsigned long>& keep) {
+    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+        const int kc = *it;
+        auto holder = std::find_if(bound_.begin(), bound_.end(), [kc](const auto& b) { return b.second == kc; });
+        if (holder != bound_.end()) {
+            if (keep.count(holder->first)) continue;
+            bound_.erase(holder);
+        }
+        spare_.erase(it);
+        spare_.push_back(kc);
+        KeySym syms[2] = {keysym, keysym};
+        XChangeKeyboardMapping(x_.display(), kc, 2, syms, 1);
+        bound_[keysym] = kc;
+        return;
+    }
+}
+
+// The text goes in pieces whose characters all fit in the keyboard map at
+// once. Each piece is bound first, then typed: a client reads a key with the
+// map it has at that moment, so no binding may change while its keys are on
+// their way.
 void X11TextTyper::typeText(const QString& text) {
     Display* d = x_.display();
     const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-    for (char32_t cp : text.toUcs4()) {
-        const auto key = keyFor(keysymForCodePoint(cp));
-        if (!key) {
-            std::fprintf(stderr, "vekora: no free keycode to type U+%04X\n", static_cast<unsigned>(cp));
+    const QList<uint> cps = text.toUcs4();
+    qsizetype i = 0;
+    bool first = true;
+    while (i < cps.size()) {
+        std::set<unsigned long> piece, toBind;
+        int spareHeld = 0;
+        qsizetype j = i;
+        for (; j < cps.size(); ++j) {
+            const unsigned long sym = keysymForCodePoint(static_cast<char32_t>(cps[j]));
+            if (!piece.count(sym)) {
+                const bool onKeyboard = keyOnKeyboard(sym).has_value();
+                const bool needsSpare = !onKeyboard || bound_.count(sym);
+                if (needsSpare && spareHeld + 1 > static_cast<int>(spare_.size())) break;
+                if (needsSpare) ++spareHeld;
+                if (!onKeyboard) toBind.insert(sym);
+                piece.insert(sym);
+            }
+        }
+        if (j == i) {  // no spare keycode at all
+            std::fprintf(stderr, "vekora: no free keycode to type U+%04X\n", static_cast<unsigned>(cps[i]));
+            ++i;
             continue;
         }
-        if (key->shift && shift) XTestFakeKeyEvent(d, shift, True, CurrentTime);
-        XTestFakeKeyEvent(d, key->keycode, True, CurrentTime);
-        XTestFakeKeyEvent(d, key->keycode, False, CurrentTime);
-        if (key->shift && shift) XTestFakeKeyEvent(d, shift, False, CurrentTime);
-        XSync(d, False);
-        rt_.sleepNoYield(kPerCharMs);
+        if (!toBind.empty()) {
+            if (!first) rt_.sleepNoYield(kSettleMs);  // the previous piece's keys are read first
+            for (unsigned long sym : toBind) bind(sym, piece);
+            XSync(d, False);
+            rt_.sleepNoYield(kAfterBindMs);
+        }
+        for (; i < j; ++i) {
+            const auto key = keyOnKeyboard(keysymForCodePoint(static_cast<char32_t>(cps[i])));
+            if (!key) continue;
+            if (key->shift && shift) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+            XTestFakeKeyEvent(d, key->keycode, True, CurrentTime);
+            XTestFakeKeyEvent(d, key->keycode, False, CurrentTime);
+            if (key->shift && shift) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+            XSync(d, False);
+            rt_.sleepNoYield(kPerCharMs);
+        }
+        first = false;
     }
     rt_.sleepNoYield(kSettleMs);
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 struct _XDisplay;
@@ -52,18 +53,19 @@ private:
 
 // Types any text: characters on the keyboard map are typed with their own key,
 // others through spare keycodes (keycodes without symbols) bound to the
-// character's keysym. Bindings are kept and reused least recently bound first,
-// so a keycode is never rebound while events for its last character may still
-// be on their way; they are cleared again when the typer goes.
+// character's keysym. Bindings are made before the keys that use them are
+// sent, kept, and reused least recently bound first; they are cleared again
+// when the typer goes.
 class X11TextTyper final : public TextTyper {
 public:
-    X11TextTyper(X11Connection& x, Runtime& rt);
+    // maxSpareKeycodes > 0 limits how many spare keycodes it takes.
+    X11TextTyper(X11Connection& x, Runtime& rt, int maxSpareKeycodes = 0);
     ~X11TextTyper() override;
     void typeText(const QString& text) override;
 
     // Pauses that let clients (and input methods between them and the server)
     // take a new binding and each character in turn.
-    static constexpr int kAfterBindMs = 30;
+    static constexpr int kAfterBindMs = 50;
     static constexpr int kPerCharMs = 8;
     static constexpr int kSettleMs = 60;
 
@@ -74,7 +76,8 @@ private:
         int keycode = 0;
         bool shift = false;
     };
-    std::optional<Key> keyFor(unsigned long keysym);
+    std::optional<Key> keyOnKeyboard(unsigned long keysym);
+    void bind(unsigned long keysym, const std::set<unsigned long>& keep);
 
     X11Connection& x_;
     Runtime& rt_;

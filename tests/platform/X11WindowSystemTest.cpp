@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +20,27 @@
 using namespace vekora;
 
 namespace {
+
+// The typer's pauses must pass in real time when another program reads the keys.
+class QtLikeSleepRuntime final : public Runtime {
+public:
+    std::int64_t nowMs() override { return clock_.elapsed(); }
+    QDateTime currentDateTime() override { return QDateTime::currentDateTime(); }
+    double random() override { return 0.5; }
+    void seedRandom() override {}
+    void yield() override {}
+    void processPending() override {}
+    void sleepNoYield(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
+    std::unique_ptr<RuntimeTimer> createTimer() override { return nullptr; }
+    void wake() override {}
+
+private:
+    QElapsedTimer clock_ = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+};
 
 class X11Adapters : public ::testing::Test {
 protected:
@@ -147,4 +169,43 @@ TEST_F(X11Adapters, TyperBindsSpareKeycodesAndClearsThemWhenItGoes) {
         EXPECT_EQ(again, 1);
     }
     for (int kc : used) EXPECT_EQ(keysymAt(kc), 0UL) << kc;
+}
+
+// More different characters than spare keycodes: the text goes in pieces, and
+// no binding changes while keys that use it may still be unread.
+TEST_F(X11Adapters, TyperWithFewSpareKeycodesTypesEveryCharacter) {
+    QProcess target;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name_);
+    target.setProcessEnvironment(env);
+    target.start(QStringLiteral(KEYBOARD_TARGET), {});
+    ASSERT_TRUE(target.waitForReadyRead(10000));
+    ASSERT_TRUE(target.readLine().startsWith("ready "));
+
+    QtLikeSleepRuntime rt;
+    {
+        X11TextTyper typer(*x_, rt, 2);
+        ASSERT_EQ(typer.spareKeycodes(), 2);
+        typer.typeText(QStringLiteral("あいうえおあかa"));
+    }
+    QByteArray out;
+    QDeadlineTimer deadline(1500);
+    while (!deadline.hasExpired()) {
+        target.waitForReadyRead(50);
+        out += target.readAll();
+    }
+    QString typed;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.startsWith("press ")) continue;
+        const unsigned long sym = line.split(' ').value(2).toULong(nullptr, 16);
+        if (sym >= 0x01000000UL) {
+            const char32_t cp = static_cast<char32_t>(sym - 0x01000000UL);
+            typed += QString::fromUcs4(&cp, 1);
+        } else if (sym >= 0x20 && sym <= 0xFF) {
+            typed += QChar(static_cast<char16_t>(sym));
+        }
+    }
+    EXPECT_EQ(typed, QStringLiteral("あいうえおあかa"));
+    target.kill();
+    target.waitForFinished(3000);
 }
