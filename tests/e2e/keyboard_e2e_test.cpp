@@ -369,9 +369,14 @@ protected:
         env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address.trimmed());
 
         im_.start(QStringLiteral("fcitx5"), {QStringLiteral("-r"), QStringLiteral("--disable=wayland")}, env_);
+        // Up once it answers twice in a row (it may still restart itself at first).
         QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && !fcitxAnswers()) QThread::msleep(100);
-        ASSERT_TRUE(fcitxAnswers()) << "fcitx5 did not start";
+        int answers = 0;
+        while (!deadline.hasExpired() && answers < 2) {
+            answers = fcitxAnswers() ? answers + 1 : 0;
+            QThread::msleep(200);
+        }
+        ASSERT_EQ(answers, 2) << "fcitx5 did not start: " << im_.process().readAllStandardError().toStdString();
         env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
         env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
 
