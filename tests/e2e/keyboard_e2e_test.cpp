@@ -377,6 +377,9 @@ protected:
             QThread::msleep(200);
         }
         ASSERT_EQ(answers, 2) << "fcitx5 did not start: " << im_.process().readAllStandardError().toStdString();
+        // Its front ends come up after its controller answers; under load a Qt
+        // program started at once may not find them.
+        QThread::msleep(1000);
         env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
         env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
 
@@ -408,7 +411,8 @@ TEST_F(InputMethodE2E, PanelsTypeKanaThatTheInputMethodCommitsIntoTheTarget) {
     // The load's preparation opened the input method with kana input: its last probe read ち.
     const QStringList probes = board_.lines.filter(QStringLiteral("text2 "));
     ASSERT_FALSE(probes.isEmpty());
-    EXPECT_EQ(probes.last(), QStringLiteral("text2 ち")) << probes.join(' ').toStdString();
+    EXPECT_EQ(probes.last(), QStringLiteral("text2 ち"))
+        << probes.join(' ').toStdString() << "\nfcitx5: " << im_.process().readAllStandardError().right(3000).toStdString();
     EXPECT_EQ(fcitxState(), QStringLiteral("2"));
 
     for (const char* c : {"が", "あ", "ざ", "Ent"}) click(QString::fromUtf8(c));
