@@ -23,6 +23,7 @@
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlJoystickReader.h"
 #include "platform/SessionServices.h"
+#include "platform/X11KeyboardKit.h"
 #include "prediction/CandidateWindow.h"
 #include "prediction/Dictionary.h"
 #include "prediction/Prediction.h"
@@ -45,13 +46,6 @@ void installFontSubstitutes() {
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
 }
-
-// Key strokes are only sent in the keyboard output modes.
-class NoKeys final : public KeyOutput {
-public:
-    void キーボードイベント(const QString&) override {}
-    void SendKeysText(const QString&) override {}
-};
 
 // The main window's status labels and text line, as speech output and panel
 // processing see them.
@@ -83,15 +77,16 @@ public:
           speech_(rt_, settings_, text_, audio_, clipboard_, adapters_, paths.koeDir()),
           dict_(paths.jisyoDir()),
           f2_(rt_, settings_, cues_, switches_, f2view_, [this] { return fm_.placementFor(6 * fm_.座標x + fm_.座標y); }),
-          prediction_(dict_, f2_, settings_, text_, keys_),
+          prediction_(dict_, f2_, settings_, text_, keyboard_.keys()),
           wordLog_(settings_, text_, rt_, paths.sysDir()),
           scenes_(rt_, text_),
-          panels_(settings_, text_, cues_, keys_, wordLog_, scenes_, panelHooks()),
+          panels_(settings_, text_, cues_, keyboard_.keys(), wordLog_, scenes_, panelHooks()),
           frm_(rt_, settings_, cues_, switches_, frmView_),
           fm_(rt_, settings_, settingsFile_, cues_, switches_, text_, window_, duties_, *this, NextScreen),
           modes_(fm_, frm_, switches_, cues_, *this) {
         cues_.set発声処理3([this](QString& t) { speech_.発声処理3(t); });
         f2view_.setChooser(&f2_);
+        keyboard_.setWindows(&window_, &f2view_, &frmView_, window_.text2());
         panels_.setTextLine(&adapters_);
         modes_.ensureRemoteLoaded = [this] { ensureSubWindows(); };
 
@@ -147,6 +142,9 @@ public:
         subWindowsLoaded_ = false;
     }
     void makeSubWindowsTopmost() override {}  // both are created with the stay-on-top flag
+    void ソフトボード画面設定() override { keyboard_.ソフトボード画面設定(fm_.Timer4()); }
+    void ソフトボード画面設定2() override { keyboard_.ソフトボード画面設定2(); }
+    void ソフトボード画面設定3() override { keyboard_.ソフトボード画面設定3(); }
     void LoadDictionary() override { dict_.LoadDictionary(); }
     void SaveDictionary() override {
         if (auto err = dict_.SaveDictionary())
@@ -223,7 +221,7 @@ private:
     MainWindow window_;
     MainWindowAdapters adapters_;
     SpeechOutput speech_;
-    NoKeys keys_;
+    X11KeyboardKit keyboard_{rt_};
     Dictionary dict_;
     CandidateWidget f2view_;
     CandidateWindow f2_;
