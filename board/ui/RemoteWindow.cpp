@@ -12,6 +12,7 @@ RemoteWindow::RemoteWindow()
     for (int i = 0; i < 4; ++i) {
         auto* l = new QLabel(this);
         l->setAlignment(Qt::AlignCenter);
+        l->setAutoFillBackground(true);
         l->installEventFilter(this);
         buttons_[static_cast<size_t>(i)] = l;
     }
@@ -38,9 +39,11 @@ void RemoteWindow::layout(const std::array<TwipRect, 4>& b, double w, double h, 
 
 void RemoteWindow::restyle(int i) {
     const Rgb& b = back_[static_cast<size_t>(i)];
-    buttons_[static_cast<size_t>(i)]->setStyleSheet(QStringLiteral("background: rgb(%1,%2,%3); color: rgb(%4,%5,%6);")
-                                                        .arg(b[0]).arg(b[1]).arg(b[2])
-                                                        .arg(text_[0]).arg(text_[1]).arg(text_[2]));
+    QLabel* l = buttons_[static_cast<size_t>(i)];
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, QColor(b[0], b[1], b[2]));
+    p.setColor(QPalette::WindowText, QColor(text_[0], text_[1], text_[2]));
+    l->setPalette(p);
 }
 
 void RemoteWindow::setButtonCaption(int i, const QString& caption) {
@@ -66,7 +69,11 @@ TwipRect RemoteWindow::windowRectTwips() const {
             static_cast<double>(pixelsToTwips(g.width())), static_cast<double>(pixelsToTwips(g.height()))};
 }
 
-void RemoteWindow::moveTo(double left, double top) { move(twipsToPixels(left), twipsToPixels(top)); }
+void RemoteWindow::moveTo(double left, double top) {
+    move(twipsToPixels(left), twipsToPixels(top));
+    // Parked windows come back above the board when they are used (keyboard modes).
+    if (isVisible() && left + width() * kTwipsPerPixel > 0 && top + height() * kTwipsPerPixel > 0) raise();
+}
 
 void RemoteWindow::mousePressEvent(QMouseEvent* e) {
     if (mouseButton) mouseButton(e->button(), true);

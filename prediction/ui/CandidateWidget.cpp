@@ -56,6 +56,10 @@ void CandidateWidget::setWindowColor(const Rgb& background) {
 void CandidateWidget::setWindowGeometry(const TwipRect& r) {
     setGeometry(twipsToPixels(r.left), twipsToPixels(r.top), std::max(1, twipsToPixels(r.width)),
                 std::max(1, twipsToPixels(r.height)));
+    // In the keyboard modes the window stays shown and only moves: brought back
+    // onto the screen it must also come above the board, or it opens hidden.
+    // Raising does not take the focus from the program in front.
+    if (isVisible() && r.left + r.width > 0 && r.top + r.height > 0) raise();
 }
 
 void CandidateWidget::setRowFont(double points) {

@@ -31,7 +31,8 @@ e2e_setup() {
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   local fifo=$E2E_TMP/displayfd
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # -noreset: otherwise the keyboard map is reset whenever the last client leaves.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   E2E_PIDS+=($!)
   local num
   read -r -t 10 num <"$fifo" || e2e_fail "Xvfb did not start"

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# "KeyBord" output with mouse operation, as a user meets it: with a Japanese
+# keyboard map, clicking か on the board and か in the candidate window types the
+# JIS key of か (keycode 28, the T key) into the program in front, which keeps
+# the focus throughout. Arguments: APPDIR and the target program of the tests.
+APPSRC=$1
+TARGET=$2
+DATA=$(cd "$(dirname "$0")" && pwd)/data
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$APPSRC"
+setxkbmap -model jp106 -layout jp || e2e_fail "setxkbmap"
+# A window manager, as on a desktop: it gives the focus to the program in front.
+openbox --sm-disable >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+sleep 0.5
+
+"$TARGET" >"$E2E_TMP/target.log" 2>&1 &
+E2E_PIDS+=($!)
+e2e_wait_for grep -q '^ready' "$E2E_TMP/target.log" || e2e_fail "the target program did not start"
+e2e_wait_for grep -q 'focus-in' "$E2E_TMP/target.log" || e2e_fail "the target did not get the focus"
+
+python3 - "$APP/sys/sysfile.ini" "$DATA/default-sysfile.ini" <<'PY'
+import sys
+out, default = sys.argv[1:]
+lines = open(default, 'rb').read().split(b'\r\n')
+lines[1] = b'6'            # mouse operation
+lines[9] = b'#FALSE#'      # mouse buttons as switches
+lines[15] = b'#FALSE#,4'   # KeyBord output
+open(out, 'wb').write(b'\r\n'.join(lines))
+PY
+"$APP/vekora" >"$E2E_TMP/vekora.log" 2>&1 &
+V=$!
+E2E_PIDS+=($V)
+e2e_wait_for e2e_window Vekora || e2e_fail "the board did not appear"
+# The input-method probes of the keyboard modes run at load and move the focus
+# to the hidden text box and back: wait until they are over (the target has the
+# focus, and its log has been quiet for 2 s).
+quiet=0
+for _ in $(seq 200); do
+  n=$(wc -l <"$E2E_TMP/target.log")
+  if [[ ${n} == "${last_n:-}" && $(tail -n1 "$E2E_TMP/target.log") == focus-in ]]; then
+    quiet=$((quiet + 1))
+    ((quiet >= 20)) && break
+  else
+    quiet=0
+  fi
+  last_n=$n
+  sleep 0.1
+done
+((quiet >= 20)) || e2e_fail "the input-method probes did not settle"
+lines_before=$(wc -l <"$E2E_TMP/target.log")
+
+# か is column 2, row 1 of the board in its normal-size window.
+id=$(e2e_window Vekora)
+eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local_/')"
+e2e_click_at $((local_X + 128)) $((local_Y + 183))
+# In the keyboard modes the candidate window stays shown, parked off the screen
+# between choices: wait until it has come onto the screen.
+on_screen() {
+  local id
+  id=$(e2e_window 変換)
+  [[ -n $id ]] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local c_/')"
+  ((c_X >= 0 && c_Y >= 0))
+}
+e2e_wait_for on_screen || e2e_fail "the candidate window did not open"
+sleep 0.3
+e2e_click_in_window 変換 20 10
+e2e_wait_for sh -c "tail -n +$((lines_before + 1)) '$E2E_TMP/target.log' | grep -q '^press 28 '" ||
+  e2e_fail "the target did not receive the key of か: $(tail -n +$((lines_before + 1)) "$E2E_TMP/target.log" | tr '\n' ' ')"
+tail -n +$((lines_before + 1)) "$E2E_TMP/target.log" | grep -q 'focus-out' && e2e_fail "the target lost the focus"
+grep -q '^release 28 ' "$E2E_TMP/target.log" || e2e_fail "the key was not released"
+echo "PASS keyboard board"
