@@ -24,6 +24,8 @@ export DISPLAY=:$num SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$tmp/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 hz=$(getconf CLK_TCK)
+pixelwait=$here/../build/bench/board/bench_pixelwait
+[[ -x $pixelwait ]] || { echo "build first: $pixelwait is missing" >&2; exit 1; }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 now_ms() { date +%s%3N; }
@@ -43,14 +45,14 @@ lines[1] = mode.encode()
 lines[9] = b'#FALSE#'   # mouse buttons as switches: no joystick needed
 open(path, 'wb').write(b'\r\n'.join(lines))
 PY
+  # "Shown" is the board ready for the user: its first panel painted in the
+  # colour the mode starts with (column 0 lit in the scans, white otherwise).
+  case $mode in 5) want="100 100 250" ;; *) want="255 255 255" ;; esac
   t0=$(now_ms)
   "$app/vekora" >/dev/null 2>&1 &
   pid=$!
   pids+=($pid)
-  until xdotool search --onlyvisible --name '^Vekora$' >/dev/null 2>&1; do
-    kill -0 $pid 2>/dev/null || { echo "vekora ended early" >&2; exit 1; }
-    sleep 0.005
-  done
+  "$pixelwait" 6 345 $want 20000 >/dev/null || { echo "the board never showed" >&2; exit 1; }
   t1=$(now_ms)
   sleep 1
   c0=$(cpu_ticks $pid)

@@ -1,2 +1,5 @@
 add_executable(bench_switch_to_highlight SwitchToHighlight.cpp)
 target_link_libraries(bench_switch_to_highlight PRIVATE vekora_board_ui vekora_board Qt6::Widgets)
+
+add_executable(bench_pixelwait pixelwait.c)
+target_link_libraries(bench_pixelwait PRIVATE X11)
