@@ -8,6 +8,8 @@
 #include "core/QtRuntime.h"
 #include "core/SettingsFile.h"
 #include "switches/SwitchPolling.h"
+#include "tests/fakes/NoSessionDuties.h"
+#include "tests/fakes/RecordingCues.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -22,27 +24,6 @@ using namespace vekora;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-struct QuietCues : Cues {
-    void StepCue(const QString&) override {}
-    void SelectCue(const QString&) override {}
-    void ListStepCue(const QString&) override {}
-    void StageCue(const QString&) override {}
-    void SpeakCue() override {}
-    void NoCandidateCue() override {}
-    void SettingsJingle() override {}
-};
-
-struct NoDuties : SessionDuties {
-    bool acquireSingleInstance() override { return true; }
-    void screenSaverOff() override {}
-    void screenSaverOn() override {}
-    int doubleClickTime() override { return 400; }
-    void setDoubleClickTime(int) override {}
-    void startTextToSpeech() override {}
-    void endTextToSpeech() override {}
-    void endProcessNow() override {}
-};
 
 // A joystick whose button another thread presses.
 struct ThreadJoystick : JoystickReader {
@@ -80,13 +61,13 @@ int main(int argc, char** argv) {
     Settings settings;
     settings.OperationMode = 5;
     settings.ScanInterval = 60000;  // no scan step gets in the way
-    QuietCues cues;
+    test::RecordingCues cues;
     ThreadJoystick joy;
     SwitchPolling switches(rt, settings, cues, &joy);
     SettingsFile file(dir.path(), dir.filePath("sys/sysfile.ini"), {});
     TextState text;
     TimedView view;
-    NoDuties duties;
+    test::NoSessionDuties duties;
     MainScreenParts parts;
     QString next;
     MainScreen fm(rt, settings, file, cues, switches, text, view, duties, parts, next);

@@ -2,6 +2,7 @@
 #include "core/VirtualRuntime.h"
 #include "switches/SwitchPolling.h"
 #include "tests/fakes/QtPrinters.h"
+#include "tests/fakes/NoSessionDuties.h"
 #include "tests/fakes/RecordingMainScreenView.h"
 #include "tests/fakes/TempDir.h"
 
@@ -11,17 +12,6 @@ using namespace vekora;
 using namespace vekora::test;
 
 namespace {
-
-struct NoDuties : SessionDuties {
-    bool acquireSingleInstance() override { return true; }
-    void screenSaverOff() override {}
-    void screenSaverOn() override {}
-    int doubleClickTime() override { return 400; }
-    void setDoubleClickTime(int) override {}
-    void startTextToSpeech() override {}
-    void endTextToSpeech() override {}
-    void endProcessNow() override {}
-};
 
 struct RecordingRemote : RemoteView {
     std::array<QString, 4> captions;
@@ -89,7 +79,7 @@ struct Harness {
     SwitchPolling switches{rt, settings, cues, nullptr};
     TextState text;
     RecordingMainScreenView view;
-    NoDuties duties;
+    NoSessionDuties duties;
     MainScreenParts parts;
     QString next;
     MainScreen fm{rt, settings, file, cues, switches, text, view, duties, parts, next};
