@@ -32,9 +32,12 @@ void SwitchPolling::afterRead() {
 }
 
 int SwitchPolling::ReadSwitchState(int /*joystick*/, int& word) {
+    // Every read takes in the latched mouse clicks, whichever device is the
+    // switch, so a click never lingers until the mouse becomes the switch.
+    const int mouseWord = (LeftButtonDown ? 2 : 0) + (RightButtonDown ? 4 : 0);
+    afterRead();
     if (!settings_.UseJoystickSwitch) {
-        word = (LeftButtonDown ? 2 : 0) + (RightButtonDown ? 4 : 0);
-        afterRead();
+        word = mouseWord;
         return 0;
     }
     std::uint32_t bits = 0;

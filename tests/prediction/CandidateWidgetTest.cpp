@@ -92,10 +92,12 @@ TEST(CandidateWidget, PressesMarkTheSwitchesAndChooseInMouseMode) {
     t.settings.OperationMode = 3;
     click(t.widget.lh1(1), QEvent::MouseButtonPress, Qt::LeftButton);
     EXPECT_TRUE(t.switches.LeftButtonDown);
+    t.switches.PollSwitches();  // the press has been read: the release takes effect at once
     click(t.widget.lh1(1), QEvent::MouseButtonRelease, Qt::LeftButton);
     EXPECT_FALSE(t.switches.LeftButtonDown);
     click(&t.widget, QEvent::MouseButtonPress, Qt::RightButton);
     EXPECT_TRUE(t.switches.RightButtonDown);
+    t.switches.PollSwitches();
     click(&t.widget, QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_FALSE(t.switches.RightButtonDown);
 
