@@ -47,7 +47,7 @@ open(path, 'wb').write(b'\r\n'.join(lines))
 PY
   # "Shown" is the board ready for the user: its first panel painted in the
   # colour the mode starts with (column 0 lit in the scans, white otherwise).
-  case $mode in 5) want="100 100 250" ;; *) want="255 255 255" ;; esac
+  case $mode in 5 | 7) want="100 100 250" ;; *) want="255 255 255" ;; esac
   t0=$(now_ms)
   "$app/vekora" >/dev/null 2>&1 &
   pid=$!
