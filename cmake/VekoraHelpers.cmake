@@ -27,6 +27,11 @@ function(vekora_add_gtest name)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  # Whole-program tests drive X servers, input methods and the clipboard: one at a time.
+  set(serial FALSE)
+  if("e2e" IN_LIST T_LABELS)
+    set(serial TRUE)
+  endif()
   # The environment rides on the emulator property: gtest_discover_tests keeps
   # only the first item of a list-valued ENVIRONMENT property.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
@@ -35,5 +40,6 @@ function(vekora_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES
       LABELS "${T_LABELS}"
+      RUN_SERIAL ${serial}
       TIMEOUT 300)
 endfunction()
