@@ -18,7 +18,7 @@ struct Settings {
     int ScanInterval = 1000;
     QString VoiceSet = QStringLiteral("zirvo");
     int VoiceInterval = 250;
-    // Entries 1..12 of the specification live at indices 0..11: use color(entry).
+    // Colour entries are numbered 1..12 and live at indices 0..11: use color(entry).
     std::array<Rgb, 12> ScreenColors = {{
         {170, 170, 200}, {255, 255, 255}, {0, 0, 0}, {100, 100, 250},  // main screen
         {0, 0, 250}, {255, 255, 255}, {0, 0, 0}, {255, 90, 90},        // remote-control window

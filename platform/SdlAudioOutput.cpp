@@ -160,11 +160,11 @@ bool SdlAudioOutput::playWavFile(const QString& path) {
     if (bytes.isEmpty() || bytes.size() > (1 << 24)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
     if (!rw) return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return false;
-    std::vector<std::int16_t> sound = convert(buffer, length, spec.format, spec.channels, spec.freq);
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) return false;
+    std::vector<std::int16_t> sound = convert(buffer, length, wav.format, wav.channels, wav.freq);
     SDL_FreeWAV(buffer);
     if (sound.empty() && length > 0) return false;
     start(std::move(sound));
