@@ -34,6 +34,13 @@ public:
         p_.waitForStarted(5000);
     }
     ~Child() { stop(); }
+    // Ends the process and forgets what it printed, so it can be started afresh.
+    void reset() {
+        stop();
+        lines.clear();
+        buffer_.clear();
+        scanned_ = 0;
+    }
     void stop() {
         if (p_.state() != QProcess::NotRunning) {
             p_.terminate();
@@ -386,6 +393,17 @@ protected:
         startTarget(QStringLiteral(KEYBOARD_IM_TARGET));
         if (HasFatalFailure()) return;
         startBoard({QStringLiteral("--prepare-ime")});
+        if (HasFatalFailure()) return;
+        // fcitx5 answers its controller before its Qt front end is reachable; a
+        // board started in between talks past the input method (every probe
+        // reads "a"). A user's input method has long been running; here the
+        // board is started once more after a pause.
+        const QStringList probes = board_.lines.filter(QStringLiteral("text2 "));
+        if (!probes.isEmpty() && !probes.contains(QStringLiteral("text2 ち"))) {
+            board_.reset();
+            QThread::msleep(2000);
+            startBoard({QStringLiteral("--prepare-ime")});
+        }
     }
 
     static void writeFile(const QString& path, const char* text) {
