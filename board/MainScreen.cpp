@@ -12,8 +12,7 @@ MainScreen::MainScreen(Runtime& rt, Settings& settings, SettingsFile& settingsFi
                        TextState& text, MainScreenView& view, SessionDuties& duties, MainScreenParts& parts,
                        QString& nextScreen)
     : rt_(rt), settings_(settings), settingsFile_(settingsFile), cues_(cues), switches_(switches), text_(text),
-      view_(view), duties_(duties), parts_(parts), nextScreen_(nextScreen), timer1_(rt.createTimer()),
-      timer2_(rt.createTimer()), timer3_(rt.createTimer()), timer4_(rt.createTimer()) {
+      view_(view), duties_(duties), parts_(parts), nextScreen_(nextScreen), timer2_(rt.createTimer()), timer3_(rt.createTimer()), timer4_(rt.createTimer()) {
     timer3_->setOnTick([this] { LogoTick = true; });
 }
 
@@ -68,7 +67,7 @@ void MainScreen::unload() {
     settingsFile_.save(settings_);
     parts_.SaveDictionary();
     parts_.MidiClose();
-    for (RuntimeTimer* t : {timer1_.get(), timer2_.get(), timer3_.get(), timer4_.get()}) t->setEnabled(false);
+    for (RuntimeTimer* t : {timer2_.get(), timer3_.get(), timer4_.get()}) t->setEnabled(false);
     view_.hideWindow();
 }
 

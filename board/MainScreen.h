@@ -87,7 +87,6 @@ public:
     const BoardGeometry& geometry() const { return geometry_; }
     BoardPlacement placementFor(int panel) const;
 
-    RuntimeTimer& Timer1() { return *timer1_; }
     RuntimeTimer& Timer2() { return *timer2_; }
     RuntimeTimer& Timer3() { return *timer3_; }
     RuntimeTimer& Timer4() { return *timer4_; }
@@ -110,7 +109,8 @@ private:
     QString& nextScreen_;
     PanelCaptions captions_;
     BoardGeometry geometry_;
-    std::unique_ptr<RuntimeTimer> timer1_, timer2_, timer3_, timer4_;
+    // Timer1, the voice step, belongs to speech output.
+    std::unique_ptr<RuntimeTimer> timer2_, timer3_, timer4_;
 };
 
 }  // namespace vekora

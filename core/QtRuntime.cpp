@@ -67,12 +67,10 @@ double QtRuntime::random() { return std::uniform_real_distribution<double>(0.0, 
 void QtRuntime::seedRandom() { rng_.seed(static_cast<std::uint64_t>(QTime::currentTime().msecsSinceStartOfDay())); }
 
 void QtRuntime::yield() {
-    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void QtRuntime::processPending() {
-    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <iconv.h>
-#include <mutex>
-#include <vector>
 
 namespace vekora {
 namespace {
@@ -50,12 +48,10 @@ SjisEncoded toShiftJis(const QString& text) {
         return result;
     }
     std::string out;
-    // Convert one code point at a time only when a character fails, so the
-    // common case is a single pass.
+    // One pass; only a character that fails is replaced and the pass resumes after it.
     const QString& s = text;
     qsizetype i = 0;
     while (i < s.size()) {
-        qsizetype len = (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
         const char* in = reinterpret_cast<const char*>(s.constData() + i);
         size_t inLeft = static_cast<size_t>(s.size() - i) * 2;
         size_t before = inLeft;
@@ -64,7 +60,7 @@ SjisEncoded toShiftJis(const QString& text) {
         i += consumed;
         if (err == 0) break;
         // A character without a CP932 form (or a lone surrogate): replace it.
-        len = (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        const qsizetype len = (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
         cv.reset();
         out.append("\x81\x48");  // ？
         result.lossy = true;

@@ -63,9 +63,8 @@ void CandidateWidget::setWindowGeometry(const TwipRect& r) {
 }
 
 void CandidateWidget::setRowFont(double points) {
-    QFont f;
-    // The design font, with the IPA font standing in where it is not installed.
-    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    // The design font; the program maps it to the IPA font once for every window.
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(pointsToPixels(points));
     for (QLabel* l : lh1_) l->setFont(f);
 }

@@ -3,6 +3,7 @@
 #include "platform/FluidSynthMidi.h"
 #include "platform/SdlAudioOutput.h"
 #include "tests/fakes/TempDir.h"
+#include "tests/fakes/WaitFor.h"
 #include "tests/fakes/WavBytes.h"
 
 #include <QDir>
@@ -19,14 +20,7 @@ namespace {
 
 using test::TempDir;
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using test::waitFor;
 
 class DiskAudio : public ::testing::Test {
 protected:

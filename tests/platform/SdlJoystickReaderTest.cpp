@@ -4,6 +4,7 @@
 #include "platform/SdlJoystickReader.h"
 #include "switches/SwitchPolling.h"
 #include "tests/fakes/RecordingCues.h"
+#include "tests/fakes/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -16,14 +17,7 @@
 namespace vekora {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using test::waitFor;
 
 class VirtualJoystick : public ::testing::Test {
 protected:

@@ -1,0 +1,19 @@
+#pragma once
+// Waits in real time for something another thread does (audio callbacks,
+// device watchers), checking every millisecond, up to a time limit.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace vekora::test {
+
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace vekora::test
