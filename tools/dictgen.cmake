@@ -1,16 +1,41 @@
-# The system dictionary <app>/jisyo/kihon.txt, generated from the IPA
-# dictionary's lexicon (Debian's mecab-ipadic) and our own phrase list.
+# The system dictionary <app>/jisyo/kihon.txt, generated from the common words
+# of EDICT (Debian's edict), the word costs of two morphological lexicons
+# (mecab-ipadic, mecab-naist-jdic) and our own phrase list.
 add_executable(vekora_dictgen ${CMAKE_CURRENT_LIST_DIR}/dictgen/dictgen.cpp)
-target_link_libraries(vekora_dictgen PRIVATE vekora_core)
+target_link_libraries(vekora_dictgen PRIVATE vekora_core vekora_board_panel)
 
+set(VEKORA_EDICT /usr/share/edict/edict CACHE FILEPATH "EDICT file (Debian's edict)")
 set(VEKORA_IPADIC_DIR /usr/share/mecab/dic/ipadic CACHE PATH "Folder of the mecab-ipadic CSV files")
-file(GLOB _vekora_ipadic_csv ${VEKORA_IPADIC_DIR}/*.csv)
+set(VEKORA_NAIST_JDIC /usr/share/mecab/dic/naist-jdic-eucjp/naist-jdic.csv CACHE FILEPATH
+    "The mecab-naist-jdic lexicon (Debian's mecab-naist-jdic-eucjp)")
+# The system dictionary's size: the dictionary keeps 9500 entries at a save,
+# so 7000 leave 2500 for the user's own words.
+set(VEKORA_SYSTEM_DICTIONARY_SIZE 7000)
+
+# Word classes whose costs are read; the proper-name files tell names apart.
+set(_vekora_lexicons)
+foreach(_csv Noun Noun.verbal Noun.adjv Noun.adverbal Noun.demonst Noun.nai Verb Adj Adverb Interjection
+             Conjunction Adnominal Noun.name Noun.place Noun.org Noun.proper)
+  list(APPEND _vekora_lexicons ${VEKORA_IPADIC_DIR}/${_csv}.csv)
+endforeach()
+list(APPEND _vekora_lexicons ${VEKORA_NAIST_JDIC})
+set(_vekora_lexicon_args)
+foreach(_f IN LISTS _vekora_lexicons)
+  if(NOT EXISTS ${_f})
+    message(FATAL_ERROR "${_f} is missing: run scripts/setup-deps.sh")
+  endif()
+  list(APPEND _vekora_lexicon_args --lexicon ${_f})
+endforeach()
+if(NOT EXISTS ${VEKORA_EDICT})
+  message(FATAL_ERROR "${VEKORA_EDICT} is missing: run scripts/setup-deps.sh")
+endif()
+
 set(_vekora_phrases ${CMAKE_CURRENT_LIST_DIR}/dictgen/phrases.txt)
 add_custom_command(
   OUTPUT ${VEKORA_APP_DIR}/jisyo/kihon.txt
-  COMMAND vekora_dictgen --ipadic ${VEKORA_IPADIC_DIR} --phrases ${_vekora_phrases}
-          --out ${VEKORA_APP_DIR}/jisyo/kihon.txt
-  DEPENDS vekora_dictgen ${_vekora_phrases} ${_vekora_ipadic_csv}
+  COMMAND vekora_dictgen --edict ${VEKORA_EDICT} ${_vekora_lexicon_args} --phrases ${_vekora_phrases}
+          --size ${VEKORA_SYSTEM_DICTIONARY_SIZE} --out ${VEKORA_APP_DIR}/jisyo/kihon.txt
+  DEPENDS vekora_dictgen ${_vekora_phrases} ${VEKORA_EDICT} ${_vekora_lexicons}
   COMMENT "Generating the system dictionary"
   VERBATIM)
 add_custom_target(vekora_system_dictionary ALL DEPENDS ${VEKORA_APP_DIR}/jisyo/kihon.txt)

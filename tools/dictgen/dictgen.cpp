@@ -1,55 +1,55 @@
-// Builds the system dictionary kihon.txt from the IPA dictionary's lexicon
-// (the mecab-ipadic CSV files) and our own list of everyday phrases.
+// Builds the system dictionary kihon.txt from sources that know which words
+// are common:
+//   - our own list of everyday phrases (first, in the order given);
+//   - the words that EDICT (JMdict) marks as common with "(P)", without the
+//     archaic, obscure, technical and proper names;
+//   - the morphological lexicons (mecab-ipadic, mecab-naist-jdic), whose word
+//     costs order the common words (lower is more common) and tell proper names.
 //
-//   vekora_dictgen --ipadic DIR --phrases FILE --out FILE [--size N]
+//   vekora_dictgen --edict FILE --lexicon FILE... --phrases FILE --out FILE [--size N]
 //
-// Words are stored as their readings in hiragana. Each part of speech keeps
-// its share of the entries, ranked by the lexicon's word cost (lower is more
-// common); a word's count falls with its rank. Phrases come first with the
-// highest count. The same input always gives the same bytes.
+// Words are stored as they are typed on the board: readings in hiragana,
+// loanwords with the long mark ー. Counts leave room to learn: a word the user
+// learns starts at count 0 and a tie goes to the user's word, so only the few
+// system words with count 1 rank above it. Their number is kept small enough
+// for each pair of first kana that a learned word still shows after its first
+// two kana. The same input always gives the same bytes.
+#include "board/panel/PanelProcessing.h"
 #include "core/AtomicFile.h"
+#include "core/Settings.h"
 #include "core/ShiftJis.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <iconv.h>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Source {
-    const char* file;
-    double share;       // of the lexicon's entries
-    bool inflecting;  // verbs and adjectives: the dictionary form, ranked over all forms
-};
-
-// The parts of speech worth offering; names, places, organisations, numbers
-// and affixes are left out.
-const Source kSources[] = {
-    {"Noun.csv", 0.44, false},        {"Noun.verbal.csv", 0.12, false}, {"Verb.csv", 0.20, true},
-    {"Noun.adjv.csv", 0.06, false},   {"Adj.csv", 0.045, true},         {"Adverb.csv", 0.06, false},
-    {"Noun.adverbal.csv", 0.02, false}, {"Interjection.csv", 0.012, false}, {"Conjunction.csv", 0.008, false},
-    {"Adnominal.csv", 0.005, false},  {"Noun.demonst.csv", 0.01, false},
-};
-
-constexpr int kPhraseCount = 30;
-constexpr int kTopCount = 20;
 constexpr int kMaxLength = 12;
+// Lexicon cost given to a common word that neither lexicon knows in that spelling.
+constexpr int kUnknownCost = 9000;
+// Weights of the score of a common word, in lexicon cost units.
+constexpr int kGlossWeight = 300;
+constexpr int kGlossCap = 12;
+constexpr int kLoanwordPenalty = 1500;
 
 bool isValidUtf8(const QByteArray& b) {
     QString s = QString::fromUtf8(b);
     return !s.contains(QChar::ReplacementCharacter) && s.toUtf8() == b;
 }
 
-// The lexicon ships in EUC-JP; a UTF-8 copy is taken as it is.
+// The sources ship in EUC-JP; a UTF-8 copy is taken as it is.
 std::optional<QString> decode(const QByteArray& bytes) {
     if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
     iconv_t cd = iconv_open("UTF-8", "EUC-JP");
@@ -74,104 +74,215 @@ std::optional<QString> decode(const QByteArray& bytes) {
     return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-// Katakana reading to hiragana; nothing when it holds anything but kana and the long mark.
+std::optional<QString> readText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "dictgen: cannot read %s\n", qPrintable(path));
+        return std::nullopt;
+    }
+    return decode(f.readAll());
+}
+
+bool isKatakana(char16_t u) { return u >= u'ァ' && u <= u'ヶ'; }
+bool isHiragana(char16_t u) { return u >= u'ぁ' && u <= u'ゖ'; }
+
+// A kana reading to hiragana; nothing when it holds anything but kana and the long mark.
 std::optional<QString> toHiragana(const QString& reading) {
     QString out;
     out.reserve(reading.size());
     for (QChar ch : reading) {
         const char16_t u = ch.unicode();
-        if (u >= u'ァ' && u <= u'ヶ') out += QChar(static_cast<char16_t>(u - 0x60));
-        else if ((u >= u'ぁ' && u <= u'ゖ') || u == u'ー') out += ch;
+        if (isKatakana(u)) out += QChar(static_cast<char16_t>(u - 0x60));
+        else if (isHiragana(u) || u == u'ー') out += ch;
         else return std::nullopt;
     }
     return out;
 }
 
+QString toKatakana(const QString& hiragana) {
+    QString out = hiragana;
+    for (QChar& ch : out)
+        if (isHiragana(ch.unicode())) ch = QChar(static_cast<char16_t>(ch.unicode() + 0x60));
+    return out;
+}
+
+bool isKana(const QString& s) { return toHiragana(s).has_value(); }
+
+// Noise that a list of readings gathers: fragments that end in a small っ, runs
+// of one sound (ぱぱぱぱーん) and words the board cannot spell.
 bool usable(const QString& word) {
     if (word.size() < 2 || word.size() > kMaxLength) return false;
-    if (word.startsWith(u'ー')) return false;
+    if (word.startsWith(u'ー') || word.endsWith(u'っ')) return false;
+    static const QRegularExpression runs(QStringLiteral("(.)\\1\\1|(..)\\2\\2"));
+    if (runs.match(word).hasMatch()) return false;
     // Every character must have a Shift-JIS form (ゔ, ゕ and ゖ have none).
     return !vekora::toShiftJis(word).lossy;
 }
 
-struct Candidate {
-    QString word;
-    double rank;  // 0 best .. 1 worst within its part of speech
-    int order;    // the source's position, for a reproducible tie-break
+// One key for the spellings of a long vowel: こーひー, こうひい and こおひい meet.
+QString longVowelKey(const QString& word) {
+    static const QString rows[5] = {
+        QStringLiteral("あかさたなはまやらわがざだばぱぁゃ"), QStringLiteral("いきしちにひみりぎじぢびぴぃ"),
+        QStringLiteral("うくすつぬふむゆるぐずづぶぷぅゅ"), QStringLiteral("えけせてねへめれげぜでべぺぇ"),
+        QStringLiteral("おこそとのほもよろをごぞどぼぽぉょ")};
+    static const QString vowels = QStringLiteral("あいうえお");
+    QString out;
+    int last = -1;  // vowel row of the previous kana
+    for (QChar ch : word) {
+        int row = -1;
+        for (int r = 0; r < 5; ++r)
+            if (rows[r].contains(ch)) row = r;
+        if (last >= 0 && (ch == u'ー' || (ch == u'う' && last == 4) || (ch == u'い' && last == 3) ||
+                          (ch == vowels[last] && row == last))) {
+            out += vowels[last];
+            continue;  // a lengthened vowel keeps the row
+        }
+        out += ch;
+        last = row;
+    }
+    return out;
+}
+
+// What the lexicons tell about a spelling.
+struct Lexicons {
+    // "surface\treading" (reading in katakana) -> lowest cost of its dictionary form, per lexicon.
+    std::vector<QHash<QString, int>> costs;
+    // surface -> lowest cost as a proper name and as anything else, per lexicon
+    std::vector<QHash<QString, int>> properCosts;
+    std::vector<QHash<QString, int>> commonCosts;
+
+    void read(const QString& path) {
+        QHash<QString, int> c, proper, common;
+        const std::optional<QString> text = readText(path);
+        if (!text) return;
+        const QString properName = QStringLiteral("固有名詞");
+        const QString base = QStringLiteral("基本形");
+        for (QStringView line : QStringView(*text).split(u'\n')) {
+            const QList<QStringView> f = line.trimmed().split(u',');
+            if (f.size() < 12) continue;
+            bool ok = false;
+            const int cost = f[3].toInt(&ok);
+            if (!ok) continue;
+            const QString surface = f[0].toString();
+            QHash<QString, int>& kind = f[5] == properName ? proper : common;
+            if (auto k = kind.find(surface); k == kind.end()) kind.insert(surface, cost);
+            else *k = std::min(*k, cost);
+            if (f[9] != base && f[9] != u"*") continue;
+            const QString key = surface + u'\t' + f[11].toString();
+            auto it = c.find(key);
+            if (it == c.end()) c.insert(key, cost);
+            else *it = std::min(*it, cost);
+        }
+        costs.push_back(std::move(c));
+        properCosts.push_back(std::move(proper));
+        commonCosts.push_back(std::move(common));
+    }
+
+    // The mean of the lexicons' costs for a spelling, kUnknownCost where one does not know it.
+    int cost(const QString& surface, const QString& hiraganaReading) const {
+        const QString key = surface + u'\t' + toKatakana(hiraganaReading);
+        long sum = 0;
+        for (const auto& c : costs) sum += c.value(key, kUnknownCost);
+        return costs.empty() ? kUnknownCost : static_cast<int>(sum / static_cast<long>(costs.size()));
+    }
+
+    // A name in some lexicon that is likelier as a name than as a common word there.
+    bool properName(const QString& surface) const {
+        for (size_t i = 0; i < properCosts.size(); ++i) {
+            const auto p = properCosts[i].constFind(surface);
+            if (p != properCosts[i].cend() && *p < commonCosts[i].value(surface, kUnknownCost * 2)) return true;
+        }
+        return false;
+    }
 };
 
-// The usable readings of one CSV, most common first, each reading once.
-//
-// A word's cost is a coarse guide: thousands of rare words share one default
-// cost. For inflecting words a better one is how far the costs of a word's
-// forms were trained apart from each other: a word seen often has forms of
-// different costs, a word never seen has the same cost in every form.
-std::vector<std::pair<QString, int>> readSource(const QString& path, bool inflecting) {
-    std::vector<std::pair<QString, int>> rows;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "dictgen: cannot read %s\n", qPrintable(path));
-        return rows;
-    }
-    const std::optional<QString> text = decode(f.readAll());
-    if (!text) return rows;
-
-    struct Word {
-        int minCost = 0, maxCost = 0;
-        QString base;  // the dictionary form's reading
-        int baseCost = 0;
-        bool seen = false;
+// EDICT's tags that keep a word out: old or rare forms and spellings, and the
+// senses of a special field.
+const QSet<QString>& rejectedTags() {
+    static const QSet<QString> tags = {
+        // archaic, obsolete, obscure, rare, irregular or outdated kana, vulgar, X-rated
+        QStringLiteral("arch"), QStringLiteral("obs"), QStringLiteral("obsc"), QStringLiteral("rare"),
+        QStringLiteral("ik"), QStringLiteral("ok"), QStringLiteral("vulg"), QStringLiteral("X"),
+        QStringLiteral("dated"), QStringLiteral("hist"), QStringLiteral("poet"), QStringLiteral("yoji"),
+        QStringLiteral("proverb"),
+        // fields
+        QStringLiteral("Buddh"), QStringLiteral("Shinto"), QStringLiteral("Christn"), QStringLiteral("MA"),
+        QStringLiteral("comp"), QStringLiteral("math"), QStringLiteral("ling"), QStringLiteral("physics"),
+        QStringLiteral("chem"), QStringLiteral("biol"), QStringLiteral("astron"), QStringLiteral("geol"),
+        QStringLiteral("geom"), QStringLiteral("law"), QStringLiteral("finc"), QStringLiteral("econ"),
+        QStringLiteral("bus"), QStringLiteral("mil"), QStringLiteral("engr"), QStringLiteral("archit"),
+        QStringLiteral("bot"), QStringLiteral("zool"), QStringLiteral("sumo"), QStringLiteral("baseb"),
+        QStringLiteral("mahj"), QStringLiteral("shogi"), QStringLiteral("hanaf"), QStringLiteral("music"),
+        QStringLiteral("sports"), QStringLiteral("golf"), QStringLiteral("print"), QStringLiteral("tradem"),
     };
-    QHash<QString, Word> words;
+    return tags;
+}
+
+// Parts of speech that are no word of their own (affixes, particles, counters).
+const QSet<QString>& boundPartsOfSpeech() {
+    static const QSet<QString> pos = {QStringLiteral("pref"),  QStringLiteral("suf"),   QStringLiteral("n-suf"),
+                                      QStringLiteral("n-pref"), QStringLiteral("prt"),   QStringLiteral("aux"),
+                                      QStringLiteral("aux-v"),  QStringLiteral("aux-adj"), QStringLiteral("cop-da"),
+                                      QStringLiteral("ctr")};
+    return pos;
+}
+
+struct Word {
+    QString text;
+    int cost;
+    int order;  // position in the source, for a reproducible tie-break
+};
+
+// The common words of EDICT, as usable readings with their lexicon cost.
+std::vector<Word> readEdict(const QString& path, const Lexicons& lex) {
+    std::vector<Word> out;
+    const std::optional<QString> text = readText(path);
+    if (!text) return out;
+    static const QRegularExpression tagRe(QStringLiteral("\\(([A-Za-z0-9,-]+)\\)"));
+    int order = 0;
     for (const QString& line : text->split(u'\n')) {
-        const QStringList c = line.trimmed().split(u',');
-        if (c.size() < 12) continue;
-        bool ok = false;
-        const int cost = c[3].toInt(&ok);
-        if (!ok || c[11].isEmpty()) continue;
-        // Forms of one word: the same lemma, inflection and first sound.
-        const QString key = inflecting ? c[10] + u'|' + c[8] + u'|' + c[11].left(1) : c[11];
-        Word& w = words[key];
-        if (!w.seen) {
-            w.minCost = w.maxCost = cost;
-            w.seen = true;
+        if (!line.contains(QStringLiteral("/(P)/"))) continue;
+        const qsizetype slash = line.indexOf(QStringLiteral(" /"));
+        if (slash < 0) continue;
+        const QString head = line.left(slash);
+        const QString gloss = line.mid(slash + 2);
+        QString surface = head, reading = head;
+        if (const qsizetype b = head.indexOf(QStringLiteral(" [")); b >= 0 && head.endsWith(u']')) {
+            surface = head.left(b);
+            reading = head.mid(b + 2, head.size() - b - 3);
         }
-        w.minCost = std::min(w.minCost, cost);
-        w.maxCost = std::max(w.maxCost, cost);
-        const bool baseRow = !inflecting || c[9] == QStringLiteral("基本形");
-        if (baseRow && (w.base.isEmpty() || cost < w.baseCost)) {
-            w.base = c[11];
-            w.baseCost = cost;
+        const std::optional<QString> hira = toHiragana(reading);
+        if (!hira || !usable(*hira)) continue;
+
+        bool rejected = false;
+        bool first = true;
+        bool bound = true;
+        for (auto m = tagRe.globalMatch(gloss); m.hasNext();) {
+            const QStringList tags = m.next().captured(1).split(u',');
+            for (const QString& t : tags) {
+                if (rejectedTags().contains(t)) rejected = true;
+                if (first && !boundPartsOfSpeech().contains(t)) bound = false;
+            }
+            first = false;
         }
+        if (rejected || bound || lex.properName(surface)) continue;
+        // A word of many senses and glosses is a basic one: EDICT's entries for
+        // する, かける or いく run long, those of rare words short. Loanwords,
+        // common in writing, are seldom needed in talk.
+        const int glosses = std::min(static_cast<int>(gloss.count(u'/')), kGlossCap);
+        const bool loanword = std::all_of(surface.cbegin(), surface.cend(),
+                                          [](QChar c) { return isKatakana(c.unicode()) || c == u'ー'; });
+        const int score = lex.cost(surface, *hira) - kGlossWeight * glosses + (loanword ? kLoanwordPenalty : 0);
+        out.push_back({*hira, score, order++});
     }
-    QHash<QString, int> best;
-    for (auto it = words.cbegin(); it != words.cend(); ++it) {
-        const Word& w = it.value();
-        if (w.base.isEmpty()) continue;
-        const std::optional<QString> reading = toHiragana(w.base);
-        if (!reading || !usable(*reading)) continue;
-        const int score = inflecting ? w.minCost - (w.maxCost - w.minCost) : w.minCost;
-        auto b = best.find(*reading);
-        if (b == best.end() || score < *b) best.insert(*reading, score);
-    }
-    for (auto it = best.cbegin(); it != best.cend(); ++it) rows.emplace_back(it.key(), it.value());
-    // Among equal scores the shorter word is the likelier everyday one.
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        if (a.second != b.second) return a.second < b.second;
-        if (a.first.size() != b.first.size()) return a.first.size() < b.first.size();
-        return a.first < b.first;
-    });
-    return rows;
+    return out;
 }
 
 QStringList readPhrases(const QString& path) {
     QStringList out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "dictgen: cannot read %s\n", qPrintable(path));
-        return out;
-    }
-    for (const QString& raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
+    const std::optional<QString> text = readText(path);
+    if (!text) return out;
+    for (const QString& raw : text->split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) continue;
         out << line;
@@ -179,75 +290,116 @@ QStringList readPhrases(const QString& path) {
     return out;
 }
 
+// The kana panels of the standard board: for a kana, the panel that offers it
+// and how many kana that panel offers.
+struct Panel {
+    QString caption;
+    int offered = 0;
+};
+QHash<QChar, Panel> panelsOfKana() {
+    QHash<QChar, Panel> out;
+    for (QChar caption : vekora::StandardLayoutText) {
+        const QStringList offered = vekora::PanelProcessing::offeredKana(QString(caption));
+        for (const QString& k : offered) out.insert(k[0], {QString(caption), static_cast<int>(offered.size())});
+    }
+    return out;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: vekora_dictgen --ipadic DIR --phrases FILE --out FILE [--size N]\n");
+    std::fprintf(stderr,
+                 "usage: vekora_dictgen --edict FILE --lexicon FILE... --phrases FILE --out FILE [--size N]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString ipadic, phrasesPath, outPath;
-    int size = 9000;
+    QString edictPath, phrasesPath, outPath;
+    QStringList lexiconPaths;
+    int size = 7000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         const QString val = QString::fromLocal8Bit(argv[i + 1]);
-        if (opt == "--ipadic") ipadic = val;
+        if (opt == "--edict") edictPath = val;
+        else if (opt == "--lexicon") lexiconPaths << val;
         else if (opt == "--phrases") phrasesPath = val;
         else if (opt == "--out") outPath = val;
         else if (opt == "--size") size = val.toInt();
         else return usage();
     }
-    if (ipadic.isEmpty() || phrasesPath.isEmpty() || outPath.isEmpty() || size <= 0) return usage();
+    if (argc % 2 == 0 || edictPath.isEmpty() || lexiconPaths.isEmpty() || phrasesPath.isEmpty() ||
+        outPath.isEmpty() || size <= 0)
+        return usage();
 
-    QStringList words;
-    std::vector<int> counts;
-    QSet<QString> seen;
+    Lexicons lex;
+    for (const QString& p : lexiconPaths) lex.read(p);
+    if (lex.costs.size() != static_cast<size_t>(lexiconPaths.size())) return 1;
+
+    // Ranked words: the phrases in their order, then the common words by cost.
+    QStringList ranked;
     for (const QString& p : readPhrases(phrasesPath)) {
-        if (!usable(p)) {
+        if (!isKana(p) || !usable(p)) {
             std::fprintf(stderr, "dictgen: phrase skipped: %s\n", qPrintable(p));
             continue;
         }
-        if (seen.contains(p)) continue;
-        seen.insert(p);
-        words << p;
-        counts.push_back(kPhraseCount);
+        ranked << *toHiragana(p);
+    }
+    std::vector<Word> common = readEdict(edictPath, lex);
+    if (common.empty()) {
+        std::fprintf(stderr, "dictgen: no common words found in %s\n", qPrintable(edictPath));
+        return 1;
+    }
+    // Among equal costs the shorter word is the likelier everyday one.
+    std::sort(common.begin(), common.end(), [](const Word& a, const Word& b) {
+        if (a.cost != b.cost) return a.cost < b.cost;
+        if (a.text.size() != b.text.size()) return a.text.size() < b.text.size();
+        return a.order < b.order;
+    });
+    for (const Word& w : common) ranked << w.text;
+
+    // One spelling per word: the first ranked of the spellings that meet at one key.
+    // Spellings without ー meet only exactly: こおり and こうり are two words.
+    QStringList words;
+    QSet<QString> seen;
+    QHash<QString, bool> keyHasBar;  // long-vowel key -> whether a kept spelling of it has ー
+    for (const QString& w : ranked) {
+        if (static_cast<int>(words.size()) >= size) break;
+        if (seen.contains(w)) continue;
+        const QString key = longVowelKey(w);
+        const bool bar = w.contains(u'ー');
+        if (bar ? keyHasBar.contains(key) : keyHasBar.value(key, false)) continue;
+        seen.insert(w);
+        keyHasBar[key] = keyHasBar.value(key, false) || bar;
+        words << w;
     }
 
-    const int lexiconSize = size - static_cast<int>(words.size());
-    std::vector<Candidate> pool;
-    int order = 0;
-    for (const Source& s : kSources) {
-        const auto rows = readSource(QDir(ipadic).filePath(QString::fromLatin1(s.file)), s.inflecting);
-        // A little more than the share: readings repeat across parts of speech.
-        const int take =
-            std::min(static_cast<int>(rows.size()), static_cast<int>(std::lround(1.15 * s.share * lexiconSize)));
-        for (int i = 0; i < take; ++i)
-            pool.push_back({rows[static_cast<size_t>(i)].first, take > 1 ? double(i) / double(take - 1) : 0.0, order++});
-    }
-    // Most common first across the parts of speech: by rank, then by source order.
-    std::stable_sort(pool.begin(), pool.end(), [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
-    for (const Candidate& c : pool) {
-        if (static_cast<int>(words.size()) >= size) break;
-        if (seen.contains(c.word)) continue;
-        seen.insert(c.word);
-        words << c.word;
-        counts.push_back(std::max(1, static_cast<int>(std::lround(kTopCount * std::pow(1.0 - c.rank, 2.0)))));
-    }
-    if (words.size() < 2) {
-        std::fprintf(stderr, "dictgen: no words found under %s\n", qPrintable(ipadic));
-        return 1;
+    // Count 1 for the highest ranked words of each pair of first kana, leaving
+    // a place in the candidate list for a word of the user's.
+    const QHash<QChar, Panel> panels = panelsOfKana();
+    const int limit = vekora::Settings{}.CandidateLimit;
+    QHash<QString, int> counted;  // first kana + panel of the second -> words with count 1
+    QStringList first, rest;
+    for (const QString& w : words) {
+        const auto panel = panels.constFind(w[1]);
+        bool room = true;
+        if (panel != panels.cend()) {
+            int& n = counted[QString(w[0]) + panel->caption];
+            room = n < limit - panel->offered - 1;
+            if (room) ++n;
+        }
+        (room ? first : rest) << w;
     }
 
     QString text;
-    for (qsizetype i = 0; i < words.size(); ++i)
-        text += QStringLiteral("%1:%2\r\n").arg(counts[static_cast<size_t>(i)]).arg(words[i]);
+    for (const QString& w : first) text += QStringLiteral("1:") + w + QStringLiteral("\r\n");
+    for (const QString& w : rest) text += QStringLiteral("0:") + w + QStringLiteral("\r\n");
     const vekora::SjisEncoded enc = vekora::toShiftJis(text);
     QDir().mkpath(QFileInfo(outPath).absolutePath());
     if (auto err = vekora::writeFileAtomically(outPath, enc.bytes)) {
         std::fprintf(stderr, "dictgen: cannot write %s: %s\n", qPrintable(outPath), qPrintable(*err));
         return 1;
     }
-    std::printf("dictgen: %lld entries written to %s\n", static_cast<long long>(words.size()), qPrintable(outPath));
+    std::printf("dictgen: %lld entries (%lld with count 1) written to %s\n", static_cast<long long>(words.size()),
+                static_cast<long long>(first.size()), qPrintable(outPath));
     return 0;
 }

@@ -1,0 +1,197 @@
+#include "prediction/ksr/KeystrokeSaving.h"
+
+#include "board/Layout.h"
+#include "board/panel/PanelProcessing.h"
+#include "core/Settings.h"
+#include "core/TextState.h"
+#include "core/VirtualRuntime.h"
+#include "prediction/CandidateWindow.h"
+#include "prediction/Prediction.h"
+#include "switches/SwitchPolling.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace vekora {
+
+namespace {
+
+constexpr int kColumns = 10;
+constexpr int kRows = 6;
+const QString kConfirmPanel = QStringLiteral("確");
+
+// Where a kana is on the board: its panel, and its place among the kana that panel offers.
+struct KanaPlace {
+    int panel = 0;
+    int offeredIndex = 0;
+    QStringList offered;
+};
+
+class Board {
+public:
+    Board() {
+        const PanelCaptions cells = layoutCells(StandardLayoutText);
+        for (int i = 0; i < kPanelCount; ++i) {
+            const QStringList offered = PanelProcessing::offeredKana(cells[static_cast<size_t>(i)]);
+            for (int k = 0; k < offered.size(); ++k) kana_.insert(offered[k], {i, k, offered});
+            if (cells[static_cast<size_t>(i)] == kConfirmPanel) confirm_ = i;
+        }
+    }
+    const KanaPlace* place(const QString& kana) const {
+        auto it = kana_.constFind(kana);
+        return it == kana_.cend() ? nullptr : &*it;
+    }
+    int confirmPanel() const { return confirm_; }
+
+private:
+    QHash<QString, KanaPlace> kana_;
+    int confirm_ = 0;
+};
+
+// One typist: the XY scan's column is remembered from pick to pick.
+class Typist {
+public:
+    explicit Typist(TypingCost& cost) : cost_(cost) {}
+    void pickPanel(int panel) {
+        const int column = panel / kRows, row = panel % kRows;
+        cost_.selections += 1;
+        cost_.scanSteps += (column - column_ + kColumns) % kColumns + row;
+        column_ = column;
+    }
+    void pickFromList(int position) {
+        cost_.selections += 1;
+        cost_.scanSteps += position;
+    }
+
+private:
+    TypingCost& cost_;
+    int column_ = 0;
+};
+
+// The chooser is never run: the search fills the list and the typist picks from it.
+class SilentCues final : public Cues {
+public:
+    void StepCue(const QString&) override {}
+    void SelectCue(const QString&) override {}
+    void ListStepCue(const QString&) override {}
+    void StageCue(const QString&) override {}
+    void SpeakCue() override {}
+    void NoCandidateCue() override {}
+    void SettingsJingle() override {}
+};
+class NoView final : public CandidateView {
+public:
+    void setWindowColor(const Rgb&) override {}
+    void setWindowGeometry(const TwipRect&) override {}
+    void setRowFont(double) override {}
+    void setRowGeometry(int, const TwipRect&) override {}
+    void setRowText(int, const QString&) override {}
+    void setRowColors(int, const Rgb&, const Rgb&) override {}
+    void showWindow() override {}
+    void hideWindow() override {}
+};
+class NoKeys final : public KeyOutput {
+public:
+    void キーボードイベント(const QString&) override {}
+    void SendKeysText(const QString&) override {}
+};
+
+double percentSaved(long long without, long long with) {
+    return without > 0 ? 100.0 * double(without - with) / double(without) : 0.0;
+}
+
+}  // namespace
+
+double SavingReport::savedSelectionsPercent() const {
+    return percentSaved(withoutPrediction.selections, withPrediction.selections);
+}
+double SavingReport::savedStepsPercent() const {
+    return percentSaved(withoutPrediction.scanSteps, withPrediction.scanSteps);
+}
+
+QString SavingReport::text() const {
+    QString out;
+    out += QStringLiteral("sentences: %1, words: %2, kana: %3\n").arg(sentences).arg(words).arg(kana);
+    if (untypableWords > 0)
+        out += QStringLiteral("left out: %1 words with characters the board does not type\n").arg(untypableWords);
+    out += QStringLiteral("without prediction: %1 selections, %2 scan steps\n")
+               .arg(withoutPrediction.selections)
+               .arg(withoutPrediction.scanSteps);
+    out += QStringLiteral("with prediction: %1 selections, %2 scan steps\n")
+               .arg(withPrediction.selections)
+               .arg(withPrediction.scanSteps);
+    out += QStringLiteral("saved: %1 % of selections, %2 % of scan steps\n")
+               .arg(savedSelectionsPercent(), 0, 'f', 1)
+               .arg(savedStepsPercent(), 0, 'f', 1);
+    return out;
+}
+
+SavingReport measureSaving(const QStringList& sentences, Dictionary& dict) {
+    static const Board board;
+    VirtualRuntime rt;
+    const Settings settings;  // the default candidate limit and dictionary priority
+    SilentCues cues;
+    SwitchPolling switches(rt, settings, cues, nullptr);
+    NoView view;
+    CandidateWindow f2(rt, settings, cues, switches, view);
+    TextState text;
+    NoKeys keys;
+    Prediction prediction(dict, f2, settings, text, keys);
+
+    SavingReport report;
+    Typist plain(report.withoutPrediction);
+    Typist predicted(report.withPrediction);
+    static const QRegularExpression blanks(QStringLiteral("[\\s\u3000]+"));
+    for (const QString& sentence : sentences) {
+        const QStringList words = sentence.split(blanks, Qt::SkipEmptyParts);
+        if (words.isEmpty()) continue;
+        ++report.sentences;
+        for (const QString& word : words) {
+            std::vector<const KanaPlace*> places;
+            for (QChar c : word) places.push_back(board.place(QString(c)));
+            if (std::find(places.begin(), places.end(), nullptr) != places.end()) {
+                ++report.untypableWords;
+                continue;
+            }
+            ++report.words;
+            report.kana += static_cast<int>(word.size());
+
+            for (const KanaPlace* p : places) {
+                plain.pickPanel(p->panel);
+                plain.pickFromList(p->offeredIndex);
+            }
+            plain.pickPanel(board.confirmPanel());
+
+            QString pending;
+            bool taken = false;
+            for (const KanaPlace* p : places) {
+                predicted.pickPanel(p->panel);
+                const int n = static_cast<int>(p->offered.size());
+                for (int k = 0; k < n; ++k) {
+                    f2.CandidateList[static_cast<size_t>(k)] = p->offered[k];
+                    prediction.PrefixList[static_cast<size_t>(k)] = pending + p->offered[k];
+                }
+                f2.p変換項目数 = n;
+                prediction.PrefixCount = n;
+                prediction.AddDictionaryWords();
+                for (int k = n; k < f2.p変換項目数 && !taken; ++k) {
+                    if (f2.CandidateList[static_cast<size_t>(k)] != word) continue;
+                    predicted.pickFromList(k);
+                    dict.CountUse(prediction.CandidateEntry[static_cast<size_t>(k + 1)]);
+                    taken = true;
+                }
+                if (taken) break;
+                predicted.pickFromList(p->offeredIndex);
+                pending += p->offered[p->offeredIndex];
+            }
+            if (!taken) {
+                // Confirming typed kana learns them as a word, as the confirm panel does.
+                predicted.pickPanel(board.confirmPanel());
+                if (pending.size() >= 2) dict.LearnWord(pending);
+            }
+        }
+    }
+    return report;
+}
+
+}  // namespace vekora
