@@ -1,10 +1,11 @@
 # The system dictionary <app>/jisyo/kihon.txt, generated from the common words
-# of EDICT (Debian's edict), the word costs of two morphological lexicons
+# of EDICT (Debian's edict), the kanji grades of KANJIDIC, the word costs of two morphological lexicons
 # (mecab-ipadic, mecab-naist-jdic) and our own phrase list.
 add_executable(vekora_dictgen ${CMAKE_CURRENT_LIST_DIR}/dictgen/dictgen.cpp)
 target_link_libraries(vekora_dictgen PRIVATE vekora_core vekora_board_panel)
 
 set(VEKORA_EDICT /usr/share/edict/edict CACHE FILEPATH "EDICT file (Debian's edict)")
+set(VEKORA_KANJIDIC /usr/share/edict/kanjidic CACHE FILEPATH "KANJIDIC file (Debian's kanjidic)")
 set(VEKORA_IPADIC_DIR /usr/share/mecab/dic/ipadic CACHE PATH "Folder of the mecab-ipadic CSV files")
 set(VEKORA_NAIST_JDIC /usr/share/mecab/dic/naist-jdic-eucjp/naist-jdic.csv CACHE FILEPATH
     "The mecab-naist-jdic lexicon (Debian's mecab-naist-jdic-eucjp)")
@@ -26,16 +27,18 @@ foreach(_f IN LISTS _vekora_lexicons)
   endif()
   list(APPEND _vekora_lexicon_args --lexicon ${_f})
 endforeach()
-if(NOT EXISTS ${VEKORA_EDICT})
-  message(FATAL_ERROR "${VEKORA_EDICT} is missing: run scripts/setup-deps.sh")
-endif()
+foreach(_f ${VEKORA_EDICT} ${VEKORA_KANJIDIC})
+  if(NOT EXISTS ${_f})
+    message(FATAL_ERROR "${_f} is missing: run scripts/setup-deps.sh")
+  endif()
+endforeach()
 
 set(_vekora_phrases ${CMAKE_CURRENT_LIST_DIR}/dictgen/phrases.txt)
 add_custom_command(
   OUTPUT ${VEKORA_APP_DIR}/jisyo/kihon.txt
-  COMMAND vekora_dictgen --edict ${VEKORA_EDICT} ${_vekora_lexicon_args} --phrases ${_vekora_phrases}
+  COMMAND vekora_dictgen --edict ${VEKORA_EDICT} --kanjidic ${VEKORA_KANJIDIC} ${_vekora_lexicon_args} --phrases ${_vekora_phrases}
           --size ${VEKORA_SYSTEM_DICTIONARY_SIZE} --out ${VEKORA_APP_DIR}/jisyo/kihon.txt
-  DEPENDS vekora_dictgen ${_vekora_phrases} ${VEKORA_EDICT} ${_vekora_lexicons}
+  DEPENDS vekora_dictgen ${_vekora_phrases} ${VEKORA_EDICT} ${VEKORA_KANJIDIC} ${_vekora_lexicons}
   COMMENT "Generating the system dictionary"
   VERBATIM)
 add_custom_target(vekora_system_dictionary ALL DEPENDS ${VEKORA_APP_DIR}/jisyo/kihon.txt)

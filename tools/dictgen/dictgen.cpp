@@ -3,10 +3,11 @@
 //   - our own list of everyday phrases (first, in the order given);
 //   - the words that EDICT (JMdict) marks as common with "(P)", without the
 //     archaic, obscure, technical and proper names;
+//   - KANJIDIC's school grades of the kanji a word is written with;
 //   - the morphological lexicons (mecab-ipadic, mecab-naist-jdic), whose word
 //     costs order the common words (lower is more common) and tell proper names.
 //
-//   vekora_dictgen --edict FILE --lexicon FILE... --phrases FILE --out FILE [--size N]
+//   vekora_dictgen --edict FILE --kanjidic FILE --lexicon FILE... --phrases FILE --out FILE [--size N]
 //
 // Words are stored as they are typed on the board: readings in hiragana,
 // loanwords with the long mark ー. Counts leave room to learn: a word the user
@@ -43,6 +44,10 @@ constexpr int kUnknownCost = 9000;
 constexpr int kGlossWeight = 300;
 constexpr int kGlossCap = 12;
 constexpr int kLoanwordPenalty = 1500;
+constexpr int kGradeWeight = 400;
+constexpr int kUngradedKanji = 11;
+// How many of the most common verbs and adjectives bring their forms.
+constexpr int kInflectedWords = 300;
 
 bool isValidUtf8(const QByteArray& b) {
     QString s = QString::fromUtf8(b);
@@ -186,13 +191,20 @@ struct Lexicons {
         return costs.empty() ? kUnknownCost : static_cast<int>(sum / static_cast<long>(costs.size()));
     }
 
-    // A name in some lexicon that is likelier as a name than as a common word there.
+    // A name that no lexicon knows as a common word, or a loanword likelier
+    // as a name (モンテカルロ). 夢 and 夏 are names too, but common words first.
     bool properName(const QString& surface) const {
+        bool proper = false, common = false, likelierName = false;
         for (size_t i = 0; i < properCosts.size(); ++i) {
             const auto p = properCosts[i].constFind(surface);
-            if (p != properCosts[i].cend() && *p < commonCosts[i].value(surface, kUnknownCost * 2)) return true;
+            const auto c = commonCosts[i].constFind(surface);
+            proper = proper || p != properCosts[i].cend();
+            common = common || c != commonCosts[i].cend();
+            if (p != properCosts[i].cend() && (c == commonCosts[i].cend() || *p < *c)) likelierName = true;
         }
-        return false;
+        const bool loanword = std::all_of(surface.cbegin(), surface.cend(),
+                                          [](QChar ch) { return isKatakana(ch.unicode()) || ch == u'ー'; });
+        return proper && (!common || (loanword && likelierName));
     }
 };
 
@@ -227,14 +239,38 @@ const QSet<QString>& boundPartsOfSpeech() {
     return pos;
 }
 
+// KANJIDIC's school grade of each kanji (1 to 6 primary school, 8 secondary,
+// 9 and 10 names); a word written with first-years' kanji is an everyday one.
+QHash<QChar, int> readKanjiGrades(const QString& path) {
+    QHash<QChar, int> out;
+    const std::optional<QString> text = readText(path);
+    if (!text) return out;
+    static const QRegularExpression gradeRe(QStringLiteral(" G(\\d+) "));
+    for (const QString& line : text->split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (const auto m = gradeRe.match(line); m.hasMatch()) out.insert(line[0], m.captured(1).toInt());
+    }
+    return out;
+}
+
+// The hardest kanji of a spelling as a grade; kana count as first grade.
+int writingGrade(const QString& surface, const QHash<QChar, int>& grades) {
+    int worst = 1;
+    for (QChar c : surface)
+        if (!isHiragana(c.unicode()) && !isKatakana(c.unicode()) && c != u'ー')
+            worst = std::max(worst, grades.value(c, kUngradedKanji));
+    return worst;
+}
+
 struct Word {
     QString text;
     int cost;
-    int order;  // position in the source, for a reproducible tie-break
+    int order;           // position in the source, for a reproducible tie-break
+    QStringList classes;  // EDICT's parts of speech of the first sense (v1, v5k, adj-i …)
 };
 
 // The common words of EDICT, as usable readings with their lexicon cost.
-std::vector<Word> readEdict(const QString& path, const Lexicons& lex) {
+std::vector<Word> readEdict(const QString& path, const Lexicons& lex, const QHash<QChar, int>& grades) {
     std::vector<Word> out;
     const std::optional<QString> text = readText(path);
     if (!text) return out;
@@ -254,17 +290,19 @@ std::vector<Word> readEdict(const QString& path, const Lexicons& lex) {
         const std::optional<QString> hira = toHiragana(reading);
         if (!hira || !usable(*hira)) continue;
 
+        // The first sense decides: 部屋 is a room, though a sumo stable too.
+        const qsizetype second = gloss.indexOf(QStringLiteral("(2)"));
+        const QString firstSense = second < 0 ? gloss : gloss.left(second);
         bool rejected = false;
-        bool first = true;
-        bool bound = true;
-        for (auto m = tagRe.globalMatch(gloss); m.hasNext();) {
+        QStringList classes;
+        for (auto m = tagRe.globalMatch(firstSense); m.hasNext();) {
             const QStringList tags = m.next().captured(1).split(u',');
-            for (const QString& t : tags) {
+            if (classes.isEmpty()) classes = tags;
+            for (const QString& t : tags)
                 if (rejectedTags().contains(t)) rejected = true;
-                if (first && !boundPartsOfSpeech().contains(t)) bound = false;
-            }
-            first = false;
         }
+        const bool bound = std::all_of(classes.cbegin(), classes.cend(),
+                                       [](const QString& t) { return boundPartsOfSpeech().contains(t); });
         if (rejected || bound || lex.properName(surface)) continue;
         // A word of many senses and glosses is a basic one: EDICT's entries for
         // する, かける or いく run long, those of rare words short. Loanwords,
@@ -272,10 +310,63 @@ std::vector<Word> readEdict(const QString& path, const Lexicons& lex) {
         const int glosses = std::min(static_cast<int>(gloss.count(u'/')), kGlossCap);
         const bool loanword = std::all_of(surface.cbegin(), surface.cend(),
                                           [](QChar c) { return isKatakana(c.unicode()) || c == u'ー'; });
-        const int score = lex.cost(surface, *hira) - kGlossWeight * glosses + (loanword ? kLoanwordPenalty : 0);
-        out.push_back({*hira, score, order++});
+        // A word usually written in kana (とても) is looked up in kana too.
+        const int cost = std::min({lex.cost(surface, *hira), lex.cost(*hira, *hira), lex.cost(toKatakana(*hira), *hira)});
+        const int score = cost - kGlossWeight * glosses + (loanword ? kLoanwordPenalty : 0) +
+                          kGradeWeight * writingGrade(surface, grades);
+        out.push_back({*hira, score, order++, classes});
     }
     return out;
+}
+
+// The forms of a verb or adjective that talk needs most: polite, wish, te, past
+// and negative. Nothing for other words.
+QStringList inflections(const Word& w) {
+    const QString& d = w.text;
+    const QString stem = d.left(d.size() - 1);
+    auto verb = [&](const QString& masuStem, const QString& te, const QString& ta, const QString& nai) {
+        QStringList out;
+        for (const char16_t* end : {u"ます", u"ました", u"たい"}) out << masuStem + QString::fromUtf16(end);
+        out << te << ta;
+        if (!nai.isEmpty()) out << nai;
+        return out;
+    };
+    // Godan verbs by their last kana: the i-row stem, te, ta and the a-row of the negative.
+    struct Godan {
+        const char16_t* cls;
+        char16_t last, i;
+        const char16_t *te, *ta;
+        char16_t a;
+    };
+    static const Godan godan[] = {
+        {u"v5u", u'う', u'い', u"って", u"った", u'わ'}, {u"v5k", u'く', u'き', u"いて", u"いた", u'か'},
+        {u"v5k-s", u'く', u'き', u"って", u"った", u'か'}, {u"v5g", u'ぐ', u'ぎ', u"いで", u"いだ", u'が'},
+        {u"v5s", u'す', u'し', u"して", u"した", u'さ'}, {u"v5t", u'つ', u'ち', u"って", u"った", u'た'},
+        {u"v5n", u'ぬ', u'に', u"んで", u"んだ", u'な'}, {u"v5b", u'ぶ', u'び', u"んで", u"んだ", u'ば'},
+        {u"v5m", u'む', u'み', u"んで", u"んだ", u'ま'}, {u"v5r", u'る', u'り', u"って", u"った", u'ら'},
+        {u"v5r-i", u'る', u'り', u"って", u"った", 0},  {u"v5aru", u'る', u'い', u"って", u"った", u'ら'},
+    };
+    for (const QString& c : w.classes) {
+        if (c == u"v1" && d.endsWith(u'る')) return verb(stem, stem + u'て', stem + u'た', stem + QStringLiteral("ない"));
+        if (c == u"vk" && d.endsWith(QStringLiteral("くる"))) {
+            const QString s = d.left(d.size() - 2);
+            return verb(s + u'き', s + QStringLiteral("きて"), s + QStringLiteral("きた"), s + QStringLiteral("こない"));
+        }
+        if (c == u"vs-i" && d.endsWith(QStringLiteral("する"))) {
+            const QString s = d.left(d.size() - 2);
+            return verb(s + u'し', s + QStringLiteral("して"), s + QStringLiteral("した"), s + QStringLiteral("しない"));
+        }
+        for (const Godan& g : godan)
+            if (c == QString::fromUtf16(g.cls) && d.endsWith(QChar(g.last)))
+                return verb(stem + QChar(g.i), stem + QString::fromUtf16(g.te), stem + QString::fromUtf16(g.ta),
+                            g.a ? stem + QChar(g.a) + QStringLiteral("ない") : QString());
+        if (c == u"adj-i" && d.endsWith(u'い')) {
+            // いい bends as よい.
+            const QString s = d == QStringLiteral("いい") ? QStringLiteral("よ") : stem;
+            return {s + u'く', s + QStringLiteral("くて"), s + QStringLiteral("かった"), s + QStringLiteral("くない")};
+        }
+    }
+    return {};
 }
 
 QStringList readPhrases(const QString& path) {
@@ -307,14 +398,15 @@ QHash<QChar, Panel> panelsOfKana() {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: vekora_dictgen --edict FILE --lexicon FILE... --phrases FILE --out FILE [--size N]\n");
+                 "usage: vekora_dictgen --edict FILE --kanjidic FILE --lexicon FILE... --phrases FILE --out FILE "
+                 "[--size N]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString edictPath, phrasesPath, outPath;
+    QString edictPath, kanjidicPath, phrasesPath, outPath;
     QStringList lexiconPaths;
     int size = 7000;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -322,12 +414,13 @@ int main(int argc, char** argv) {
         const QString val = QString::fromLocal8Bit(argv[i + 1]);
         if (opt == "--edict") edictPath = val;
         else if (opt == "--lexicon") lexiconPaths << val;
+        else if (opt == "--kanjidic") kanjidicPath = val;
         else if (opt == "--phrases") phrasesPath = val;
         else if (opt == "--out") outPath = val;
         else if (opt == "--size") size = val.toInt();
         else return usage();
     }
-    if (argc % 2 == 0 || edictPath.isEmpty() || lexiconPaths.isEmpty() || phrasesPath.isEmpty() ||
+    if (argc % 2 == 0 || edictPath.isEmpty() || kanjidicPath.isEmpty() || lexiconPaths.isEmpty() || phrasesPath.isEmpty() ||
         outPath.isEmpty() || size <= 0)
         return usage();
 
@@ -344,7 +437,12 @@ int main(int argc, char** argv) {
         }
         ranked << *toHiragana(p);
     }
-    std::vector<Word> common = readEdict(edictPath, lex);
+    const QHash<QChar, int> grades = readKanjiGrades(kanjidicPath);
+    if (grades.isEmpty()) {
+        std::fprintf(stderr, "dictgen: no kanji grades found in %s\n", qPrintable(kanjidicPath));
+        return 1;
+    }
+    std::vector<Word> common = readEdict(edictPath, lex, grades);
     if (common.empty()) {
         std::fprintf(stderr, "dictgen: no common words found in %s\n", qPrintable(edictPath));
         return 1;
@@ -355,7 +453,16 @@ int main(int argc, char** argv) {
         if (a.text.size() != b.text.size()) return a.text.size() < b.text.size();
         return a.order < b.order;
     });
-    for (const Word& w : common) ranked << w.text;
+    // The most common verbs and adjectives bring their forms along, right after them.
+    int inflected = 0;
+    for (const Word& w : common) {
+        ranked << w.text;
+        if (inflected >= kInflectedWords) continue;
+        const QStringList forms = inflections(w);
+        if (forms.isEmpty()) continue;
+        ++inflected;
+        ranked << forms;
+    }
 
     // One spelling per word: the first ranked of the spellings that meet at one key.
     // Spellings without ー meet only exactly: こおり and こうり are two words.
@@ -371,6 +478,30 @@ int main(int argc, char** argv) {
         seen.insert(w);
         keyHasBar[key] = keyHasBar.value(key, false) || bar;
         words << w;
+    }
+
+    // A word comes no later than the longer words it begins: もう before
+    // もういちど, so that a word typed whole is offered once its last kana is.
+    {
+        QHash<QString, int> rank;
+        for (int i = 0; i < static_cast<int>(words.size()); ++i) rank.insert(words[i], i);
+        std::vector<int> key(static_cast<size_t>(words.size()));
+        for (int i = 0; i < static_cast<int>(words.size()); ++i) key[static_cast<size_t>(i)] = i;
+        for (int i = 0; i < static_cast<int>(words.size()); ++i)
+            for (qsizetype n = 2; n < words[i].size(); ++n)
+                if (const auto r = rank.constFind(words[i].left(n)); r != rank.cend())
+                    key[static_cast<size_t>(*r)] = std::min(key[static_cast<size_t>(*r)], i);
+        std::vector<int> order(static_cast<size_t>(words.size()));
+        for (int i = 0; i < static_cast<int>(order.size()); ++i) order[static_cast<size_t>(i)] = i;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const int ka = key[static_cast<size_t>(a)], kb = key[static_cast<size_t>(b)];
+            if (ka != kb) return ka < kb;
+            if (words[a].size() != words[b].size()) return words[a].size() < words[b].size();
+            return a < b;
+        });
+        QStringList sorted;
+        for (int i : order) sorted << words[i];
+        words = sorted;
     }
 
     // Count 1 for the highest ranked words of each pair of first kana, leaving
