@@ -1,9 +1,15 @@
-// The system dictionary generator: on a small lexicon of our own, and the
+// The system dictionary generator: on small sources of our own, and the
 // dictionary the build ships.
-#include "prediction/Dictionary.h"
-
+#include "board/Layout.h"
+#include "board/panel/PanelProcessing.h"
+#include "core/Settings.h"
 #include "core/ShiftJis.h"
+#include "core/TextState.h"
+#include "prediction/Dictionary.h"
+#include "prediction/Prediction.h"
+#include "tests/fakes/RecordingPorts.h"
 #include "tests/fakes/TempDir.h"
+#include "tests/prediction/ChooserFixture.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -27,14 +33,53 @@ QByteArray eucJp(const QString& s) {
     return out;
 }
 
-int runGenerator(const test::TempDir& tmp, const QString& out, int size) {
+// Small sources in the shapes Debian ships them.
+void writeSources(const test::TempDir& tmp) {
+    tmp.write(QStringLiteral("edict"),
+              eucJp(QStringLiteral("　？？？ /EDICT, EDICT_SUB(P), EDICT2 Japanese-English Electronic Dictionary Files/\n"
+                                   "靴 [くつ] /(n) shoes/(P)/\n"
+                                   "履物 [はきもの] /(n) footwear/\n"  // not common
+                                   "行く [いく] /(v5k-s,vi) (1) to go/(v5k-s,vi) (2) to die/(P)/\n"
+                                   "古 [いにしえ] /(n) (arch) antiquity/(P)/\n"
+                                   "部屋 [へや] /(n) (1) room/(n) (2) (sumo) stable/(P)/\n"
+                                   "彗星 [すいせい] /(n) (astron) comet/(P)/\n"
+                                   "からっ /(adv) fragment/(P)/\n"
+                                   "ぱぱぱぱーん /(int) fanfare/(P)/\n"
+                                   "コーヒー /(n) coffee/(P)/\n"
+                                   "珈琲 [こうひい] /(n) coffee/(P)/\n"  // the same word spelt without ー
+                                   "ブリュッセル /(n) Brussels/(P)/\n"
+                                   "的 [てき] /(suf) -like/(P)/\n"
+                                   "美味しい [おいしい] /(adj-i) (uk) tasty/(P)/\n")));
+    tmp.write(QStringLiteral("kanjidic"),
+              eucJp(QStringLiteral("# KANJIDIC\n靴 3741 U9774 B177 G8 S13\n行 3954 U884c B144 G2 S6\n"
+                                   "部 4974 U90e8 B163 G3 S11\n屋 3230 U5c4b B44 G3 S9\n")));
+    tmp.write(QStringLiteral("lexicon.csv"),
+              eucJp(QStringLiteral("靴,1285,1285,5000,名詞,一般,*,*,*,*,靴,クツ,クツ\n"
+                                   "ブリュッセル,1,1,3000,名詞,固有名詞,地域,一般,*,*,ブリュッセル,ブリュッセル,ブリュッセル\n"
+                                   "壊れた行\n")));
+    // Ten words after なな: the な panel offers one kana, so with ten places in
+    // the list at most eight may rank above a learned word.
+    QString phrases = QStringLiteral("# a comment\nもういちど\n\n  もう  \nこーひー\nく\n");
+    for (QChar c : QStringLiteral("あかさたはまやらわん")) phrases += QStringLiteral("なな") + c + u'\n';
+    tmp.write(QStringLiteral("phrases.txt"), phrases.toUtf8());
+}
+
+int runGenerator(const test::TempDir& tmp, const QString& out, int size, const QString& edict = {}) {
     QProcess p;
-    p.start(QStringLiteral(VEKORA_DICTGEN), {QStringLiteral("--ipadic"), tmp.file(QStringLiteral("ipadic")),
-                                             QStringLiteral("--phrases"), tmp.file(QStringLiteral("phrases.txt")),
-                                             QStringLiteral("--out"), out, QStringLiteral("--size"),
-                                             QString::number(size)});
+    p.start(QStringLiteral(VEKORA_DICTGEN),
+            {QStringLiteral("--edict"), edict.isEmpty() ? tmp.file(QStringLiteral("edict")) : edict,
+             QStringLiteral("--kanjidic"), tmp.file(QStringLiteral("kanjidic")), QStringLiteral("--lexicon"),
+             tmp.file(QStringLiteral("lexicon.csv")), QStringLiteral("--phrases"), tmp.file(QStringLiteral("phrases.txt")),
+             QStringLiteral("--out"), out, QStringLiteral("--size"), QString::number(size)});
     if (!p.waitForFinished(60000)) return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+std::vector<Dictionary::Line> lines(const QByteArray& sjis) {
+    std::vector<Dictionary::Line> out;
+    for (const QString& l : fromShiftJis(sjis).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        out.push_back(Dictionary::parseLine(l));
+    return out;
 }
 
 bool allHiragana(const QString& w) {
@@ -45,75 +90,95 @@ bool allHiragana(const QString& w) {
 
 }  // namespace
 
-TEST(Dictgen, LexiconAndPhrasesBecomeHiraganaEntriesMostCommonFirst) {
+TEST(Dictgen, CommonWordsAndPhrasesWithoutNoiseOneSpellingEachWithRoomToLearn) {
     test::TempDir tmp;
-    // EUC-JP, as Debian ships the lexicon.
-    tmp.write(QStringLiteral("ipadic/Noun.csv"),
-              eucJp(QStringLiteral("猫,1285,1285,4000,名詞,一般,*,*,*,*,猫,ネコ,ネコ\n"
-                                   "犬,1285,1285,3000,名詞,一般,*,*,*,*,犬,イヌ,イヌ\n"
-                                   "戌,1285,1285,9000,名詞,一般,*,*,*,*,戌,イヌ,イヌ\n"  // same reading: once
-                                   "テレビ,1285,1285,3500,名詞,一般,*,*,*,*,テレビ,テレビ,テレビ\n"
-                                   "ヴィオラ,1285,1285,1000,名詞,一般,*,*,*,*,ヴィオラ,ヴィオラ,ビオラ\n"  // no Shift-JIS form
-                                   "木,1285,1285,100,名詞,一般,*,*,*,*,木,キ,キ\n"  // one kana: offered anyway
-                                   "ＡＢＣ,1285,1285,100,名詞,一般,*,*,*,*,ＡＢＣ,エービーシー,エービーシー\n"
-                                   "壊れた行\n")));
-    tmp.write(QStringLiteral("ipadic/Verb.csv"),
-              eucJp(QStringLiteral("歩く,1,1,7000,動詞,自立,*,*,五段・カ行イ音便,基本形,歩く,アルク,アルク\n"
-                                   "歩か,1,1,6000,動詞,自立,*,*,五段・カ行イ音便,未然形,歩く,アルカ,アルカ\n"
-                                   "頷く,1,1,6500,動詞,自立,*,*,五段・カ行イ音便,基本形,頷く,ウナズク,ウナズク\n"
-                                   "頷か,1,1,6500,動詞,自立,*,*,五段・カ行イ音便,未然形,頷く,ウナズカ,ウナズカ\n")));
-    // Names are never taken.
-    tmp.write(QStringLiteral("ipadic/Noun.name.csv"),
-              eucJp(QStringLiteral("太郎,1,1,1,名詞,固有名詞,人名,名,*,*,太郎,タロウ,タロー\n")));
-    tmp.write(QStringLiteral("phrases.txt"),
-              QStringLiteral("# a comment\nありがとう\n\n  おみず  \nありがとう\nいぬ\n").toUtf8());
-
-    const QString out = tmp.file(QStringLiteral("a/kihon.txt"));
-    ASSERT_EQ(runGenerator(tmp, out, 100), 0);
+    writeSources(tmp);
+    ASSERT_EQ(runGenerator(tmp, tmp.file(QStringLiteral("a/kihon.txt")), 100), 0);
     const QByteArray bytes = tmp.read(QStringLiteral("a/kihon.txt"));
-    EXPECT_EQ(fromShiftJis(bytes), QStringLiteral("30:ありがとう\r\n30:おみず\r\n30:いぬ\r\n"
-                                                  "20:えーびーしー\r\n20:あるく\r\n2:てれび\r\n1:ねこ\r\n1:うなずく\r\n"));
+    const auto got = lines(bytes);
+    QStringList words;
+    for (const auto& l : got) words << l.text;
 
-    // The same input gives the same bytes; a size limit keeps the first entries.
+    QStringList expected = {QStringLiteral("もう"), QStringLiteral("もういちど"), QStringLiteral("こーひー"),
+                            QStringLiteral("くつ"), QStringLiteral("へや"), QStringLiteral("おいしい"),
+                            QStringLiteral("いく")};
+    // The forms of a verb and an adjective come with them.
+    for (const char* f : {"いきます", "いきました", "いきたい", "いって", "いった", "いかない", "おいしく",
+                          "おいしくて", "おいしかった", "おいしくない"})
+        expected << QString::fromUtf8(f);
+    for (QChar c : QStringLiteral("あかさたはまやらわん")) expected << QStringLiteral("なな") + c;
+    QStringList sortedGot = words, sortedExpected = expected;
+    sortedGot.sort();
+    sortedExpected.sort();
+    EXPECT_EQ(sortedGot, sortedExpected);
+
+    // Phrases first; a word before the longer words it begins.
+    EXPECT_EQ(words.mid(0, 3), (QStringList{QStringLiteral("もう"), QStringLiteral("もういちど"), QStringLiteral("こーひー")}));
+    EXPECT_LT(words.indexOf(QStringLiteral("いく")), words.indexOf(QStringLiteral("いきます")));
+
+    // Counts are 1 or 0, highest first; of the ten なな words eight have count 1.
+    int nanaCounted = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(got[i].count == 0 || got[i].count == 1) << got[i].text.toStdString();
+        if (i > 0) {
+            EXPECT_LE(got[i].count, got[i - 1].count);
+        }
+        if (got[i].text.startsWith(QStringLiteral("なな")) && got[i].count == 1) ++nanaCounted;
+    }
+    EXPECT_EQ(nanaCounted, 8);
+
+    // The same input gives the same bytes; a size limit keeps the highest ranked.
     ASSERT_EQ(runGenerator(tmp, tmp.file(QStringLiteral("b/kihon.txt")), 100), 0);
     EXPECT_EQ(tmp.read(QStringLiteral("b/kihon.txt")), bytes);
-    ASSERT_EQ(runGenerator(tmp, tmp.file(QStringLiteral("c/kihon.txt")), 4), 0);
+    ASSERT_EQ(runGenerator(tmp, tmp.file(QStringLiteral("c/kihon.txt")), 3), 0);
     EXPECT_EQ(fromShiftJis(tmp.read(QStringLiteral("c/kihon.txt"))),
-              QStringLiteral("30:ありがとう\r\n30:おみず\r\n30:いぬ\r\n20:えーびーしー\r\n"));
+              QStringLiteral("1:もう\r\n1:もういちど\r\n1:こーひー\r\n"));
 }
 
-TEST(Dictgen, MissingLexiconFails) {
+TEST(Dictgen, MissingSourceFails) {
     test::TempDir tmp;
-    tmp.write(QStringLiteral("phrases.txt"), QByteArray());
+    writeSources(tmp);
+    EXPECT_NE(runGenerator(tmp, tmp.file(QStringLiteral("kihon.txt")), 100, tmp.file(QStringLiteral("none"))), 0);
+    QFile::remove(tmp.file(QStringLiteral("kanjidic")));
     EXPECT_NE(runGenerator(tmp, tmp.file(QStringLiteral("kihon.txt")), 100), 0);
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("kihon.txt"))));
 }
 
-TEST(Dictgen, ShippedDictionaryLoadsWholeAndKeepsItsOrderThroughASave) {
-    const QString appDir = QStringLiteral(VEKORA_BUILD_APP_DIR);
+namespace {
+
+QString shippedDictionary() { return QStringLiteral(VEKORA_BUILD_APP_DIR) + QStringLiteral("/jisyo/kihon.txt"); }
+
+}  // namespace
+
+TEST(Dictgen, ShippedDictionaryIsEverydayWordsWithRoomToLearnAndSurvivesASave) {
     test::TempDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/jisyo");
     QDir().mkpath(dir);
-    ASSERT_TRUE(QFile::copy(appDir + QStringLiteral("/jisyo/kihon.txt"),
-                            dir + QStringLiteral("/kihon.txt")));
+    ASSERT_TRUE(QFile::copy(shippedDictionary(), dir + QStringLiteral("/kihon.txt")));
     Dictionary d(dir);
     d.LoadDictionary();
     ASSERT_TRUE(d.systemFileComplete());
-    EXPECT_GE(d.SystemEntryCount, 8500);
-    EXPECT_LE(d.SystemEntryCount, 9500);  // room is left for the user's words
+    EXPECT_GE(d.SystemEntryCount, 5000);
+    EXPECT_LE(d.SystemEntryCount, Dictionary::kTrimTo - 2000);  // at least 2000 words of the user's own
     QSet<QString> words;
     for (int e = 1; e <= d.SystemEntryCount; ++e) {
-        EXPECT_TRUE(allHiragana(d.DictWords[e])) << d.DictWords[e].toStdString();
-        EXPECT_GE(d.DictWords[e].size(), 2);
-        EXPECT_GT(d.DictCounts[e], 0);
+        const QString& w = d.DictWords[e];
+        EXPECT_TRUE(allHiragana(w)) << w.toStdString();
+        EXPECT_GE(w.size(), 2);
+        EXPECT_FALSE(w.endsWith(u'っ')) << w.toStdString();
+        EXPECT_TRUE(d.DictCounts[e] == 0 || d.DictCounts[e] == 1) << w.toStdString();
         if (e > 1) {
             EXPECT_LE(d.DictCounts[e], d.DictCounts[e - 1]) << e;
         }
-        words.insert(d.DictWords[e]);
+        words.insert(w);
     }
     EXPECT_EQ(words.size(), d.SystemEntryCount);
-    for (const char16_t* w : {u"ありがとう", u"おはよう", u"といれ", u"いたい", u"おかあさん", u"あした", u"たべる",
-                              u"がっこう", u"てれび"})
-        EXPECT_TRUE(words.contains(QString::fromUtf16(w))) << QString::fromUtf16(w).toStdString();
+    for (const char* w : {"ありがとう", "おはよう", "といれ", "いたい", "おかあさん", "あした", "たべる", "がっこう",
+                          "てれび", "こーひー", "くつ", "はし", "あね", "あに", "げり", "べんぴ", "ねがえり", "たいおん",
+                          "めぐすり", "しっぷ", "ちゃわん", "おしぼり", "ほちょうき", "おなかいっぱい", "いらない",
+                          "おねえさん", "おいしい"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(w))) << w;
+    for (const char* w : {"こうひい", "ぱぱぱぱぱぱーん", "からっ"}) EXPECT_FALSE(words.contains(QString::fromUtf8(w))) << w;
 
     QFile f(dir + QStringLiteral("/kihon.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -123,4 +188,68 @@ TEST(Dictgen, ShippedDictionaryLoadsWholeAndKeepsItsOrderThroughASave) {
     QFile g(dir + QStringLiteral("/kihon.txt"));
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), shipped);
+}
+
+// Every first kana and panel of the second kana: a word learned once (count 0)
+// is among the candidates after its first two kana, in the default priority,
+// both in the session that learned it and after the dictionary was saved.
+TEST(Dictgen, AWordLearnedOnceIsOfferedAfterItsFirstTwoKanaWithTheShippedDictionary) {
+    const PanelCaptions cells = layoutCells(StandardLayoutText);
+    std::vector<QStringList> panels;
+    QStringList kana;
+    for (const QString& c : cells)
+        if (const QStringList offered = PanelProcessing::offeredKana(c); !offered.isEmpty()) {
+            panels.push_back(offered);
+            kana << offered;
+        }
+    ASSERT_GT(kana.size(), 60);
+
+    test::ChooserFixture fx;
+    const Settings defaults;
+    TextState text;
+    test::RecordingKeys keys;
+    test::TempDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/jisyo");
+    QDir().mkpath(dir);
+
+    auto offeredAfterTwoKana = [&](Dictionary& d, const QString& first, const QStringList& panel,
+                                   const QString& word) {
+        Prediction p(d, fx.f2, defaults, text, keys);
+        const int n = static_cast<int>(panel.size());
+        for (int k = 0; k < n; ++k) {
+            fx.f2.CandidateList[static_cast<size_t>(k)] = panel[k];
+            p.PrefixList[static_cast<size_t>(k)] = first + panel[k];
+        }
+        fx.f2.p変換項目数 = n;
+        p.PrefixCount = n;
+        p.AddDictionaryWords();
+        for (int k = n; k < fx.f2.p変換項目数; ++k)
+            if (fx.f2.CandidateList[static_cast<size_t>(k)] == word) return true;
+        return false;
+    };
+
+    for (int i = 0; i < static_cast<int>(kana.size()); ++i) {
+        const QString& first = kana[i];
+        QFile::remove(dir + QStringLiteral("/kihon.txt"));
+        QFile::remove(dir + QStringLiteral("/user.txt"));
+        ASSERT_TRUE(QFile::copy(shippedDictionary(), dir + QStringLiteral("/kihon.txt")));
+        Dictionary d(dir);
+        d.LoadDictionary();
+        std::vector<std::pair<QString, const QStringList*>> learned;
+        // One word for each panel of the second kana; which of the panel's kana
+        // it takes changes with the first kana, so that all are covered.
+        for (const QStringList& panel : panels) {
+            const QString word = first + panel[i % panel.size()] + QStringLiteral("ゐぬ");
+            d.LearnWord(word);
+            learned.emplace_back(word, &panel);
+        }
+        for (const auto& [word, panel] : learned)
+            EXPECT_TRUE(offeredAfterTwoKana(d, first, *panel, word)) << "this session: " << word.toStdString();
+
+        ASSERT_FALSE(d.SaveDictionary().has_value());
+        Dictionary next(dir);
+        next.LoadDictionary();
+        for (const auto& [word, panel] : learned)
+            EXPECT_TRUE(offeredAfterTwoKana(next, first, *panel, word)) << "after a save: " << word.toStdString();
+    }
 }
