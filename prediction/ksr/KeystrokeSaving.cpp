@@ -11,6 +11,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 namespace vekora {
 
