@@ -2,7 +2,8 @@
 # How long a clipboard read takes while rudora is making speech, under a private
 # Xvfb. For requests of 100, 1000 and 50 000 characters (a fresh rudora each):
 # the time from writing the request to the old text being back, and the median
-# and longest of 20 reads made right after, while the speech is being made.
+# and longest of 20 reads made right after, while the speech is being made. The
+# first row times the same reads answered by xclip alone: starting xclip itself.
 # A board that reads the clipboard waits that long; Qt gives up after 5 s.
 # Usage: bench/rudora_clipboard.sh [APPDIR]     (APPDIR defaults to build/app)
 set -euo pipefail
@@ -38,7 +39,24 @@ text_of() {
   printf '%s' "${t:0:n}"
 }
 
+# Median and longest of 20 reads that should give $1.
+time_reads() {
+  local times=() t0
+  for _ in $(seq 20); do
+    t0=$(now_ms)
+    [[ $(read_clip) == "$1" ]] || echo "a read gave something else" >&2
+    times+=($(( $(now_ms) - t0 )))
+  done
+  local sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+  echo "${sorted[10]} ${sorted[19]}"
+}
+
 printf '%-8s %12s %12s %12s\n' chars "back (ms)" "median (ms)" "max (ms)"
+# For comparison: reads answered by xclip, with no rudora at all.
+set_clip idle
+until [[ $(read_clip) == idle ]]; do :; done
+read -r med max < <(time_reads idle)
+printf '%-8s %12s %12s %12s\n' "(none)" - "$med" "$max"
 for n in 100 1000 50000; do
   set_clip idle
   until [[ $(read_clip) == idle ]]; do :; done
@@ -50,14 +68,8 @@ for n in 100 1000 50000; do
   set_clip "@${#text}@${text}@old"
   until [[ $(read_clip) == old ]]; do :; done
   back=$(( $(now_ms) - start ))
-  times=()
-  for _ in $(seq 20); do
-    t0=$(now_ms)
-    [[ $(read_clip) == old ]] || echo "read gave something else" >&2
-    times+=($(( $(now_ms) - t0 )))
-  done
-  sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-  printf '%-8s %12s %12s %12s\n' "$n" "$back" "${sorted[10]}" "${sorted[19]}"
+  read -r med max < <(time_reads old)
+  printf '%-8s %12s %12s %12s\n' "$n" "$back" "$med" "$max"
   kill "$rpid" 2>/dev/null || true
   wait "$rpid" 2>/dev/null || true
 done
