@@ -5,6 +5,7 @@
 # and longest of 20 reads made right after, while the speech is being made. The
 # first row times the same reads answered by xclip alone: starting xclip itself.
 # A board that reads the clipboard waits that long; Qt gives up after 5 s.
+# The row for 0 characters times reads answered by rudora while it has nothing to say.
 # Usage: bench/rudora_clipboard.sh [APPDIR]     (APPDIR defaults to build/app)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,7 +58,8 @@ set_clip idle
 until [[ $(read_clip) == idle ]]; do :; done
 read -r med max < <(time_reads idle)
 printf '%-8s %12s %12s %12s\n' "(none)" - "$med" "$max"
-for n in 100 1000 50000; do
+# 0 characters: rudora answers while it has nothing to say.
+for n in 0 100 1000 50000; do
   set_clip idle
   until [[ $(read_clip) == idle ]]; do :; done
   "$rudora" @run >/dev/null 2>&1 &
