@@ -65,6 +65,7 @@ TEST(VoiceGen, WordsAreCutIntoKanaWithTheirSmallKanaAndLongVowelMarks) {
              Case{u"きゃく"_qs, {u"きゃ"_qs, u"く"_qs}},
              Case{u"ねぇ"_qs, {u"ねぇ"_qs}},
              Case{u"がっこう"_qs, {u"が"_qs, u"っ"_qs, u"こ"_qs, u"う"_qs}},
+             Case{u"あっー"_qs, {u"あ"_qs, u"っ"_qs, u"ー"_qs}},  // a silence is not lengthened
              Case{u"ーあ"_qs, {u"ー"_qs, u"あ"_qs}},
              Case{u"あーー"_qs, {u"あー"_qs, u"ー"_qs}},
              Case{u""_qs, {}},

@@ -16,6 +16,9 @@ constexpr QChar kLongVowelMark = u'ー';
 
 // The small kana that join the kana before them into one sound (きゃ, てぃ, ねぇ).
 bool isSmallKana(QChar c) { return QStringView(u"ぁぃぅぇぉゃゅょゎ").contains(c); }
+bool isHiragana(QChar c) { return c.unicode() >= 0x3041 && c.unicode() <= 0x3096; }
+// The geminate っ is a silence before the next sound: nothing joins it.
+bool joinsWhatFollows(QChar c) { return c != u'っ'; }
 
 }  // namespace
 
@@ -38,14 +41,15 @@ QStringList boardSegments() {
     return out;
 }
 
-bool isSpeakableKana(QChar c) { return c.unicode() >= 0x3041 && c.unicode() <= 0x3096; }
-
 QStringList segmentsOf(const QString& word) {
     QStringList out;
     for (qsizetype i = 0; i < word.size();) {
-        QString seg(word[i++]);
-        if (i < word.size() && isSmallKana(word[i])) seg += word[i++];
-        if (i < word.size() && word[i] == kLongVowelMark) seg += word[i++];
+        const QChar head = word[i++];
+        QString seg(head);
+        if (joinsWhatFollows(head)) {
+            if (i < word.size() && isSmallKana(word[i])) seg += word[i++];
+            if (i < word.size() && word[i] == kLongVowelMark) seg += word[i++];
+        }
         out << seg;
     }
     return out;
@@ -57,7 +61,7 @@ QStringList segmentsFor(const QStringList& words, QStringList* unspeakable) {
     for (const QString& w : words) {
         bool whole = true;
         for (const QString& seg : segmentsOf(w)) {
-            if (!isSpeakableKana(seg[0])) {
+            if (!isHiragana(seg[0])) {
                 whole = false;
                 continue;
             }
@@ -79,7 +83,7 @@ QString engineText(const QString& segment) {
     QString t = segment;
     if (!t.isEmpty() && isSmallKana(t[0])) t[0] = QChar(t[0].unicode() + 1);
     for (QChar& c : t)
-        if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096) c = QChar(c.unicode() + 0x60);
+        if (isHiragana(c)) c = QChar(c.unicode() + 0x60);
     return t;
 }
 

@@ -12,7 +12,8 @@ namespace vekora::voicegen {
 // what the board and the candidate window offer one by one.
 QStringList boardSegments();
 // The segments the internal voice reads a word in: each kana with the small kana
-// that joins it (きゃ, でゅ) and a long-vowel mark after them (こー, でゅー).
+// that joins it (きゃ, でゅ) and a long-vowel mark after them (こー, でゅー); the
+// geminate っ stands alone.
 QStringList segmentsOf(const QString& word);
 // The board's segments and, after them, every other segment of the words, each
 // once. Words with a segment that is no kana (a long-vowel mark with nothing
