@@ -73,10 +73,11 @@ SpeechOutput::Segment SpeechOutput::lookupSegment(QStringView text) const {
             if (VoiceFileList_[static_cast<size_t>(i)] == want) return want;
         return {};
     };
-    if (text.size() >= 2) {
-        if (QString f = find(text.left(2)); !f.isEmpty()) return {f, 2};
+    // Three characters first: a kana pair with a long-vowel mark (でゅー) is one
+    // sound, and after a matched pair a lone mark would have no file to match.
+    for (int n = std::min<int>(kMaxSegmentLength, int(text.size())); n >= 1; --n) {
+        if (QString f = find(text.left(n)); !f.isEmpty()) return {f, n};
     }
-    if (QString f = find(text.left(1)); !f.isEmpty()) return {f, 1};
     // No file: one pause for the character. A character outside the BMP is two
     // UTF-16 units; take both so its halves do not become two pauses.
     seg.consumed = (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate()) ? 2 : 1;

@@ -25,6 +25,8 @@ class SpeechOutput {
 public:
     static constexpr int kMaxVoiceFiles = 500;
     static constexpr const char16_t* kPauseFile = u"katto.wav";
+    // The most characters one voice file speaks.
+    static constexpr int kMaxSegmentLength = 3;
 
     // koeDir is <app>/koe; the voice set is the folder koeDir/<VoiceSet>.
     SpeechOutput(Runtime& rt, const Settings& settings, TextState& text, AudioSink& audio, ClipboardPort& clipboard,
@@ -53,7 +55,7 @@ public:
         QString file;       // the voice file name, or "" for none
         int consumed = 1;   // UTF-16 units taken from the front of the text
     };
-    // The longest voice file that begins the text: two characters, then one.
+    // The longest voice file that begins the text: three characters, then two, then one.
     Segment lookupSegment(QStringView text) const;
 
     const std::array<QString, 1000>& VoiceFileList() const { return VoiceFileList_; }

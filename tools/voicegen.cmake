@@ -4,12 +4,16 @@ vekora_logic_library(vekora_voicegen_lib
 target_link_libraries(vekora_voicegen_lib PUBLIC vekora_tts Qt6::Core)
 
 add_executable(vekora_voicegen ${CMAKE_CURRENT_LIST_DIR}/voicegen/main.cpp)
-target_link_libraries(vekora_voicegen PRIVATE vekora_voicegen_lib vekora_tts vekora_core)
+target_link_libraries(vekora_voicegen PRIVATE vekora_voicegen_lib vekora_tts vekora_prediction vekora_core)
 
+# The set speaks every word of the system dictionary, so it is made after it.
 # Runs on every build; the tool itself returns at once when the set is up to date
-# (made by this build of the tool, with the same engine and voice).
+# (made by this build of the tool, with the same engine and voice, for these words).
+set(_vekora_system_dictionary ${VEKORA_APP_DIR}/jisyo/kihon.txt)
 add_custom_target(vekora_voice_set ALL
   COMMAND vekora_voicegen ${VEKORA_APP_DIR}/koe/zirvo ${CMAKE_SOURCE_DIR}/third_party/voice
+          --dictionary ${_vekora_system_dictionary}
+  DEPENDS ${_vekora_system_dictionary}
   COMMENT "Default voice set"
   VERBATIM)
-add_dependencies(vekora_voice_set vekora_voicegen)
+add_dependencies(vekora_voice_set vekora_voicegen vekora_system_dictionary)

@@ -9,12 +9,13 @@
 
 namespace vekora {
 
-// Speaks one text; returns once the sound has started.
+// Speaks texts without holding up the caller's loop.
 class Speaker {
 public:
     virtual ~Speaker() = default;
+    // Starts speaking the text and returns at once.
     virtual void speak(const QString& text) = 0;
-    // True while the last text is still sounding.
+    // True while the last text is still being made or sounding.
     virtual bool busy() = 0;
 };
 

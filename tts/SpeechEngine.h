@@ -17,7 +17,8 @@ public:
     virtual std::optional<Pcm> synthesize(const QString& text) = 0;
 };
 
-// Open JTalk, run as a program with an argument list; the text goes through a temporary file.
+// Open JTalk, run as a program with an argument list; the text goes through a
+// temporary file. Calls from several threads at once are safe.
 class OpenJTalkEngine final : public SpeechEngine {
 public:
     struct Setup {
@@ -30,6 +31,8 @@ public:
     std::optional<Pcm> synthesize(const QString& text) override;
 
 private:
+    std::optional<Pcm> synthesizePiece(const QString& text);
+
     Setup setup_;
 };
 

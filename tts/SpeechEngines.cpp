@@ -1,5 +1,7 @@
 #include "tts/SpeechEngine.h"
 
+#include "tts/SpeechText.h"
+
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
@@ -36,6 +38,22 @@ int collectSamples(short* wav, int count, espeak_EVENT* events) {
 }  // namespace
 
 std::optional<Pcm> OpenJTalkEngine::synthesize(const QString& text) {
+    // One call speaks one line of limited length: a longer text is spoken piece by
+    // piece. A piece without a sound of its own (a lone "。") is left out.
+    const QStringList pieces = splitForSpeech(text);
+    if (pieces.size() == 1) return synthesizePiece(pieces.first());
+    std::optional<Pcm> whole;
+    for (const QString& piece : pieces) {
+        auto pcm = synthesizePiece(piece);
+        if (!pcm) continue;
+        if (!whole) whole = std::move(pcm);
+        else if (pcm->sampleRate == whole->sampleRate)
+            whole->samples.insert(whole->samples.end(), pcm->samples.begin(), pcm->samples.end());
+    }
+    return whole;
+}
+
+std::optional<Pcm> OpenJTalkEngine::synthesizePiece(const QString& text) {
     QTemporaryDir tmp;
     if (!tmp.isValid()) {
         warn(QStringLiteral("open_jtalk: no temporary folder"));

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     audioOptions.bufferFrames = 1024;
     vekora::SdlAudioOutput audio(audioOptions);
     const auto engine = vekora::chooseSpeechEngine({appDirOf(QCoreApplication::applicationDirPath()), {}});
-    vekora::EngineSpeaker engineSpeaker(*engine, audio);
+    vekora::EngineSpeaker engineSpeaker(rt, *engine, audio);
     AnnouncingSpeaker speaker(engineSpeaker);
 
     if (!server) {

@@ -190,6 +190,27 @@ TEST_F(RudoraE2E, ServesEveryKindOfRequestThroughTheRealClipboard) {
     EXPECT_EQ(rudora_.exitCode(), 0);
 }
 
+TEST_F(RudoraE2E, ServesTheClipboardAtOnceWhileALongTextIsBeingMade) {
+    setClipboard(QStringLiteral("old"));
+    startServer();
+    // Long enough that making all of its speech takes many seconds on any machine.
+    const QStringList words{QStringLiteral("きょうは"), QStringLiteral("とても"), QStringLiteral("いい"),
+                            QStringLiteral("てんきですね"), QStringLiteral("そとに"), QStringLiteral("でかけたいです")};
+    QString text;
+    for (int i = 0; text.size() < 3000; ++i) text += words[i % words.size()] + QStringLiteral("　");
+    setClipboard(QStringLiteral("@%1@").arg(text.size()) + text + QStringLiteral("@old"));
+
+    // The text from before comes back, and reads made while the speech is being
+    // made are answered (each gives up after 5 s, as Qt's clipboard does).
+    EXPECT_EQ(waitForClipboard(QStringLiteral("old")), QStringLiteral("old"));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(clipboard(), QStringLiteral("old")) << "read " << i;
+    QDeadlineTimer deadline(15000);
+    while (spoken().isEmpty() && !deadline.hasExpired()) {
+    }
+    EXPECT_THAT(spoken(), ElementsAre(text));
+    EXPECT_EQ(rudora_.state(), QProcess::Running);
+}
+
 TEST_F(RudoraE2E, AnyOtherCommandLineIsSpokenOnce) {
     rudora_.setProcessEnvironment(env_);
     rudora_.start(QStringLiteral(RUDORA_PATH), {QStringLiteral("こんにちは")});

@@ -73,7 +73,8 @@ protected:
 };
 
 TEST_F(Speech, LongestFileWinsAndCharactersWithoutFilesArePauses) {
-    voiceFiles({u"き.wav"_qs, u"きゃ.wav"_qs, u"く.wav"_qs, u"あ.wav"_qs, u"い.wav"_qs, u"katto.wav"_qs});
+    voiceFiles({u"き.wav"_qs, u"きゃ.wav"_qs, u"く.wav"_qs, u"あ.wav"_qs, u"い.wav"_qs, u"katto.wav"_qs,
+                u"でゅ.wav"_qs, u"でゅー.wav"_qs});
     auto s = make();
     s->音声ファイル検索();
     struct Case {
@@ -83,7 +84,10 @@ TEST_F(Speech, LongestFileWinsAndCharactersWithoutFilesArePauses) {
     };
     for (const Case& c : {Case{u"きゃく"_qs, u"きゃ.wav"_qs, 2}, Case{u"く"_qs, u"く.wav"_qs, 1},
                           Case{u"きき"_qs, u"き.wav"_qs, 1}, Case{u"　い"_qs, u""_qs, 1}, Case{u"ゃ"_qs, u""_qs, 1},
-                          Case{u"katto"_qs, u""_qs, 1}, Case{u"😀あ"_qs, u""_qs, 2}, Case{u""_qs, u""_qs, 1}}) {
+                          Case{u"katto"_qs, u""_qs, 1}, Case{u"😀あ"_qs, u""_qs, 2}, Case{u""_qs, u""_qs, 1},
+                          // A pair with its long-vowel mark is one file; without such a file the mark is a pause.
+                          Case{u"でゅーく"_qs, u"でゅー.wav"_qs, 3}, Case{u"でゅく"_qs, u"でゅ.wav"_qs, 2},
+                          Case{u"きゃーく"_qs, u"きゃ.wav"_qs, 2}, Case{u"ーく"_qs, u""_qs, 1}}) {
         const SpeechOutput::Segment seg = s->lookupSegment(c.text);
         EXPECT_EQ(seg.file, c.file) << c.text.toStdString();
         EXPECT_EQ(seg.consumed, c.consumed) << c.text.toStdString();

@@ -1,11 +1,19 @@
 #include "core/AtomicFile.h"
 #include "core/Settings.h"
 #include "core/ShiftJis.h"
+#include "core/TextState.h"
+#include "core/VirtualRuntime.h"
+#include "output/SpeechOutput.h"
+#include "prediction/Dictionary.h"
+#include "tests/fakes/RecordingPorts.h"
 #include "tools/voicegen/VoiceSet.h"
 #include "tts/WavPcm.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <cmath>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace vekora::voicegen {
@@ -46,10 +54,64 @@ TEST(VoiceGen, EngineReadsKanaAsSoundsNotAsParticles) {
     EXPECT_EQ(engineText(u"ゎ"_qs), u"ワ"_qs);
 }
 
+TEST(VoiceGen, WordsAreCutIntoKanaWithTheirSmallKanaAndLongVowelMarks) {
+    struct Case {
+        QString word;
+        QStringList segments;
+    };
+    for (const Case& c : {
+             Case{u"こーひー"_qs, {u"こー"_qs, u"ひー"_qs}},
+             Case{u"ぷろでゅーさー"_qs, {u"ぷ"_qs, u"ろ"_qs, u"でゅー"_qs, u"さー"_qs}},
+             Case{u"きゃく"_qs, {u"きゃ"_qs, u"く"_qs}},
+             Case{u"ねぇ"_qs, {u"ねぇ"_qs}},
+             Case{u"がっこう"_qs, {u"が"_qs, u"っ"_qs, u"こ"_qs, u"う"_qs}},
+             Case{u"あっー"_qs, {u"あ"_qs, u"っ"_qs, u"ー"_qs}},  // a silence is not lengthened
+             Case{u"ーあ"_qs, {u"ー"_qs, u"あ"_qs}},
+             Case{u"あーー"_qs, {u"あー"_qs, u"ー"_qs}},
+             Case{u""_qs, {}},
+         })
+        EXPECT_EQ(segmentsOf(c.word), c.segments) << c.word.toStdString();
+}
+
+TEST(VoiceGen, TheSetHoldsTheBoardAndEverySegmentOfTheWordsOnce) {
+    QStringList unspeakable;
+    const QStringList segs =
+        segmentsFor({u"こーひー"_qs, u"ぷろでゅーさー"_qs, u"こーら"_qs, u"ーあ"_qs, u"本"_qs}, &unspeakable);
+    const QStringList board = boardSegments();
+    EXPECT_EQ(segs.mid(0, board.size()), board);
+    EXPECT_THAT(segs.mid(board.size()), ::testing::ElementsAre(u"こー"_qs, u"ひー"_qs, u"でゅー"_qs, u"さー"_qs));
+    EXPECT_EQ(unspeakable, (QStringList{u"ーあ"_qs, u"本"_qs}));
+}
+
 TEST(VoiceGen, IntervalLetsTheLongestFileFinish) {
     EXPECT_EQ(intervalFor(0.338), 360);
     EXPECT_EQ(intervalFor(0.2), 220);
     EXPECT_GE(intervalFor(0.2999), 300);
+}
+
+TEST(VoiceGenTool, ADictionaryThatNeedsMoreFilesThanASetMayHoldFailsTheBuild) {
+    // Every kana with every small kana: far more pairs than the internal voice reads.
+    QString words;
+    const QString kana = QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわ");
+    for (QChar k : kana)
+        for (QChar small : QStringLiteral("ぁぃぅぇぉゃゅょゎ")) words += QStringLiteral("1:") + k + small + QStringLiteral("\r\n");
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString dict = tmp.filePath(QStringLiteral("kihon.txt"));
+    ASSERT_FALSE(writeFileAtomically(dict, toShiftJis(words).bytes));
+    const QString out = tmp.filePath(QStringLiteral("app/koe/zirvo"));
+
+    QProcess tool;
+    tool.start(QStringLiteral(VEKORA_VOICEGEN_PATH), {out, QStringLiteral("--dictionary"), dict});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_THAT(QString::fromUtf8(tool.readAllStandardError()).toStdString(), ::testing::HasSubstr("500"));
+    EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.wav")}, QDir::Files).isEmpty());
+
+    // A dictionary that cannot be read fails too, instead of making a set without its words.
+    tool.start(QStringLiteral(VEKORA_VOICEGEN_PATH), {out, QStringLiteral("--dictionary"), tmp.filePath(QStringLiteral("none.txt"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 1);
 }
 
 // The set the build made, as the internal voice will read it.
@@ -82,15 +144,18 @@ TEST_F(GeneratedSet, SetdataHasThreeShiftJisLinesAndAnIntervalLongEnough) {
     EXPECT_LT(interval, 1000);
 }
 
-TEST_F(GeneratedSet, EveryKanaOfTheBoardAndItsFormsSoundsClearly) {
+TEST_F(GeneratedSet, EveryKanaOfTheBoardItsFormsAndEveryOtherFileSoundClearly) {
     // The kana of the standard board, and every form the candidate window offers
     // for them, are all among the generator's segments.
     QStringList wanted;
     for (QChar c : StandardLayoutText)
         if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096) wanted << QString(c);
     EXPECT_EQ(wanted.size(), 46);
-    for (const QString& s : segments())
+    for (const QString& s : boardSegments())
         if (!wanted.contains(s)) wanted << s;
+    // And the segments made for the dictionary's words (こー, でゅー).
+    for (const QString& name : dir.entryList({QStringLiteral("*.wav")}, QDir::Files))
+        if (name != QStringLiteral("katto.wav") && !wanted.contains(name.chopped(4))) wanted << name.chopped(4);
 
     for (const QString& seg : wanted) {
         SCOPED_TRACE(seg.toStdString());
@@ -113,6 +178,50 @@ TEST_F(GeneratedSet, EveryKanaOfTheBoardAndItsFormsSoundsClearly) {
     ASSERT_TRUE(pause) << "katto.wav";
     EXPECT_GT(pause->seconds(), 0.05);
     EXPECT_LT(pause->seconds(), 0.5);
+}
+
+class NoStatus : public SpeechStatusView {
+public:
+    void setLabel1(const QString&) override {}
+    void setLabel3(const QString&) override {}
+};
+
+TEST_F(GeneratedSet, EveryWordOfTheSystemDictionaryIsSpokenWithoutAPause) {
+    // The set as the main screen lists it, and the dictionary as the program loads it.
+    VirtualRuntime rt;
+    Settings settings;
+    settings.VoiceSet = dir.dirName();
+    TextState text;
+    test::RecordingAudio audio;
+    test::MemoryClipboard clipboard;
+    NoStatus view;
+    SpeechOutput speech(rt, settings, text, audio, clipboard, view, QStringLiteral(VEKORA_TEST_APP_DIR "/koe"));
+    speech.音声ファイル検索();
+    // Every file of the set is in the list: none fell beyond the files a set may hold.
+    ASSERT_EQ(speech.VoiceFileCount(), dir.entryList({QStringLiteral("*.wav")}, QDir::Files).size());
+    ASSERT_LE(speech.VoiceFileCount(), SpeechOutput::kMaxVoiceFiles);
+
+    Dictionary dict(QStringLiteral(VEKORA_TEST_APP_DIR "/jisyo"));
+    dict.LoadDictionary();
+    ASSERT_TRUE(dict.systemFileComplete());
+    ASSERT_GT(dict.SystemEntryCount, 1000);
+
+    QStringList paused;
+    int longForms = 0;
+    for (int e = 1; e <= dict.SystemEntryCount; ++e) {
+        const QString& word = dict.DictWords[static_cast<size_t>(e)];
+        for (qsizetype pos = 0; pos < word.size();) {
+            const SpeechOutput::Segment seg = speech.lookupSegment(QStringView(word).mid(pos));
+            if (seg.file.isEmpty()) {
+                paused << word;
+                break;
+            }
+            if (seg.file.chopped(4).endsWith(u'ー')) ++longForms;
+            pos += seg.consumed;
+        }
+    }
+    EXPECT_THAT(paused, ::testing::IsEmpty()) << paused.size() << " of " << dict.SystemEntryCount << " words";
+    EXPECT_GT(longForms, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tts/SpeechEngine.h"
 
 #include "tests/fakes/TempDir.h"
+#include "tests/output/SpeechTestPrint.h"
+#include "tts/SpeechText.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,31 @@ TEST(SpeechEngine, OpenJTalkSpeaksWhereItsVoiceIsInstalled) {
     const auto pcm = e.synthesize(QStringLiteral("あ\nい"));
     ASSERT_TRUE(pcm);
     EXPECT_GT(peakOf(*pcm), 3000);
+}
+
+TEST(SpeechEngine, OpenJTalkSpeaksALongTextWhole) {
+    const auto setup = findOpenJTalk({QStringLiteral("/nonexistent"), {fetchedVoiceDir()}});
+    if (!setup) {
+        GTEST_SKIP() << "Open JTalk or its voice is not installed";
+    }
+    // 1000 characters as the board writes them: words and ideographic spaces, no
+    // sentence end. One call of Open JTalk would speak only the first ~340.
+    const QStringList words{u"きょうは"_qs, u"とても"_qs, u"いい"_qs, u"てんきですね"_qs, u"そとに"_qs,
+                            u"でかけたいです"_qs};
+    QString text;
+    for (int i = 0; text.size() < 1000; ++i) text += words[i % words.size()] + u"　"_qs;
+    text.truncate(1000);
+    const QString first = splitForSpeech(text).first();
+    ASSERT_LT(first.size(), 340);
+
+    OpenJTalkEngine e(*setup);
+    const auto part = e.synthesize(first);
+    const auto whole = e.synthesize(text);
+    ASSERT_TRUE(part && whole);
+    // Speech takes about as long per character all through.
+    const double expected = part->seconds() * double(text.size()) / double(first.size());
+    EXPECT_GT(whole->seconds(), 0.8 * expected);
+    EXPECT_LT(whole->seconds(), 1.25 * expected);
 }
 
 TEST(SpeechEngine, ChoiceFallsBackToEspeakWithoutTheVoice) {

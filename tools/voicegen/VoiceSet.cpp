@@ -1,5 +1,6 @@
 #include "tools/voicegen/VoiceSet.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -11,10 +12,17 @@ constexpr double kPeakLimit = 0.89 * 32767;   // about -1 dBFS
 constexpr double kStartThreshold = 0.05;      // of the loudest 5 ms frame
 constexpr double kEndThreshold = 0.025;       // lower: keep the tail of a vowel
 constexpr int kLeadMs = 8, kTailMs = 25, kFadeInMs = 4, kFadeOutMs = 20;
+constexpr QChar kLongVowelMark = u'ー';
+
+// The small kana that join the kana before them into one sound (きゃ, てぃ, ねぇ).
+bool isSmallKana(QChar c) { return QStringView(u"ぁぃぅぇぉゃゅょゎ").contains(c); }
+bool isHiragana(QChar c) { return c.unicode() >= 0x3041 && c.unicode() <= 0x3096; }
+// The geminate っ is a silence before the next sound: nothing joins it.
+bool joinsWhatFollows(QChar c) { return c != u'っ'; }
 
 }  // namespace
 
-QStringList segments() {
+QStringList boardSegments() {
     const QString singles = QStringLiteral(
         "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"
         "がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽゔ"
@@ -33,16 +41,49 @@ QStringList segments() {
     return out;
 }
 
+QStringList segmentsOf(const QString& word) {
+    QStringList out;
+    for (qsizetype i = 0; i < word.size();) {
+        const QChar head = word[i++];
+        QString seg(head);
+        if (joinsWhatFollows(head)) {
+            if (i < word.size() && isSmallKana(word[i])) seg += word[i++];
+            if (i < word.size() && word[i] == kLongVowelMark) seg += word[i++];
+        }
+        out << seg;
+    }
+    return out;
+}
+
+QStringList segmentsFor(const QStringList& words, QStringList* unspeakable) {
+    QStringList out = boardSegments();
+    QSet<QString> seen(out.begin(), out.end());
+    for (const QString& w : words) {
+        bool whole = true;
+        for (const QString& seg : segmentsOf(w)) {
+            if (!isHiragana(seg[0])) {
+                whole = false;
+                continue;
+            }
+            if (!seen.contains(seg)) {
+                seen.insert(seg);
+                out << seg;
+            }
+        }
+        if (!whole && unspeakable) *unspeakable << w;
+    }
+    return out;
+}
+
 bool isSilentSegment(const QString& segment) { return segment == u"っ"_qs; }
 
 QString engineText(const QString& segment) {
-    // A small kana on its own sounds as its large form; engines would otherwise
-    // spell it out or find no reading for it.
+    // A small kana that begins a segment sounds as its large form; engines would
+    // otherwise spell it out or find no reading for it.
     QString t = segment;
-    static const QString small = QStringLiteral("ぁぃぅぇぉゃゅょゎ");
-    if (t.size() == 1 && small.contains(t[0])) t[0] = QChar(t[0].unicode() + 1);
+    if (!t.isEmpty() && isSmallKana(t[0])) t[0] = QChar(t[0].unicode() + 1);
     for (QChar& c : t)
-        if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096) c = QChar(c.unicode() + 0x60);
+        if (isHiragana(c)) c = QChar(c.unicode() + 0x60);
     return t;
 }
 

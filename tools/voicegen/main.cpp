@@ -1,94 +1,205 @@
-// Generates the default voice set: one WAV per kana and kana pair, katto.wav and
-// setdata.txt, with the same speech engine rudora uses.
-//   vekora_voicegen <out folder> [extra folder with an .htsvoice] [--force]
-// Skips the work when the folder already holds a set made by this build of the
-// tool with the same engine.
+// Generates the default voice set with the same speech engine rudora uses: one
+// WAV per segment the internal voice needs, katto.wav and setdata.txt.
+//   vekora_voicegen <out folder> [extra folder with an .htsvoice] [--dictionary FILE] [--force]
+// The segments are the board's kana and pairs and every segment of the words in
+// the dictionary FILE, so that each word is spoken whole. Files made by this build
+// of the tool with the same engine are kept; other WAV files in the folder are
+// removed, since only the first 500 of a set are ever read.
 #include "core/AtomicFile.h"
 #include "core/ShiftJis.h"
+#include "output/SpeechOutput.h"
+#include "prediction/Dictionary.h"
 #include "tools/voicegen/VoiceSet.h"
 #include "tts/SpeechEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kPauseMs = 150;
+constexpr int kSilentSegmentMs = 60;
+constexpr int kFallbackRate = 48000;
 const char kStampName[] = ".voicegen-stamp";
+const QString kPauseFile = QString::fromUtf16(vekora::SpeechOutput::kPauseFile);
+
+void say(const QString& s) { std::fprintf(stderr, "voicegen: %s\n", qPrintable(s)); }
 
 QString describe(vekora::SpeechEngine& engine, const std::optional<vekora::OpenJTalkEngine::Setup>& jt) {
     QString s = engine.name();
     if (jt) s += u' ' + QFileInfo(jt->voice).fileName();
-    return s + QStringLiteral(" segments=%1").arg(vekora::voicegen::segments().size());
+    return s;
 }
 
-bool upToDate(const QDir& out, const QString& stamp) {
+// Whether the files in the folder were made by this build of the tool with this engine.
+bool madeLikeThis(const QDir& out, const QString& stamp) {
     const QFileInfo stampFile(out.filePath(QLatin1String(kStampName)));
     if (!stampFile.exists() || stampFile.lastModified() < QFileInfo(QCoreApplication::applicationFilePath()).lastModified())
         return false;
     const auto old = vekora::readWholeFile(stampFile.filePath());
-    if (!old || QString::fromUtf8(*old) != stamp) return false;
-    if (!out.exists(QStringLiteral("setdata.txt")) || !out.exists(QStringLiteral("katto.wav"))) return false;
-    for (const QString& seg : vekora::voicegen::segments())
-        if (!out.exists(seg + QStringLiteral(".wav"))) return false;
-    return true;
+    return old && QString::fromUtf8(*old) == stamp;
+}
+
+// The entry texts of a dictionary file, read as the program reads them.
+std::optional<QStringList> dictionaryWords(const QString& path) {
+    const auto bytes = vekora::readWholeFile(path);
+    if (!bytes) return std::nullopt;
+    QStringList words;
+    for (QString line : vekora::fromShiftJis(*bytes).split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        QString text = vekora::Dictionary::parseLine(line).text;
+        if (!text.isEmpty()) words << std::move(text);
+    }
+    return words;
 }
 
 bool write(const QString& path, const QByteArray& bytes) {
     if (auto err = vekora::writeFileAtomically(path, bytes)) {
-        std::fprintf(stderr, "voicegen: %s: %s\n", qPrintable(path), qPrintable(*err));
+        say(path + QStringLiteral(": ") + *err);
         return false;
     }
     return true;
+}
+
+double secondsOf(const QString& path) {
+    const auto pcm = vekora::parseWav(vekora::readWholeFile(path).value_or(QByteArray()));
+    return pcm ? pcm->seconds() : 0.0;
+}
+
+// Synthesizes the segments; a failed one stays empty. Open JTalk runs as one
+// process per text, so several run side by side; espeak-ng's library has one state.
+std::vector<vekora::Pcm> synthesizeAll(const QStringList& segs, vekora::SpeechEngine& engine,
+                                       const std::optional<vekora::OpenJTalkEngine::Setup>& jt) {
+    std::vector<vekora::Pcm> made(static_cast<size_t>(segs.size()));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&](vekora::SpeechEngine& e) {
+        for (qsizetype i; (i = next.fetch_add(1)) < segs.size();) {
+            if (auto raw = e.synthesize(vekora::voicegen::engineText(segs[i])))
+                made[static_cast<size_t>(i)] = vekora::voicegen::trimAndLevel(*raw);
+        }
+    };
+    const int workers = jt ? std::clamp(QThread::idealThreadCount(), 1, 8) : 1;
+    if (workers == 1) {
+        work(engine);
+        return made;
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < workers; ++t)
+        threads.emplace_back([&] {
+            vekora::OpenJTalkEngine own(*jt);
+            work(own);
+        });
+    for (auto& t : threads) t.join();
+    return made;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QElapsedTimer clock;
+    clock.start();
     QStringList args = app.arguments().mid(1);
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    QString dictionary;
+    if (const qsizetype d = args.indexOf(QStringLiteral("--dictionary")); d >= 0) {
+        if (d + 1 >= args.size()) args.clear();
+        else dictionary = args.takeAt(d + 1);
+        args.removeAt(d);
+    }
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: vekora_voicegen <out folder> [voice folder] [--force]\n");
+        std::fprintf(stderr, "usage: vekora_voicegen <out folder> [voice folder] [--dictionary FILE] [--force]\n");
         return 2;
     }
-    const QDir out(args.at(0));
+    QDir out(args.at(0));
     QDir().mkpath(out.path());
     vekora::EngineSearch where;
     where.appDir = QDir::cleanPath(out.path() + QStringLiteral("/../.."));  // <app>/koe/zirvo
     if (args.size() > 1) where.extraVoiceDirs << args.at(1);
 
+    using namespace vekora::voicegen;
+    QStringList words;
+    if (!dictionary.isEmpty()) {
+        const auto read = dictionaryWords(dictionary);
+        if (!read) {
+            say(QStringLiteral("cannot read the dictionary ") + dictionary);
+            return 1;
+        }
+        words = *read;
+    }
+    QStringList unspeakable;
+    const QStringList wanted = segmentsFor(words, &unspeakable);
+    if (!unspeakable.isEmpty())
+        say(QStringLiteral("%1 words hold characters no voice file can speak, such as %2")
+                .arg(unspeakable.size())
+                .arg(unspeakable.mid(0, 5).join(u' ')));
+    // The internal voice reads only the first files of a set; every one must count.
+    if (wanted.size() + 1 > vekora::SpeechOutput::kMaxVoiceFiles) {
+        say(QStringLiteral("%1 segments and the pause file are more than the %2 files a voice set may hold")
+                .arg(wanted.size())
+                .arg(vekora::SpeechOutput::kMaxVoiceFiles));
+        return 1;
+    }
+
     const auto jt = vekora::findOpenJTalk(where);
     const auto engine = vekora::chooseSpeechEngine(where);
     const QString stamp = describe(*engine, jt);
-    if (!force && upToDate(out, stamp)) return 0;
-    std::fprintf(stderr, "voicegen: making the voice set with %s\n", qPrintable(stamp));
+    const bool keep = !force && madeLikeThis(out, stamp);
+    if (!keep) out.remove(QLatin1String(kStampName));  // an interrupted run must not pass for complete
 
-    using namespace vekora::voicegen;
-    double longest = 0;
-    int rate = 0;
+    QSet<QString> wantedFiles{kPauseFile};
+    for (const QString& seg : wanted) wantedFiles.insert(seg + QStringLiteral(".wav"));
+    int removed = 0;
+    for (const QString& name : out.entryList({QStringLiteral("*.wav")}, QDir::Files))
+        if (!wantedFiles.contains(name) && out.remove(name)) ++removed;
+
+    QStringList todo;
+    for (const QString& seg : wanted)
+        if (!keep || !out.exists(seg + QStringLiteral(".wav"))) todo << seg;
+    const bool complete = out.exists(QStringLiteral("setdata.txt")) && out.exists(kPauseFile);
+    if (keep && todo.isEmpty() && removed == 0 && complete) return 0;
+    say(QStringLiteral("making %1 of %2 voice files with %3").arg(todo.size()).arg(wanted.size()).arg(stamp));
+
+    QStringList voiced;
+    for (const QString& seg : todo)
+        if (!isSilentSegment(seg)) voiced << seg;
+    const std::vector<vekora::Pcm> made = synthesizeAll(voiced, *engine, jt);
+
     int failed = 0;
-    for (const QString& seg : segments()) {
-        vekora::Pcm pcm;
-        if (isSilentSegment(seg)) {
-            pcm = silence(rate > 0 ? rate : 48000, 60);
-        } else {
-            const auto raw = engine->synthesize(engineText(seg));
-            if (raw) pcm = trimAndLevel(*raw);
-            if (pcm.samples.empty()) {
-                std::fprintf(stderr, "voicegen: no sound for %s\n", qPrintable(seg));
-                ++failed;
-                continue;
-            }
-            rate = pcm.sampleRate;
-            longest = std::max(longest, pcm.seconds());
+    int rate = 0;
+    for (qsizetype i = 0; i < voiced.size(); ++i) {
+        const vekora::Pcm& pcm = made[static_cast<size_t>(i)];
+        if (pcm.samples.empty()) {
+            say(QStringLiteral("no sound for ") + voiced[i]);
+            ++failed;
+            continue;
         }
-        if (!write(out.filePath(seg + QStringLiteral(".wav")), vekora::toWav(pcm))) ++failed;
+        rate = pcm.sampleRate;
+        if (!write(out.filePath(voiced[i] + QStringLiteral(".wav")), vekora::toWav(pcm))) ++failed;
     }
-    if (!write(out.filePath(QStringLiteral("katto.wav")), vekora::toWav(silence(rate > 0 ? rate : 48000, kPauseMs))))
-        ++failed;
+    double longest = 0;
+    for (const QString& seg : wanted) {
+        if (isSilentSegment(seg)) continue;
+        const QString path = out.filePath(seg + QStringLiteral(".wav"));
+        if (rate == 0) {
+            if (const auto pcm = vekora::parseWav(vekora::readWholeFile(path).value_or(QByteArray()))) rate = pcm->sampleRate;
+        }
+        longest = std::max(longest, secondsOf(path));
+    }
+    if (rate <= 0) rate = kFallbackRate;
+    for (const QString& seg : todo)
+        if (isSilentSegment(seg) && !write(out.filePath(seg + QStringLiteral(".wav")), vekora::toWav(silence(rate, kSilentSegmentMs))))
+            ++failed;
+    if (!write(out.filePath(kPauseFile), vekora::toWav(silence(rate, kPauseMs)))) ++failed;
 
     const int interval = intervalFor(longest);
     const QString name = engine->name() == QStringLiteral("open_jtalk") ? QStringLiteral("標準の声（Open JTalk）")
@@ -97,11 +208,16 @@ int main(int argc, char** argv) {
                             QString::number(interval) + QStringLiteral("\r\n");
     if (!write(out.filePath(QStringLiteral("setdata.txt")), vekora::toShiftJis(setdata).bytes)) ++failed;
     if (failed) {
-        std::fprintf(stderr, "voicegen: %d files could not be made\n", failed);
+        say(QStringLiteral("%1 files could not be made").arg(failed));
         return 1;
     }
     write(out.filePath(QLatin1String(kStampName)), stamp.toUtf8());
-    std::fprintf(stderr, "voicegen: %lld files, longest %.0f ms, interval %d ms\n",
-                 static_cast<long long>(segments().size()), longest * 1000, interval);
+    say(QStringLiteral("%1 files made, %2 kept, %3 removed in %4 s; longest %5 ms, interval %6 ms")
+            .arg(todo.size())
+            .arg(wanted.size() - todo.size())
+            .arg(removed)
+            .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1)
+            .arg(longest * 1000, 0, 'f', 0)
+            .arg(interval));
     return 0;
 }
