@@ -259,7 +259,7 @@ private:
 int runVekora(const QStringList& arguments) {
     installFontSubstitutes();
     const AppPaths paths = AppPaths::fromRunningExecutable();
-    const CommandLine cl = parseCommandLine(joinArguments(arguments));
+    const CommandLine cl = parseArguments(arguments);
     const QString settingsPath = settingsPathFor(cl, paths.defaultSettingsPath());
     if (cl.settingsOnly) {
         SettingsOnly screens(paths, settingsPath);

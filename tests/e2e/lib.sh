@@ -68,3 +68,21 @@ e2e_click_in_window() {
 }
 
 e2e_running() { kill -0 "$1" 2>/dev/null; }
+
+# e2e_settings LINE=VALUE...: the default settings file (tests/e2e/data) with some
+# lines replaced, written as the program folder's settings file.
+e2e_settings() {
+  python3 - "$APP/sys/sysfile.ini" "$(dirname "${BASH_SOURCE[0]}")/data/default-sysfile.ini" "$@" <<'PY'
+import sys
+out, default, *edits = sys.argv[1:]
+lines = open(default, 'rb').read().split(b'\r\n')
+for e in edits:
+    n, v = e.split('=', 1)
+    lines[int(n) - 1] = v.encode()
+open(out, 'wb').write(b'\r\n'.join(lines))
+PY
+}
+
+# e2e_pixel X Y: "R,G,B" of the screen at X,Y; e2e_is_pixel X Y R,G,B.
+e2e_pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'; }
+e2e_is_pixel() { [[ $(e2e_pixel "$1" "$2") == "$3" ]]; }
