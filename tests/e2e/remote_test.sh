@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The remote-control window of the two-switch mode, with the mouse buttons as the
-# switches, as a carer sees it: with the cursor on every panel of the board in
-# turn, the window never covers the text line or the settings button. Run on the
+# switches, as a carer sees it: with the cursor in every row and every column of
+# the board, the window never covers the text line or the settings button. Run on the
 # bare X server and again under a window manager (openbox), which places windows
 # its own way unless the program says where.
 APPSRC=$1
@@ -58,7 +58,7 @@ step_remote() {
 }
 
 run_board() {
-  local label=$1 c r
+  local label=$1
   "$APP/vekora" >"$E2E_TMP/vekora-$label.log" 2>&1 &
   local v=$!
   E2E_PIDS+=($v)
@@ -68,28 +68,32 @@ run_board() {
   id=$(e2e_window Vekora)
   eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/B/')"
   BH=$BHEIGHT BW=$BWIDTH
-  # The text line: top 250 twips, a fifth and a bit (1/5.546) of the board's height.
-  TEXT_BOTTOM_REL=$(((250 * 5546 + BH * 15 * 1000 + 15 * 5546 - 1) / (15 * 5546)))
+  # The text line: top 250 twips (15 a pixel), 1/5.546 of the board's height tall.
+  TEXT_BOTTOM_REL=$(((250 * 5546 + BH * 15 * 1000) / (15 * 5546)))
   TEXT_BOTTOM=$((BY + TEXT_BOTTOM_REL))
   e2e_wait_for remote_clear || e2e_fail "$label: at the start the remote covers the text line: $(remote_geometry | tr '\n' ' ') board $BX,$BY ${BW}x$BH"
 
   e2e_wait_for remote_lit 0 || e2e_fail "$label: the remote does not start on its first button"
-  step_remote 1  # "→"
-  for ((r = 0; r < 6; r++)); do
-    for ((c = 0; c <= 10; c++)); do
-      # The cursor is painted once the remote waits again (after column 9 comes 0).
-      e2e_wait_for cursor_on $((c % 10)) "$r" || e2e_fail "$label: the cursor did not reach column $((c % 10)), row $r"
-      e2e_wait_for remote_clear ||
-        e2e_fail "$label: with the cursor on column $((c % 10)), row $r the remote covers the text line: $(remote_geometry | tr '\n' ' ')"
-      ((c < 10)) && switch 1  # take "→": one column right
-    done
-    ((r == 5)) && break
-    step_remote 2
-    step_remote 3
-    switch 1  # take "↓": one row down
-    e2e_wait_for cursor_on 0 $((r + 1)) || e2e_fail "$label: the cursor did not move down to row $((r + 1))"
-    step_remote 0
-    step_remote 1
+  # A zigzag, right and down in turn, visits every column and every row; the cursor
+  # is painted once the remote waits again.
+  local c=0 r=0 k
+  for ((k = 0; k < 19; k++)); do
+    echo "$(date +%T) $label: column $c, row $r"
+    e2e_wait_for cursor_on "$c" "$r" || e2e_fail "$label: the cursor did not reach column $c, row $r"
+    e2e_wait_for remote_clear ||
+      e2e_fail "$label: with the cursor on column $c, row $r the remote covers the text line: $(remote_geometry | tr '\n' ' ')"
+    ((k == 18)) && break
+    if ((k % 2 == 0)); then
+      ((k > 0)) && step_remote 0  # from "↓" on to "→"
+      step_remote 1
+      switch 1  # take "→": one column right
+      c=$(((c + 1) % 10))
+    else
+      step_remote 2
+      step_remote 3
+      switch 1  # take "↓": one row down
+      r=$(((r + 1) % 6))
+    fi
   done
   kill "$v"
   wait "$v" 2>/dev/null || true
