@@ -18,6 +18,7 @@ ok_and_wait_for_end() {
   local id=$1 pid
   pid=$(xdotool getwindowpid "$id") || e2e_fail "no process for the settings window"
   eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local w_/')"
+  xdotool windowraise "$id"  # two screens open at the same place
   e2e_click_at $((w_X + w_WIDTH - OK_FROM_RIGHT)) $((w_Y + w_HEIGHT - OK_FROM_BOTTOM))
   for _ in $(seq 100); do
     board_shown && e2e_fail "the board opened after ＯＫ"
