@@ -83,10 +83,11 @@ open(out, 'wb').write(b'\r\n'.join(lines))
 PY
 }
 
-# e2e_pixel X Y: "R,G,B" of the screen at X,Y (one pixel read through Xlib: a
-# whole-screen grab is too slow to poll); e2e_is_pixel X Y R,G,B.
+# e2e_pixel X Y: "R,G,B" of the screen at X,Y: one pixel read through Xlib by the
+# system's Python (a whole-screen grab is too slow to poll, and so is a Python
+# found through version-manager shims); e2e_is_pixel X Y R,G,B.
 e2e_pixel() {
-  python3 - "$1" "$2" <<'PY'
+  /usr/bin/python3 - "$1" "$2" <<'PY'
 import ctypes, sys
 x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
 x11.XOpenDisplay.restype = ctypes.c_void_p
