@@ -157,6 +157,7 @@ BoardPlacement MainScreen::placementFor(int panel) const {
     p.clientWidth = c.width();
     p.clientHeight = c.height();
     if (panel >= 0 && panel < kPanelCount) p.panel = geometry_.panels[static_cast<size_t>(panel)].rect;
+    p.boardTop = geometry_.text1.bottom();
     return p;
 }
 

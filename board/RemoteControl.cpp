@@ -8,6 +8,9 @@ namespace {
 const std::array<QString, 4> kLoadCaptions{QStringLiteral("戻"), QStringLiteral("→"), QStringLiteral("決"), QStringLiteral("↓")};
 const std::array<QString, 4> kScanCaptions{QStringLiteral("→"), QStringLiteral("↓"), QStringLiteral("決"), QStringLiteral("戻")};
 bool keyboardModes(const Settings& s) { return s.VoiceOutput == 3 || s.VoiceOutput == 4; }
+// Where the window opens: below the text line, towards the middle of the board.
+constexpr double kDesignLeft = 7755;
+constexpr double kDesignTop = 4320;
 }  // namespace
 
 RemoteControl::RemoteControl(Runtime& rt, const Settings& settings, Cues& cues, SwitchPolling& switches, RemoteView& view)
@@ -34,6 +37,7 @@ void RemoteControl::load(const TwipRect& p0, int fontPt) {
     setCaptions(kLoadCaptions);
     for (int i = 1; i < 4; ++i) view_.setButtonColor(i, settings_.color(6));
     view_.setButtonColor(0, settings_.color(8));
+    view_.moveTo(kDesignLeft, kDesignTop);
     loaded_ = true;
 }
 
@@ -61,7 +65,7 @@ QString RemoteControl::入力1(const std::function<BoardPlacement()>& cursorPane
     setCaptions(kLoadCaptions);
     const int mode = settings_.OperationMode;
     if (mode == 1) {
-        timer1_->setInterval(settings_.ScanInterval);
+        timer1_->setInterval(scanStepMs(settings_));
         timer1_->setEnabled(true);
         timer2_->setEnabled(false);
         setCaptions(kScanCaptions);
@@ -138,8 +142,12 @@ void RemoteControl::画面位置調整(const BoardPlacement& p) {
     const TwipRect& m = p.mainWindow;
     if (w.left > m.left + m.width) w.left = m.left;
     if (w.left < m.left) w.left = m.left;
-    if (w.top > m.top + m.height) w.top = m.top;
-    if (w.top < m.top) w.top = m.top;
+    // The placement only moves the window sideways, so its top must already lie
+    // below the text line: a window over it would hide the sentence and catch
+    // the carer's click on the settings button.
+    const double lowestTop = m.top + p.boardTop;
+    if (w.top > m.top + m.height) w.top = lowestTop;
+    if (w.top < lowestTop) w.top = lowestTop;
     const TwipRect panel{m.left + p.panel.left, m.top + p.panel.top, p.panel.width, p.panel.height};
     // Bounded: a window wider than the screen cannot loop for ever.
     for (int guard = 0; rectsMeet(w, panel) && guard < 10000; ++guard) w.left += 1000;

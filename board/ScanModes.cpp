@@ -11,7 +11,7 @@ const QString kEnd = QStringLiteral("終");
 ScanModes::ScanModes(MainScreen& fm, RemoteControl& frm, SwitchPolling& switches, Cues& cues, PanelActions& panels)
     : fm_(fm), frm_(frm), switches_(switches), cues_(cues), panels_(panels), rt_(fm.runtime()), settings_(fm.settings()) {
     fm_.Timer2().setOnTick([this] {
-        fm_.Timer2().setInterval(settings_.ScanInterval);
+        fm_.Timer2().setInterval(scanStepMs(settings_));
         ScanTick = true;
     });
 }
@@ -38,13 +38,13 @@ void ScanModes::runRoutine() {
 void ScanModes::Sub_Timer2ReSet() {
     RuntimeTimer& t = fm_.Timer2();
     t.setEnabled(false);
-    t.setInterval(settings_.PauseOnAxisChange ? 2 * settings_.ScanInterval : settings_.ScanInterval);
+    t.setInterval(firstScanStepMs(settings_));
     ScanTick = false;
     t.setEnabled(true);
 }
 
 void ScanModes::stopScanTimer() {
-    fm_.Timer2().setInterval(settings_.ScanInterval);
+    fm_.Timer2().setInterval(scanStepMs(settings_));
     fm_.Timer2().setEnabled(false);
 }
 
@@ -62,7 +62,6 @@ bool ScanModes::pick() {
 
 void ScanModes::入力補助メイン() {
     panels_.clearTexts();
-    const int mode = settings_.OperationMode;
     fm_.highlightPanel(current());
     for (;;) {
         panels_.テキスト表示();
@@ -84,7 +83,8 @@ void ScanModes::入力補助メイン() {
             if (fm_.caption(current()) == kEnd) return;
             panels_.入力処理1(fm_.caption(current()));
             fm_.normalPanel(current());
-            if (mode == 3) {
+            // Read here, not once at the start: the quick menu may have changed it.
+            if (settings_.OperationMode == 3) {
                 fm_.座標x = 0;
                 fm_.座標y = 0;
             }
@@ -201,8 +201,13 @@ void ScanModes::panelClicked(int i) {
 }
 
 void ScanModes::pictureClicked(QChar kind, int n) {
-    if (settings_.OperationMode != 6 || (kind != u's' && kind != u'k') || n < 1 || n > 5) return;
+    // A picture is a panel too: while a panel's processing waits for a choice,
+    // a click on it must not start a second one.
+    if (settings_.OperationMode != 6 || !fm_.PanelClickReady || (kind != u's' && kind != u'k') || n < 1 || n > 5)
+        return;
+    fm_.PanelClickReady = false;
     panels_.入力処理1(QString(kind) + QString::number(n));
+    fm_.PanelClickReady = true;
 }
 
 void ScanModes::入力補助2分割選択用表示(int Mmax, int Mmin, int Mmax2, int Mmin2) {

@@ -2,8 +2,9 @@
 
 namespace vekora {
 
-CommandLine parseCommandLine(const QString& line) {
-    CommandLine cl;
+namespace {
+
+void readWords(const QString& line, CommandLine& cl) {
     QString rest = line;
     while (!rest.trimmed().isEmpty()) {
         if (rest.startsWith(u'@')) rest.remove(0, 1);
@@ -22,10 +23,21 @@ CommandLine parseCommandLine(const QString& line) {
         else if (key == QLatin1String("FILE"))
             cl.filePath = word.mid(5);
     }
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QString& line) {
+    CommandLine cl;
+    readWords(line, cl);
     return cl;
 }
 
-QString joinArguments(const QStringList& args) { return args.join(u' '); }
+CommandLine parseArguments(const QStringList& args) {
+    CommandLine cl;
+    for (const QString& a : args) readWords(a, cl);
+    return cl;
+}
 
 QString settingsPathFor(const CommandLine& cl, const QString& defaultPath) {
     return cl.filePath.isEmpty() ? defaultPath : cl.filePath;

@@ -13,8 +13,10 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(const QString& line);
-// argv without the program name, joined as one command line.
-QString joinArguments(const QStringList& args);
+// argv without the program name. Each argument is read on its own, as if it
+// were a command line, and later words add to earlier ones: arguments are
+// separate words here, and a blank between them is no part of any path.
+CommandLine parseArguments(const QStringList& args);
 QString settingsPathFor(const CommandLine& cl, const QString& defaultPath);
 
 }  // namespace vekora

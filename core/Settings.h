@@ -1,7 +1,10 @@
 #pragma once
 // The one record of user settings, stored as the 23-line settings file.
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 
 namespace vekora {
 
@@ -52,5 +55,28 @@ struct Settings {
 
     bool operator==(const Settings&) const = default;
 };
+
+// Steps of the scan and of the internal voice's background reading, in
+// milliseconds. The file and the settings screen keep whatever the carer typed,
+// but a timer with an interval of 0 or less never fires: the board would freeze,
+// and a frozen board is one the user cannot leave.
+//
+// The scan takes at least 100 ms a step: any shorter and a step ends before its
+// cue or its highlight can be noticed.
+inline constexpr int kMinScanStepMs = 100;
+// The voice timer only needs to run: a short interval cuts each sound as the
+// carer chose, so 1 ms is enough.
+inline constexpr int kMinVoiceStepMs = 1;
+
+// One scan step: ScanInterval, at least the floor.
+inline int scanStepMs(const Settings& s) { return std::max(s.ScanInterval, kMinScanStepMs); }
+// The first scan step after a restart of the scan timer: twice a step with
+// PauseOnAxisChange, held to the range of an int rather than overflowing.
+inline int firstScanStepMs(const Settings& s) {
+    const std::int64_t step = scanStepMs(s);
+    return static_cast<int>(std::min<std::int64_t>(s.PauseOnAxisChange ? 2 * step : step, std::numeric_limits<int>::max()));
+}
+// The interval of the voice's background timer: VoiceInterval, at least the floor.
+inline int voiceTimerMs(const Settings& s) { return std::max(s.VoiceInterval, kMinVoiceStepMs); }
 
 }  // namespace vekora

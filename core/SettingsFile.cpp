@@ -103,6 +103,7 @@ QString formatDouble(double v) {
 }
 
 // A double quote inside a string would end it early and shift every later item.
+// (Layouts keep their cells: see layoutForFile.)
 QString quoted(const QString& s) {
     QString clean = s;
     clean.replace(u'"', u'＂');
@@ -111,9 +112,20 @@ QString quoted(const QString& s) {
     return u'"' + clean + u'"';
 }
 
+QString quotedLayout(const QString& layout) { return u'"' + layoutForFile(layout) + u'"'; }
+
 QString boolText(bool b) { return b ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#"); }
 
 }  // namespace
+
+QString layoutForFile(const QString& layout) {
+    QByteArray b = toShiftJis(layout).bytes;
+    for (char& c : b) {
+        if (c == '"') c = '\'';
+        else if (c == '\r' || c == '\n') c = ' ';
+    }
+    return fromShiftJisKeepingWidth(b);
+}
 
 SettingsLoadResult parseSettings(const QByteArray& bytes, Settings& s) {
     s = Settings{};
@@ -206,7 +218,7 @@ QByteArray formatSettings(const Settings& s) {
             for (int ch : s.ScreenColors[static_cast<size_t>(w * 4 + e)]) nums << QString::number(ch);
         lines << nums.join(u',');
     }
-    lines << QString::number(s.LayoutChoice) + u',' + quoted(s.ActiveLayout) + u',' + quoted(s.UserLayout);
+    lines << QString::number(s.LayoutChoice) + u',' + quotedLayout(s.ActiveLayout) + u',' + quotedLayout(s.UserLayout);
     lines << boolText(s.UseJoystickSwitch);
     lines << formatDouble(s.SystemWaitSeconds);
     lines << boolText(s.ShutdownOnExit);

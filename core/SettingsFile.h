@@ -18,6 +18,13 @@ struct SettingsLoadResult {
     bool complete = false;  // all 23 lines read
 };
 
+// A layout string as the file can hold it, with every cell where it was: its
+// Shift-JIS form keeps its byte length. A double quote would end the item early
+// and a line break would split the line, so within their cell '"' becomes "'",
+// and CR and LF become blanks; characters without a Shift-JIS form are "？" (two
+// bytes) as the board counts them, and bytes that do not decode are "?".
+QString layoutForFile(const QString& layout);
+
 // Fills `s` from the file's bytes: defaults first, then every item read until the first failure.
 SettingsLoadResult parseSettings(const QByteArray& bytes, Settings& s);
 // The file's exact bytes for `s`.

@@ -70,7 +70,9 @@ SjisEncoded toShiftJis(const QString& text) {
     return result;
 }
 
-QString fromShiftJis(const QByteArray& bytes, bool* hadInvalid) {
+namespace {
+
+QString decode(const QByteArray& bytes, char16_t replacement, bool* hadInvalid) {
     if (hadInvalid) *hadInvalid = false;
     Iconv cv("UTF-16LE", "CP932");
     if (!cv.ok()) return QString::fromLatin1(bytes);
@@ -82,13 +84,18 @@ QString fromShiftJis(const QByteArray& bytes, bool* hadInvalid) {
         if (err == 0) break;
         if (hadInvalid) *hadInvalid = true;
         // EILSEQ or a truncated last character: skip one byte, mark it.
-        const char16_t repl = u'\uFFFD';
-        out.append(reinterpret_cast<const char*>(&repl), 2);
+        out.append(reinterpret_cast<const char*>(&replacement), 2);
         ++in;
         --inLeft;
         cv.reset();
     }
     return QString(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size() / 2));
 }
+
+}  // namespace
+
+QString fromShiftJis(const QByteArray& bytes, bool* hadInvalid) { return decode(bytes, u'\uFFFD', hadInvalid); }
+
+QString fromShiftJisKeepingWidth(const QByteArray& bytes) { return decode(bytes, u'?', nullptr); }
 
 }  // namespace vekora

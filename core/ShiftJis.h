@@ -18,5 +18,8 @@ inline constexpr char16_t kSjisReplacement = u'？';
 SjisEncoded toShiftJis(const QString& text);
 // Invalid byte sequences decode to U+FFFD and decoding goes on; nothing is cut.
 QString fromShiftJis(const QByteArray& bytes, bool* hadInvalid = nullptr);
+// As fromShiftJis, but each byte that does not decode becomes "?", one byte like
+// itself: the text's Shift-JIS form is as long as `bytes`, so layout cells stay put.
+QString fromShiftJisKeepingWidth(const QByteArray& bytes);
 
 }  // namespace vekora

@@ -34,6 +34,8 @@ struct BoardPlacement {
     double clientWidth = 0;    // its inner (client) size
     double clientHeight = 0;
     TwipRect panel;            // the panel under the cursor, relative to the main window
+    double boardTop = 0;       // the top of the panels, relative to the main window: the
+                               // settings button and the text line lie above it
 };
 
 }  // namespace vekora

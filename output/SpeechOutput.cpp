@@ -47,7 +47,7 @@ void SpeechOutput::音声ファイル検索() {
         Timer1_->setInterval(0);
         return;
     }
-    Timer1_->setInterval(std::max(0, settings_.VoiceInterval));
+    Timer1_->setInterval(voiceTimerMs(settings_));
     Timer1_->setEnabled(true);
     VoiceFileList_[0] = QString::fromUtf16(kPauseFile);
 

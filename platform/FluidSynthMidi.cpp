@@ -40,6 +40,11 @@ FluidSynthMidi::FluidSynthMidi(const QString& soundFont, int sampleRate) {
 }
 
 FluidSynthMidi::~FluidSynthMidi() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queueWake_.notify_all();
     if (loader_.joinable()) loader_.join();
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
@@ -49,12 +54,47 @@ void FluidSynthMidi::load(QString soundFont) {
     const QByteArray path = QFile::encodeName(soundFont);
     if (fluid_synth_sfload(synth_, path.constData(), 1) == FLUID_FAILED) {
         qCWarning(lcMidi) << "cannot load the sound bank" << soundFont << "- MIDI cues are silent";
+        std::lock_guard lock(queueMutex_);
+        queue_.clear();
         state_.store(State::Failed, std::memory_order_release);
         return;
     }
     // Selecting the piano here loads its samples off the user-interface thread.
     fluid_synth_program_change(synth_, 0, 0);
-    state_.store(State::Ready, std::memory_order_release);
+    {
+        // From now on a message goes straight to the synthesizer, unless earlier
+        // ones still wait: those are played first, in order.
+        std::lock_guard lock(queueMutex_);
+        state_.store(State::Ready, std::memory_order_release);
+    }
+    playQueued();
+}
+
+void FluidSynthMidi::playQueued() {
+    // The settings jingle at first start is sent while the bank still loads: it
+    // is the only sign that the settings were reset, so it must sound whole.
+    std::unique_lock lock(queueMutex_);
+    if (queue_.empty()) return;
+    const Clock::time_point firstSent = queue_.front().sent;
+    const Clock::time_point start = Clock::now();
+    while (!queue_.empty() && !stopping_) {
+        const Queued q = queue_.front();
+        const Clock::time_point due = start + (q.sent - firstSent);
+        // Closing the output empties the queue: nothing more to play then.
+        if (queueWake_.wait_until(lock, due, [this] { return stopping_ || queue_.empty(); })) break;
+        // Sent before it leaves the queue, so a newer message cannot overtake it.
+        send(q.message);
+        queue_.pop_front();
+    }
+    queue_.clear();
+}
+
+bool FluidSynthMidi::sounding() {
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!queue_.empty()) return true;
+    }
+    return ready() && fluid_synth_get_active_voice_count(synth_) > 0;
 }
 
 bool FluidSynthMidi::waitUntilLoaded() {
@@ -72,12 +112,30 @@ bool FluidSynthMidi::open() {
 
 void FluidSynthMidi::close() {
     if (!open_.exchange(false)) return;
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.clear();
+    }
+    queueWake_.notify_all();
     // Nothing may ring on after the output is closed.
     if (ready()) fluid_synth_all_notes_off(synth_, -1);
 }
 
 void FluidSynthMidi::shortMessage(std::uint32_t message) {
-    if (!open_.load() || !ready()) return;
+    if (!open_.load()) return;
+    {
+        std::lock_guard lock(queueMutex_);
+        const State state = state_.load(std::memory_order_acquire);
+        if (state == State::Failed) return;
+        if (state == State::Loading || !queue_.empty()) {
+            if (queue_.size() < kMaxQueued) queue_.push_back({Clock::now(), message});
+            return;
+        }
+    }
+    send(message);
+}
+
+void FluidSynthMidi::send(std::uint32_t message) {
     const int status = static_cast<int>(message & 0xF0);
     const int channel = static_cast<int>(message & 0x0F);
     const int data1 = static_cast<int>((message >> 8) & 0x7F);

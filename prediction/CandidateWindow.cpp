@@ -95,7 +95,7 @@ void CandidateWindow::画面位置調整() {
 }
 
 void CandidateWindow::ScanStep() {
-    timer1_->setInterval(settings_.ScanInterval);
+    timer1_->setInterval(scanStepMs(settings_));
     ++p変換項目カウンタ;
     if (p変換項目カウンタ >= p変換項目数) p変換項目カウンタ = 0;
     項目表示();
@@ -130,7 +130,7 @@ bool CandidateWindow::変換選択(int& index) {
     const int mode = settings_.OperationMode;
     const bool autoScan = mode == 1 || mode == 5 || mode == 7;
     if (autoScan) {
-        timer1_->setInterval(settings_.PauseOnAxisChange ? 2 * settings_.ScanInterval : settings_.ScanInterval);
+        timer1_->setInterval(firstScanStepMs(settings_));
         timer1_->setEnabled(true);
     }
 

@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QWindow>
 #include <cstdio>
 
 namespace vekora {
@@ -96,6 +97,11 @@ public:
         };
         window_.events.mouseButton = mouse;
         frmView_.mouseButton = mouse;
+        // A window manager stacks a full-screen board above every other window,
+        // "stay on top" ones included, unless they belong to it.
+        window_.winId();
+        frmView_.winId();
+        frmView_.windowHandle()->setTransientParent(window_.windowHandle());
         window_.events.panelClicked = [this](int i) { modes_.panelClicked(i); };
         window_.events.pictureClicked = [this](QChar k, int n) { modes_.pictureClicked(k, n); };
         window_.events.settingsButton = [this] { fm_.settingsButton(); };
@@ -259,7 +265,7 @@ private:
 int runVekora(const QStringList& arguments) {
     installFontSubstitutes();
     const AppPaths paths = AppPaths::fromRunningExecutable();
-    const CommandLine cl = parseCommandLine(joinArguments(arguments));
+    const CommandLine cl = parseArguments(arguments);
     const QString settingsPath = settingsPathFor(cl, paths.defaultSettingsPath());
     if (cl.settingsOnly) {
         SettingsOnly screens(paths, settingsPath);

@@ -1,5 +1,6 @@
 #include "settings_ui/SettingsConversions.h"
 
+#include "core/SettingsFile.h"
 #include "core/ShiftJis.h"
 
 #include <charconv>
@@ -65,12 +66,14 @@ double readRadix(const std::string& s, size_t from, int radix) {
 
 double numericReading(const QString& text) {
     // Only ASCII can form a number; any other character stops the reading, so it
-    // is kept as a stop mark rather than dropped.
+    // is kept as a stop mark rather than dropped. Japanese input gives full-width
+    // digits, signs and full stops ("１５００"): they read as their ASCII forms.
     std::string s;
     s.reserve(static_cast<size_t>(text.size()));
     for (QChar ch : text) {
-        const char16_t u = ch.unicode();
+        char16_t u = ch.unicode();
         if (u == u' ' || u == u'\t' || u == u'\n') continue;
+        if ((u >= u'０' && u <= u'９') || u == u'＋' || u == u'－' || u == u'．') u = static_cast<char16_t>(u - 0xFEE0);
         s.push_back(u < 0x80 ? static_cast<char>(u) : '\x01');
     }
 
@@ -134,10 +137,12 @@ QString userLayoutToText(const QString& layout) {
 
 QString userLayoutFromText(const QString& text) {
     const QByteArray b = toShiftJis(text).bytes;
-    QString out;
+    QByteArray cells;
     for (int c = 0; c < 10; ++c)
-        for (int r = 0; r < 6; ++r) out += fromShiftJis(b.mid(r * 22 + c * 2, 2));
-    return out;
+        for (int r = 0; r < 6; ++r) cells += b.mid(r * 22 + c * 2, 2);
+    // Decoded whole and byte for byte: a cell that does not decode on its own
+    // must not grow (U+FFFD is two bytes) and push every later cell along.
+    return layoutForFile(fromShiftJisKeepingWidth(cells));
 }
 
 }  // namespace vekora

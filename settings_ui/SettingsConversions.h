@@ -13,8 +13,9 @@ QString decimalText(double v);
 // Reads the longest leading number of `text`. Blanks, tabs and line feeds
 // anywhere are ignored. Accepted: an optional sign, digits, an optional "." and
 // digits, an optional exponent (E or D); or "&H" and hexadecimal digits; or "&O"
-// and octal digits. Anything else stops the reading; no number reads as 0, and
-// so does a number too large for a double.
+// and octal digits. Full-width digits, "＋", "－" and "．" count as their ASCII
+// forms. Anything else stops the reading; no number reads as 0, and so does a
+// number too large for a double.
 double numericReading(const QString& text);
 
 // Nearest integer, halves to the even neighbour (2.5 → 2, 3.5 → 4). Values
@@ -30,7 +31,8 @@ QString userLayoutToText(const QString& layout);
 
 // The layout string back from such text, by byte offsets alone: cell (column c,
 // row r) is the two bytes at r·22 + c·2 of the text's Shift-JIS form. A line
-// that is not exactly 20 bytes shifts every later cell.
+// that is not exactly 20 bytes shifts every later cell. The result keeps the
+// byte length of those cells (see layoutForFile).
 QString userLayoutFromText(const QString& text);
 
 }  // namespace vekora

@@ -125,7 +125,6 @@ void SettingsDialog::build() {
     cancel->setObjectName(QStringLiteral("Cancel"));
     auto* ok = new QPushButton(T::Ok, this);
     ok->setObjectName(QStringLiteral("Ok"));
-    ok->setDefault(true);
     buttons->addWidget(endNow);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
@@ -554,10 +553,12 @@ void SettingsDialog::mouseReleaseEvent(QMouseEvent* e) {
     QDialog::mouseReleaseEvent(e);
 }
 
-// Escape would close the dialog with no button and so end the program; only the
-// buttons and the close box close it.
+// Escape would close the dialog with no button and so end the program, and Enter
+// in a text box would press a default button: a carer who ends a number with
+// Enter must stay on the screen. Only the buttons and the close box close it.
 void SettingsDialog::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    const int k = e->key();
+    if ((k == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) || k == Qt::Key_Return || k == Qt::Key_Enter) {
         e->accept();
         return;
     }

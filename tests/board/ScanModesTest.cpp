@@ -7,6 +7,7 @@
 #include "tests/fakes/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vekora;
 using namespace vekora::test;
@@ -41,7 +42,12 @@ struct RecordingRemote : RemoteView {
 struct RecordingPanels : PanelActions {
     QStringList picked;
     int undos = 0;
-    void 入力処理1(const QString& c) override { picked << c; }
+    // What the panel's processing does beyond being recorded (a chooser, the quick menu).
+    std::function<void(const QString&)> then;
+    void 入力処理1(const QString& c) override {
+        picked << c;
+        if (then) then(c);
+    }
     void undoStep() override { ++undos; }
     void テキスト表示() override {}
     void clearTexts() override {}
@@ -305,4 +311,132 @@ TEST(MouseMode, ClicksPickAndEndPanelEndsTheRoutine) {
     EXPECT_EQ(h.panels.picked, (QStringList{"あ", "s4", "終"}));
     EXPECT_EQ(h.cues.log.count("Select:"), 2);  // the picture click has no cue
     EXPECT_EQ(h.rt.nowMs(), 300);
+}
+
+// The quick menu changes OperationMode while the routine runs: the board and the
+// remote must both act in the new mode from the next pick on.
+TEST(RemoteModes, AModeChangedByThePanelsIsUsedAtOnce) {
+    struct Case {
+        int from, to;
+        std::vector<std::pair<int, int>> taps;  // (time, switch)
+        QStringList picked;
+        int x, y;
+    };
+    const Case cases[] = {
+        // Mode 2: step to "→" and take it; step to "決" and take 確, which switches to
+        // mode 3: the cursor goes back to the corner. Mode 3 starts again on "→":
+        // take it, step twice to "決" and take 確 again, and back to the corner.
+        {2, 3, {{100, 2}, {300, 1}, {500, 2}, {700, 1}, {900, 1}, {1100, 2}, {1300, 2}, {1500, 1}}, {"確", "確"}, 0, 0},
+        // Mode 3: take "→", step twice to "決" and take 確, which switches to mode 2:
+        // the cursor stays on 確, and the next wait starts on "決", which takes 確 again.
+        {3, 2, {{100, 1}, {300, 2}, {500, 2}, {700, 1}, {900, 1}}, {"確", "確"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Harness h(c.from);
+        h.panels.then = [&](const QString& caption) {
+            if (caption == QStringLiteral("確")) h.settings.OperationMode = c.to;
+        };
+        for (const auto& [t, sw] : c.taps) h.tap(t, sw);
+        h.closeAt(c.taps.back().first + 500);
+        h.modes.runRoutine();
+        EXPECT_EQ(h.panels.picked, c.picked) << c.from << "->" << c.to;
+        EXPECT_EQ(h.fm.座標x, c.x) << c.from << "->" << c.to;
+        EXPECT_EQ(h.fm.座標y, c.y) << c.from << "->" << c.to;
+    }
+}
+
+// While a panel's processing waits for a choice (the candidate window), clicks on
+// panels and on their pictures alike are ignored.
+TEST(MouseMode, PictureClicksWaitLikePanelClicksWhileAChoiceIsPending) {
+    Harness h(6);
+    h.panels.then = [&](const QString& caption) {
+        if (caption != QStringLiteral("い")) return;
+        h.rt.at(500, [] {});
+        while (h.rt.nowMs() < 500) h.rt.yield();  // the chooser's wait
+    };
+    h.rt.at(100, [&] { h.modes.panelClicked(8); });  // い
+    h.rt.at(200, [&] { h.modes.pictureClicked(u's', 1); });
+    h.rt.at(300, [&] { h.modes.panelClicked(13); });
+    h.rt.at(400, [&] { h.modes.pictureClicked(u'k', 2); });
+    h.rt.at(600, [&] { h.modes.pictureClicked(u's', 1); });  // after the choice: taken
+    h.rt.at(700, [&] { h.modes.panelClicked(54); });         // 終
+    h.modes.runRoutine();
+    EXPECT_EQ(h.panels.picked, (QStringList{"い", "s1", "終"}));
+    EXPECT_TRUE(h.fm.PanelClickReady);
+}
+
+// Whatever the file holds, the scan steps: at least every 100 ms, and a doubled
+// first step of the largest interval does not overflow into a stopped timer.
+TEST(ScanInterval, ZeroNegativeAndLargestIntervalsStillScan) {
+    const int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int interval;
+        bool pause;
+        int first, later;
+    };
+    const Case cases[] = {{0, false, 100, 100},           {-500, false, 100, 100},   {0, true, 200, 100},
+                          {-500, true, 200, 100},         {kMax, false, kMax, kMax}, {kMax, true, kMax, kMax},
+                          {1073741824, true, kMax, 1073741824}, {1500, true, 3000, 1500}};
+    for (const Case& c : cases) {
+        Harness h(5);
+        h.settings.ScanInterval = c.interval;
+        h.settings.PauseOnAxisChange = c.pause;
+        h.modes.Sub_Timer2ReSet();
+        EXPECT_EQ(h.fm.Timer2().interval(), c.first) << c.interval << " " << c.pause;
+        EXPECT_TRUE(h.fm.Timer2().isEnabled());
+        EXPECT_EQ(scanStepMs(h.settings), c.later) << c.interval;
+        EXPECT_EQ(h.settings.ScanInterval, c.interval);  // the setting itself is kept
+    }
+    // The XY scan and the remote's light move with a stored 0 or -500.
+    for (int interval : {0, -500}) {
+        Harness xy(5);
+        xy.settings.ScanInterval = interval;
+        xy.closeAt(2000);
+        xy.modes.runRoutine();
+        EXPECT_GE(xy.cues.log.filter(QStringLiteral("Step:")).size(), 15) << interval;
+
+        Harness remote(1);
+        remote.settings.ScanInterval = interval;
+        remote.closeAt(2000);
+        remote.modes.runRoutine();
+        EXPECT_GE(remote.cues.log.count(QStringLiteral("ListStep:")), 3) << interval;
+    }
+}
+
+// The remote opens below the text line, and the placement, which only moves it
+// sideways, keeps it there: the sentence stays readable and a click on the
+// settings button reaches it, whatever panel the cursor is on.
+TEST(RemoteModes, TheWindowNeverCoversTheTextLineOrTheSettingsButton) {
+    auto overlaps = [](const TwipRect& a, const TwipRect& b) {
+        return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+    };
+    for (int output : {0, 4}) {  // the maximized board, and the normal-size one of the keyboard modes
+        for (bool parked : {false, true}) {
+            Harness h(2);
+            h.settings.VoiceOutput = output;
+            h.fm.画面設定();
+            h.frm.load(h.fm.geometry().panels[0].rect, h.fm.geometry().panels[0].fontPt);
+            EXPECT_EQ(h.remoteView.rect.left, 7755);
+            EXPECT_EQ(h.remoteView.rect.top, 4320);
+            if (parked) h.remoteView.rect = {-h.remoteView.rect.width - 100, -h.remoteView.rect.height - 100,
+                                             h.remoteView.rect.width, h.remoteView.rect.height};
+            const BoardGeometry& g = h.fm.geometry();
+            // Every panel in turn, the window keeping its place from one wait to the next.
+            for (int round = 0; round < 2; ++round) {
+                for (int p = 0; p < 60; ++p) {
+                    const BoardPlacement place = h.fm.placementFor(p);
+                    h.frm.画面位置調整(place);
+                    const TwipRect& w = h.remoteView.rect;
+                    const auto at = [&](TwipRect r) {
+                        r.left += place.mainWindow.left;
+                        r.top += place.mainWindow.top;
+                        return r;
+                    };
+                    EXPECT_FALSE(overlaps(w, at(g.text1))) << output << parked << " panel " << p << " top " << w.top;
+                    EXPECT_FALSE(overlaps(w, at(g.command1))) << output << parked << " panel " << p;
+                    EXPECT_LE(w.bottom(), place.mainWindow.top + place.clientHeight) << output << " panel " << p;
+                }
+            }
+        }
+    }
 }

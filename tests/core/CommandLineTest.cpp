@@ -44,3 +44,27 @@ TEST(CommandLine, SettingsPathFallsBackToProgramFolder) {
     EXPECT_EQ(settingsPathFor(parseCommandLine(""), "/app/sys/sysfile.ini"), "/app/sys/sysfile.ini");
     EXPECT_EQ(settingsPathFor(parseCommandLine("@FILE=/tmp/a.ini"), "/app/sys/sysfile.ini"), "/tmp/a.ini");
 }
+
+// On Linux the shell splits the command line into arguments; a blank between
+// two of them must not end up in a path.
+TEST(CommandLine, ArgumentsAreSeparateWords) {
+    struct Case {
+        QStringList args;
+        bool settingsOnly;
+        QString filePath;
+    };
+    const Case cases[] = {
+        {{"@FILE=/path/x.ini", "@menu"}, true, "/path/x.ini"},
+        {{"@menu", "@FILE=/path/x.ini"}, true, "/path/x.ini"},
+        {{"@FILE=/path/x.ini@menu"}, true, "/path/x.ini"},
+        {{"FILE=/path/x.ini", "other", "menu"}, true, "/path/x.ini"},
+        {{"@FILE=/path/my file.ini"}, false, "/path/my file.ini"},  // a quoted blank stays
+        {{"@FILE=/a.ini", "@FILE=/b.ini"}, false, "/b.ini"},
+        {{}, false, ""},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parseArguments(c.args);
+        EXPECT_EQ(cl.settingsOnly, c.settingsOnly) << c.args.join('|').toStdString();
+        EXPECT_EQ(cl.filePath, c.filePath) << c.args.join('|').toStdString();
+    }
+}

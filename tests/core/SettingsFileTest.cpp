@@ -187,6 +187,50 @@ TEST(SettingsFile, DoubleQuoteAndUnencodableCharactersAreReplacedNotCorrupting) 
     EXPECT_EQ(read.WordLog, s.WordLog);
 }
 
+// A layout is read by byte position: whatever a cell holds, the file must give
+// back 60 two-byte cells in their places, with 終 where it was.
+TEST(SettingsFile, LayoutCellsKeepTheirPlaceWhateverTheyHold) {
+    auto cellsOf = [](const QString& layout) {
+        const QByteArray b = toShiftJis(layout).bytes;
+        QStringList cells;
+        for (int i = 0; i * 2 < b.size(); ++i) cells << fromShiftJis(b.mid(i * 2, 2));
+        return cells;
+    };
+    QStringList cells = cellsOf(StandardLayoutText);
+    ASSERT_EQ(cells.size(), 60);
+    ASSERT_EQ(cells[54], QStringLiteral("終"));
+    cells[1] = QStringLiteral("\"a");        // a half-width double quote
+    cells[2] = QStringLiteral("\r\n");       // a line break
+    cells[3] = QStringLiteral("😀");         // no Shift-JIS form
+    cells[4] = QStringLiteral("\"\"");
+    cells[5] = QStringLiteral("a\n");
+    ASSERT_TRUE(toShiftJis(cells[3]).lossy);
+    Settings s;
+    s.UserLayout = cells.join(QString());
+    s.ActiveLayout = s.UserLayout;
+    s.LayoutChoice = 1;
+
+    const QByteArray file = formatSettings(s);
+    EXPECT_EQ(lines(file).size(), 23);
+    Settings read;
+    ASSERT_TRUE(parseSettings(file, read).complete);
+    EXPECT_EQ(read.LayoutChoice, 1);
+    EXPECT_EQ(read.QuickKeywords, s.QuickKeywords);  // later items are not shifted
+    for (const QString& layout : {read.UserLayout, read.ActiveLayout}) {
+        EXPECT_EQ(toShiftJis(layout).bytes.size(), 120);
+        const QStringList back = cellsOf(layout);
+        ASSERT_EQ(back.size(), 60);
+        EXPECT_EQ(back[1], QStringLiteral("'a"));
+        EXPECT_EQ(back[2], QStringLiteral("  "));
+        EXPECT_EQ(back[3], QStringLiteral("？"));
+        EXPECT_EQ(back[4], QStringLiteral("''"));
+        EXPECT_EQ(back[5], QStringLiteral("a "));
+        for (int i = 6; i < 60; ++i) EXPECT_EQ(back[i], cells[i]) << i;
+    }
+    // Saved again, it stays as it is.
+    EXPECT_EQ(formatSettings(read), file);
+}
+
 TEST(SettingsFile, DoubleIsWrittenWithFullStop) {
     Settings s;
     for (double v : {0.5, 0.1, 2.0, 1.25, 0.0001}) {

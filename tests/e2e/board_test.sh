@@ -5,26 +5,9 @@
 # 2. XY scan with the mouse buttons as switches: press when column 0 lights, then
 #    when row 1 (s1, the greeting) lights: the greeting reaches the clipboard.
 APPSRC=$1
-DATA=$(cd "$(dirname "$0")" && pwd)/data
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
 
-# settings LINE=VALUE...: the default settings file with some lines replaced.
-settings() {
-  python3 - "$APP/sys/sysfile.ini" "$DATA/default-sysfile.ini" "$@" <<'PY'
-import sys
-out, default, *edits = sys.argv[1:]
-lines = open(default, 'rb').read().split(b'\r\n')
-for e in edits:
-    n, v = e.split('=', 1)
-    lines[int(n) - 1] = v.encode()
-open(out, 'wb').write(b'\r\n'.join(lines))
-PY
-}
-
-# pixel X Y: "R,G,B" of the screen at X,Y.
-pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'; }
-is_pixel() { [[ $(pixel "$1" "$2") == "$3" ]]; }
 HIGHLIGHT=100,100,250
 NORMAL=255,255,255
 
@@ -40,7 +23,7 @@ stop_board() {
 }
 
 # --- 1. Mouse mode, clipboard output (mode 6, output 1, mouse buttons as switches).
-settings 2=6 10='#FALSE#' 16='#FALSE#,1'
+e2e_settings 2=6 10='#FALSE#' 16='#FALSE#,1'
 start_board
 sleep 0.5
 e2e_click_at 320 470                       # か: column 2, row 1
@@ -56,17 +39,17 @@ log=$APP/sys/WordLog_$(date +%Y_%m_%d).txt
 stop_board
 
 # --- 2. XY scan (mode 5), clipboard output, mouse buttons as switches, 3 s steps.
-settings 2=5 3=3000 10='#FALSE#' 16='#FALSE#,1'
+e2e_settings 2=5 3=3000 10='#FALSE#' 16='#FALSE#,1'
 echo -n "" | xclip -selection clipboard -i
 start_board
 DIMMED=170,170,200
 # Column 0 lights first, for 3 s: take it. The other columns dim.
-e2e_wait_for is_pixel 6 345 $HIGHLIGHT || e2e_fail "column 0 never lit"
+e2e_wait_for e2e_is_pixel 6 345 $HIGHLIGHT || e2e_fail "column 0 never lit"
 e2e_click_at 700 700
-e2e_wait_for is_pixel 700 700 $DIMMED || e2e_fail "the column was not taken"
+e2e_wait_for e2e_is_pixel 700 700 $DIMMED || e2e_fail "the column was not taken"
 # The row scan lights row 0 (♪), then row 1 (s1, the greeting): take it.
-is_pixel 6 210 $HIGHLIGHT || e2e_fail "the row scan did not start on row 0"
-e2e_wait_for is_pixel 6 345 $HIGHLIGHT || e2e_fail "row 1 never lit"
+e2e_is_pixel 6 210 $HIGHLIGHT || e2e_fail "the row scan did not start on row 0"
+e2e_wait_for e2e_is_pixel 6 345 $HIGHLIGHT || e2e_fail "row 1 never lit"
 e2e_click_at 700 700
 e2e_wait_for sh -c 'xclip -o -selection clipboard 2>/dev/null | grep -qE "おはよう|こんにちわ|こんばんわ"' ||
   e2e_fail "no greeting on the clipboard: '$(xclip -o -selection clipboard 2>/dev/null)'"

@@ -68,3 +68,42 @@ e2e_click_in_window() {
 }
 
 e2e_running() { kill -0 "$1" 2>/dev/null; }
+
+# e2e_settings LINE=VALUE...: the default settings file (tests/e2e/data) with some
+# lines replaced, written as the program folder's settings file.
+e2e_settings() {
+  python3 - "$APP/sys/sysfile.ini" "$(dirname "${BASH_SOURCE[0]}")/data/default-sysfile.ini" "$@" <<'PY'
+import sys
+out, default, *edits = sys.argv[1:]
+lines = open(default, 'rb').read().split(b'\r\n')
+for e in edits:
+    n, v = e.split('=', 1)
+    lines[int(n) - 1] = v.encode()
+open(out, 'wb').write(b'\r\n'.join(lines))
+PY
+}
+
+# e2e_pixel X Y: "R,G,B" of the screen at X,Y: one pixel read through Xlib by the
+# system's Python (a whole-screen grab is too slow to poll, and so is a Python
+# found through version-manager shims); e2e_is_pixel X Y R,G,B.
+e2e_pixel() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                          ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+d = x11.XOpenDisplay(None)
+img = x11.XGetImage(d, x11.XDefaultRootWindow(d), int(sys.argv[1]), int(sys.argv[2]), 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
+if not d or not img:
+    sys.exit(1)
+p = x11.XGetPixel(img, 0, 0)
+print(f"{(p >> 16) & 255},{(p >> 8) & 255},{p & 255}")
+PY
+}
+e2e_is_pixel() { [[ $(e2e_pixel "$1" "$2") == "$3" ]]; }

@@ -1,11 +1,18 @@
 #include "output/FeedbackSounds.h"
 
+#include "core/QtRuntime.h"
 #include "core/VirtualRuntime.h"
 #include "platform/FluidSynthMidi.h"
+#include "platform/SdlAudioOutput.h"
 #include "tests/fakes/RecordingMidi.h"
 #include "tests/fakes/RecordingPorts.h"
+#include "tests/fakes/TempDir.h"
+#include "tests/fakes/WaitFor.h"
 
 #include <QFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -232,6 +239,78 @@ TEST(FeedbackWithFluidSynth, MidiClickRendersSound) {
     for (float v : buf) peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.01f);
     EXPECT_TRUE(audio.played.isEmpty());
+}
+
+// The notes of a stream, in order: for each stretch of sound, which of the given
+// MIDI notes is loudest (Goertzel power at its fundamental), runs merged.
+std::vector<int> notesHeard(const std::vector<std::int16_t>& stereo, int rate, const std::vector<int>& notes) {
+    constexpr int kWindow = 2048;
+    std::vector<std::pair<int, double>> windows;  // (loudest note, its power)
+    double loudest = 0;
+    for (std::size_t at = 0; at + 2 * kWindow <= stereo.size(); at += kWindow) {  // half-overlapping (stereo)
+        int best = -1;
+        double bestPower = 0;
+        for (int n : notes) {
+            const double f = 440.0 * std::pow(2.0, (n - 69) / 12.0);
+            const double k = 2 * std::cos(2 * 3.14159265358979323846 * f / rate);
+            double s1 = 0, s2 = 0;
+            for (int i = 0; i < kWindow; ++i) {
+                const double s0 = stereo[at + 2 * static_cast<std::size_t>(i)] + k * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+            if (power > bestPower) {
+                bestPower = power;
+                best = n;
+            }
+        }
+        windows.push_back({best, bestPower});
+        loudest = std::max(loudest, bestPower);
+    }
+    std::vector<int> heard;
+    int run = 0, runNote = -1;
+    for (const auto& [note, power] : windows) {
+        const int n = power > loudest * 0.05 ? note : -1;
+        run = n == runNote ? run + 1 : 1;
+        runNote = n;
+        // A note counts once it holds for two windows; silence between notes does not split a run.
+        if (run == 2 && n >= 0 && (heard.empty() || heard.back() != n)) heard.push_back(n);
+    }
+    return heard;
+}
+
+// At the first start the settings jingle is sent while the sound bank is still
+// loading in the background: it must still sound whole, all five notes in order.
+TEST(FeedbackOnDiskAudio, TheJingleSoundsWholeWhileTheSoundBankLoads) {
+    if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
+    test::TempDir dir;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir.file("stream.raw")).constData(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    QtRuntime rt;  // the jingle's note lengths are real time
+    Settings settings;
+    TextState text;
+    int rate = 0;
+    bool loadedBeforeTheJingle = true;
+    {
+        SdlAudioOutput out({44100, 256, FluidSynthMidi::defaultSoundFont()});
+        ASSERT_TRUE(out.isOpen());
+        ASSERT_NE(out.synthesizer(), nullptr);
+        rate = out.sampleRate();
+        FeedbackSounds fb(rt, settings, text, out, out.midi(), dir.path());
+        // As the main screen's load: open the MIDI output, then read the (missing) settings.
+        fb.MidiOpen();
+        loadedBeforeTheJingle = out.synthesizer()->ready();
+        fb.SettingsJingle();
+        ASSERT_TRUE(out.synthesizer()->waitUntilLoaded());
+        ASSERT_TRUE(test::waitFor([&] { return !out.synthesizer()->sounding(); }, 15000));
+    }
+    const QByteArray b = dir.read("stream.raw");
+    std::vector<std::int16_t> stream(static_cast<std::size_t>(b.size() / 2));
+    for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = qFromLittleEndian<std::int16_t>(b.constData() + 2 * i);
+    EXPECT_EQ(notesHeard(stream, rate, {85, 86, 87}), (std::vector<int>{85, 86, 85, 86, 87}))
+        << (loadedBeforeTheJingle ? "(the bank had loaded before the jingle)" : "(sent while the bank loaded)");
 }
 
 }  // namespace

@@ -164,16 +164,22 @@ TEST_F(Speech, MissingFolderReadsEveryCharacterAsAPause) {
     EXPECT_TRUE(audio.played[0].endsWith(u"/koe/nothere/katto.wav"_qs));
 }
 
-TEST_F(Speech, ZeroIntervalNeverTicksInTheBackground) {
-    voiceFiles({u"あ.wav"_qs, u"い.wav"_qs});
-    settings.VoiceInterval = 0;
-    auto s = make();
-    s->音声ファイル検索();
-    text.読上文章 = u"あい"_qs;
-    s->発声処理1();
-    runUntil(60'000);
-    EXPECT_THAT(audio.played, IsEmpty());
-    EXPECT_EQ(text.読上文章, u"あい"_qs);
+// A timer of interval 0 never fires: the voice would keep the sentence for ever.
+TEST_F(Speech, ZeroOrNegativeIntervalStillReadsInTheBackground) {
+    for (int interval : {0, -500}) {
+        audio.played.clear();
+        voiceFiles({u"あ.wav"_qs, u"い.wav"_qs});
+        settings.VoiceInterval = interval;
+        auto s = make();
+        s->音声ファイル検索();
+        EXPECT_EQ(s->Timer1().interval(), kMinVoiceStepMs) << interval;
+        text.読上文章 = u"あい"_qs;
+        s->発声処理1();
+        runUntil(rt.nowMs() + 10);
+        EXPECT_THAT(played(), ElementsAre(u"あ.wav"_qs, u"い.wav"_qs)) << interval;
+        EXPECT_EQ(text.読上文章, u""_qs) << interval;
+        EXPECT_EQ(settings.VoiceInterval, interval);  // the setting itself is kept as typed
+    }
 }
 
 TEST_F(Speech, ZeroIntervalInTheForegroundReadsWithoutWaiting) {

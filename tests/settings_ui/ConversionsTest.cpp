@@ -3,6 +3,7 @@
 #include "tests/settings_ui/QStringPrinter.h"
 
 #include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "core/ShiftJis.h"
 #include "settings_ui/SettingsConversions.h"
 
@@ -47,6 +48,14 @@ TEST(NumericReading, ReadsTheLongestLeadingNumber) {
                                   u"12",
                                   0},  // an ideographic space is no blank
                                  {u"1e999", 0},
+                                 // Full-width digits, signs and full stop, as Japanese input types them.
+                                 {u"１５００", 1500},
+                                 {u"－５００", -500},
+                                 {u"＋３", 3},
+                                 {u"１．５", 1.5},
+                                 {u"１５００ミリ秒", 1500},
+                                 {u"2１47483647", 2147483647},
+                                 {u"－ １　2", -1},  // the ideographic space still stops the reading
                                  {u"-&H10", 0}};
     for (const ReadingCase& c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -113,10 +122,39 @@ TEST(UserLayoutText, AHalfWidthLetterShiftsEveryLaterCellByOneByte) {
     QString shifted = kStandardText;
     shifted.insert(0, u'a');  // row 0 is now 21 bytes long
     const QString layout = userLayoutFromText(shifted);
-    // Column 0: "a" with the lead byte of ♪ (undecodable alone); then each later row
-    // starts one byte early: the line feed of the row above and the "s" of its "s1".."s5".
-    EXPECT_TRUE(layout.startsWith(QStringLiteral("a\uFFFD\ns\ns\ns\ns\ns"))) << layout.left(12).toStdString();
+    // Column 0: "a" with the lead byte of ♪ (undecodable alone, so "?"); then each
+    // later row starts one byte early: the line feed of the row above (a blank in a
+    // layout) and the "s" of its "s1".."s5".
+    EXPECT_TRUE(layout.startsWith(QStringLiteral("a? s s s s s"))) << layout.left(12).toStdString();
     EXPECT_NE(layout, StandardLayoutText);
+    // However shifted, the cells stay 60 two-byte cells: saved and read back they
+    // are the same bytes, cell for cell.
+    EXPECT_EQ(toShiftJis(layout).bytes.size(), 120);
+    Settings s;
+    s.UserLayout = layout;
+    Settings back;
+    ASSERT_TRUE(parseSettings(formatSettings(s), back).complete);
+    EXPECT_EQ(toShiftJis(back.UserLayout).bytes, toShiftJis(layout).bytes);
+}
+
+TEST(UserLayoutText, QuotesLineBreaksAndCharactersWithoutAFormStayInTheirCells) {
+    // Row 0 holds a half-width '"' and '!' in place of 戻, and 😀 (no Shift-JIS
+    // form, two bytes as "？") in place of や: still ten two-byte cells.
+    QString text = kStandardText;
+    text.replace(QStringLiteral("戻"), QStringLiteral("\"!"));
+    text.replace(QStringLiteral("や"), QStringLiteral("😀"));
+    const QString layout = userLayoutFromText(text);
+    const QByteArray b = toShiftJis(layout).bytes;
+    ASSERT_EQ(b.size(), 120);
+    EXPECT_EQ(fromShiftJis(b.mid(3 * 6 * 2, 2)), QStringLiteral("'!"));
+    EXPECT_EQ(fromShiftJis(b.mid(8 * 6 * 2, 2)), QStringLiteral("？"));
+    EXPECT_EQ(fromShiftJis(b.mid(9 * 6 * 2, 2)), QStringLiteral("終"));
+    Settings s;
+    s.UserLayout = s.ActiveLayout = layout;
+    Settings back;
+    ASSERT_TRUE(parseSettings(formatSettings(s), back).complete);
+    EXPECT_EQ(back.ActiveLayout, layout);
+    EXPECT_EQ(back.QuickKeywords, s.QuickKeywords);
 }
 
 }  // namespace

@@ -233,6 +233,29 @@ TEST_F(SettingsDialogTest, EndNowAndTheCloseBoxDoNotWrite) {
     EXPECT_EQ(app.read("sys/sysfile.ini"), before);
 }
 
+// A carer ends a number with Enter: that must not press ＯＫ (saving, closing and,
+// from 設定, ending the program).
+TEST_F(SettingsDialogTest, EnterInATextBoxClosesNothing) {
+    open();
+    const QByteArray before = app.read("sys/sysfile.ini");
+    for (const char* name : {"Text1_0", "Text1_1", "Text4", "Text5", "Text6_0"}) {
+        auto* box = child<QLineEdit>(QString::fromLatin1(name));
+        box->setFocus();
+        box->setText(QStringLiteral("１２"));
+        for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+            EXPECT_TRUE(dialog->isVisible()) << name;
+        }
+    }
+    EXPECT_EQ(dialog->nextScreen(), "");
+    EXPECT_EQ(app.read("sys/sysfile.ini"), before);
+    EXPECT_EQ(child<QLineEdit>("Text1_1")->text(), "12");  // Enter still ends the number
+    click("Ok");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(stored().ScanInterval, 12);
+}
+
 TEST_F(SettingsDialogTest, AnEditedLayoutBoxIsParsedWithItsLineEnds) {
     open();
     auto* box = child<QPlainTextEdit>("Text3");

@@ -357,3 +357,21 @@ TEST_F(SettingsScreenTest, TheTabStripShowsTheSelectedFrameAndNormalisesTheBoxes
 }
 
 }  // namespace
+
+// The boxes keep what the carer typed, full-width digits included; only the
+// scan itself is held to its floor.
+TEST_F(SettingsScreenTest, IntervalsAreStoredAsTyped) {
+    const std::pair<const char16_t*, int> cases[] = {
+        {u"１５００", 1500}, {u"－５００", -500}, {u"0", 0}, {u"-500", -500}, {u"2147483647", 2147483647}};
+    for (const auto& [typed, stored] : cases) {
+        store(Settings{});
+        screen.load();
+        screen.state.Text1[0] = QString::fromUtf16(typed);
+        screen.state.Text1[1] = QString::fromUtf16(typed);
+        screen.numberBoxLeft();
+        screen.ok();
+        const Settings s = reread();
+        EXPECT_EQ(s.ScanInterval, stored) << stored;
+        EXPECT_EQ(s.VoiceInterval, stored) << stored;
+    }
+}
