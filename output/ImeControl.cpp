@@ -133,6 +133,8 @@ ImeAction ImeControl::probeOnce(ImeProcedure p, ImeState& seen) {
     // The keys above go to the box's input context; let them land before the focus moves.
     waitMs(kFocusSettleMs);
     box_.restoreFocus();
+    // The same the other way: keys typed next (SendKey's text) must reach the program's context.
+    waitMs(kFocusSettleMs);
     return action;
 }
 

@@ -2,17 +2,12 @@
 
 namespace vekora {
 
-void setNoFocusWindow(QWidget* w, bool on, bool unmanaged) {
+void setNoFocusWindow(QWidget* w, bool on) {
     if (!w) return;
     const bool visible = w->isVisible();
     Qt::WindowFlags flags = w->windowFlags() | Qt::WindowStaysOnTopHint;
     flags.setFlag(Qt::WindowDoesNotAcceptFocus, on);
-    if (unmanaged) flags.setFlag(Qt::X11BypassWindowManagerHint, on);
-    const QRect where = w->geometry();  // a parked window stays parked
-    if (flags != w->windowFlags()) {
-        w->setWindowFlags(flags);
-        w->setGeometry(where);
-    }
+    if (flags != w->windowFlags()) w->setWindowFlags(flags);
     w->setAttribute(Qt::WA_ShowWithoutActivating, on);
     w->setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
     if (visible && !w->isVisible()) w->show();
@@ -51,8 +46,7 @@ void QtKeyboardWindows::moveBoard(int left, int top) {
     if (fm_) fm_->move(left, top);
 }
 
-// The board follows the foreground window and stays managed; the two windows parked between uses do not.
-void QtKeyboardWindows::SubclassNoActivate(OwnWindow w) { setNoFocusWindow(widget(w), true, w != OwnWindow::fm); }
-void QtKeyboardWindows::RestoreWindowProc(OwnWindow w) { setNoFocusWindow(widget(w), false, w != OwnWindow::fm); }
+void QtKeyboardWindows::SubclassNoActivate(OwnWindow w) { setNoFocusWindow(widget(w), true); }
+void QtKeyboardWindows::RestoreWindowProc(OwnWindow w) { setNoFocusWindow(widget(w), false); }
 
 }  // namespace vekora

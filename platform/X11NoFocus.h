@@ -12,10 +12,8 @@ namespace vekora {
 // Sets (on) or clears (off) the no-focus window flags of a top-level widget:
 // Qt::WindowDoesNotAcceptFocus, WA_ShowWithoutActivating and Qt::NoFocus. The
 // window stays on top either way. A visible window is shown again, as
-// changing flags hides it. With unmanaged, the window is also kept from the
-// window manager while on: the candidate and remote windows are parked off the
-// screen between uses, and a window manager pulls a managed window partly back.
-void setNoFocusWindow(QWidget* window, bool on, bool unmanaged = false);
+// changing flags hides it.
+void setNoFocusWindow(QWidget* window, bool on);
 
 // The program's three windows, as the keyboard modes need them.
 class QtKeyboardWindows final : public KeyboardWindows, public NoActivateWindows {

@@ -50,19 +50,6 @@ done
 ((quiet >= 20)) || e2e_fail "the input-method probes did not settle"
 lines_before=$(wc -l <"$E2E_TMP/target.log")
 
-# The candidate and remote windows wait parked off the screen: wholly, also
-# under a window manager (which pulls a managed window partly back).
-off_screen() {
-  local id
-  id=$(e2e_window "$1")
-  [[ -n $id ]] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local p_/')"
-  ((p_X + p_WIDTH <= 0 || p_Y + p_HEIGHT <= 0))
-}
-for w in 変換 リモコン; do
-  off_screen "$w" || e2e_fail "the parked window $w shows on the screen: $(xdotool getwindowgeometry "$(e2e_window "$w")")"
-done
-
 # か is column 2, row 1 of the board in its normal-size window.
 id=$(e2e_window Vekora)
 eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local_/')"

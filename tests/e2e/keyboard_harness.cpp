@@ -39,7 +39,7 @@ public:
     Panel(const QString& caption, std::function<void(QString)> onClick, QWidget* parent)
         : QLabel(caption, parent), onClick_(std::move(onClick)) {
         setAlignment(Qt::AlignCenter);
-        setFixedSize(56, 60);
+        setFixedSize(36, 60);
         setFrameShape(QFrame::Box);
     }
 

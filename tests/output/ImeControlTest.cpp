@@ -169,7 +169,7 @@ TEST(ImeProbeTest, WaitsForALateCommitAndGivesUpAfterTheTimeout) {
     EXPECT_EQ(ime2.IMEON(), ImeState::Unknown);
     EXPECT_GE(rt2.nowMs() - start, ImeControl::kProbeTimeoutMs);
     EXPECT_LE(rt2.nowMs() - start,
-              ImeControl::kProbeTimeoutMs + 2 * ImeControl::kFocusSettleMs + 2 * ImeControl::kPollMs);
+              ImeControl::kProbeTimeoutMs + 3 * ImeControl::kFocusSettleMs + 3 * ImeControl::kPollMs);
     EXPECT_EQ(actionKeys(sink2.events), QString());
 }
 
