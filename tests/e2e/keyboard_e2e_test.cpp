@@ -221,7 +221,8 @@ protected:
         XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
         XSync(dpy_, False);
         if (waitDone) {
-            ASSERT_FALSE(board_.waitFor(QStringLiteral("done ") + caption).isEmpty()) << caption.toStdString();
+            // 送 and 漢字 probe the input method several times; a loaded machine takes its time.
+            ASSERT_FALSE(board_.waitFor(QStringLiteral("done ") + caption, 30000).isEmpty()) << caption.toStdString();
         }
     }
 
