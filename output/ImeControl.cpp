@@ -14,6 +14,13 @@ ImeState classifyProbeResult(const QString& text) {
     return ImeState::Unknown;
 }
 
+bool isOpen(ImeState s) {
+    return s == ImeState::OpenRomaji || s == ImeState::OpenKana || s == ImeState::OpenKatakana ||
+           s == ImeState::OpenFullWidth;
+}
+
+bool isClosed(ImeState s) { return s == ImeState::ClosedKanaLockOff || s == ImeState::ClosedKanaLockOn; }
+
 ImeAction imeActionFor(ImeProcedure p, ImeState s, bool outright) {
     using A = ImeAction;
     using S = ImeState;
@@ -51,17 +58,13 @@ ImeState ImeControl::カナ入力ON() { return run(ImeProcedure::カナ入力ON)
 ImeState ImeControl::カナ入力OFF() { return run(ImeProcedure::カナ入力OFF); }
 
 void ImeControl::ソフトボード画面設定2() {
-    IMEOFF();
-    カナ入力ON();
-    IMEON();
-    カナ入力ON();
+    found_ = IMEON();
 }
 
 void ImeControl::closeForTeardown() {
-    IMEON();
-    カナ入力OFF();
-    IMEOFF();
-    カナ入力OFF();
+    if (isClosed(found_)) IMEOFF();
+    else if (isOpen(found_)) IMEON();
+    found_ = ImeState::Unknown;
 }
 
 void ImeControl::tap(const KeyChord& c) {
@@ -114,16 +117,24 @@ ImeAction ImeControl::probeOnce(ImeProcedure p, ImeState& seen) {
     tap(KeyChord{{}, map_.enterKey});
     waitForText();
     seen = classifyProbeResult(box_.text());
-    const ImeAction action = imeActionFor(p, seen, map_.outrightTypingKeys());
+    if (seen == ImeState::OpenKana) typing_ = TypingMethod::Kana;
+    if (seen == ImeState::OpenRomaji) typing_ = TypingMethod::Romaji;
+    ImeAction action = imeActionFor(p, seen, map_.outrightTypingKeys());
+    const KeyChord* key = nullptr;
     switch (action) {
     case ImeAction::None: break;
-    case ImeAction::ToggleIme: tap(map_.toggleIme); break;
-    case ImeAction::KanaKey: tap(map_.kanaKey); break;
-    case ImeAction::TypingMethodKey: tap(map_.typingMethodToggle); break;
+    case ImeAction::ToggleIme: key = &map_.toggleIme; break;
+    case ImeAction::KanaKey: key = &map_.kanaKey; break;
+    case ImeAction::TypingMethodKey: key = &map_.typingMethodToggle; break;
     }
+    // No such key on this input method: nothing to press, and probing again would read the same.
+    if (key && key->empty()) action = ImeAction::None;
+    if (key) tap(*key);
     // The keys above go to the box's input context; let them land before the focus moves.
     waitMs(kFocusSettleMs);
     box_.restoreFocus();
+    // The same the other way: keys typed next (SendKey's text) must reach the program's context.
+    waitMs(kFocusSettleMs);
     return action;
 }
 

@@ -35,15 +35,17 @@ struct ImeKeys {
     int enterKey = jis::Enter;
     // Opens or closes the input method (fcitx5's trigger key, Mozc's on/off key).
     KeyChord toggleIme{{}, jis::HankakuZenkaku};
-    // カタカナ/ひらがな: hiragana mode (Mozc), katakana/hiragana (Anthy).
-    KeyChord kanaKey{{}, jis::KatakanaHiragana};
-    // Keys that set romaji or kana input outright. The Linux input methods have
-    // none by default; when both are set the probe sends them before probing.
+    // The kana key, the keys that set romaji or kana input outright, and the
+    // key that switches between them. None by default: the Linux input methods
+    // keep what these keys switch as the user's saved setting (Anthy rewrites
+    // its anthy.conf at once: the カタカナ/ひらがな key cycles its input mode,
+    // Alt+カタカナ/ひらがな its typing method), and Mozc has no such keys. The
+    // board reads the typing method instead and types what it reads
+    // (TypingMethod). An empty key is never pressed.
+    KeyChord kanaKey;
     KeyChord romajiInput;
     KeyChord kanaInput;
-    // Switches between romaji and kana input (Anthy: Alt+ローマ字, the Alt level
-    // of the カタカナ/ひらがな key). Used when no outright keys are set.
-    KeyChord typingMethodToggle{{jis::AltL}, jis::KatakanaHiragana};
+    KeyChord typingMethodToggle;
 
     bool outrightTypingKeys() const { return !romajiInput.empty() && !kanaInput.empty(); }
 };
@@ -62,6 +64,8 @@ enum class ImeProcedure { IMEON, IMEOFF, カナ入力ON, カナ入力OFF };
 enum class ImeAction { None, ToggleIme, KanaKey, TypingMethodKey };
 
 ImeState classifyProbeResult(const QString& text);
+bool isOpen(ImeState s);
+bool isClosed(ImeState s);
 // What a procedure does after the probe. With outright typing-method keys the
 // probe has already set romaji or kana input; without them the two states that
 // came out wrong are switched with the toggle key.
@@ -81,10 +85,18 @@ public:
     ImeState カナ入力ON();
     ImeState カナ入力OFF();
 
-    // IME preparation at load: ends open, with kana input.
+    // IME preparation at load: opens the input method and remembers whether it
+    // was open before.
     void ソフトボード画面設定2();
-    // The input-method half of the teardown at unload: ends closed, with romaji input.
+    // The input-method half of the teardown at unload: the input method is left
+    // open or closed as the load found it; nothing else is pressed.
     void closeForTeardown();
+
+    // How the open input method reads keys, as the last probe that saw it open
+    // read it; kana input until then.
+    TypingMethod typingMethod() const { return typing_; }
+    // The state the load's first probe found.
+    ImeState foundAtLoad() const { return found_; }
 
     // Longest wait for the probe's character to arrive in the box.
     static constexpr int kProbeTimeoutMs = 500;
@@ -106,6 +118,8 @@ private:
     ImeKeys map_;
     int maxProbes_;
     std::unique_ptr<RuntimeTimer> poll_;
+    ImeState found_ = ImeState::Unknown;
+    TypingMethod typing_ = TypingMethod::Kana;
 };
 
 }  // namespace vekora

@@ -72,8 +72,44 @@ constexpr Entry kBaseKeys[] = {
     {u'ね', 59, false},  // , (comma)
     {u'る', 60, false},  // . (period)
     {u'め', 61, false},  // / (slash)
-    {u'ろ', 97, false},  // \ (backslash, ろ), left of right Shift
+    // The ろ key (left of right Shift) and the ¥ key both give a backslash
+    // alone; Anthy reads that as ー and only the Shift level (_) as ろ. The
+    // Shift level is ろ for Mozc too.
+    {u'ろ', 97, true},   // Shift+\ (underscore), the ろ key
 };
+
+// Romaji input: the Latin spelling that Anthy's and Mozc's default romaji
+// tables both read as the kana. Small kana take x, ん is nn (a lone n waits for
+// the next letter).
+constexpr struct {
+    char16_t kana;
+    const char* latin;
+} kRomaji[] = {
+    {u'あ', "a"},   {u'い', "i"},   {u'う', "u"},   {u'え', "e"},   {u'お', "o"},
+    {u'ぁ', "xa"},  {u'ぃ', "xi"},  {u'ぅ', "xu"},  {u'ぇ', "xe"},  {u'ぉ', "xo"},
+    {u'か', "ka"},  {u'き', "ki"},  {u'く', "ku"},  {u'け', "ke"},  {u'こ', "ko"},
+    {u'が', "ga"},  {u'ぎ', "gi"},  {u'ぐ', "gu"},  {u'げ', "ge"},  {u'ご', "go"},
+    {u'さ', "sa"},  {u'し', "si"},  {u'す', "su"},  {u'せ', "se"},  {u'そ', "so"},
+    {u'ざ', "za"},  {u'じ', "zi"},  {u'ず', "zu"},  {u'ぜ', "ze"},  {u'ぞ', "zo"},
+    {u'た', "ta"},  {u'ち', "ti"},  {u'つ', "tu"},  {u'て', "te"},  {u'と', "to"},
+    {u'だ', "da"},  {u'ぢ', "di"},  {u'づ', "du"},  {u'で', "de"},  {u'ど', "do"},
+    {u'っ', "xtu"},
+    {u'な', "na"},  {u'に', "ni"},  {u'ぬ', "nu"},  {u'ね', "ne"},  {u'の', "no"},
+    {u'は', "ha"},  {u'ひ', "hi"},  {u'ふ', "hu"},  {u'へ', "he"},  {u'ほ', "ho"},
+    {u'ば', "ba"},  {u'び', "bi"},  {u'ぶ', "bu"},  {u'べ', "be"},  {u'ぼ', "bo"},
+    {u'ぱ', "pa"},  {u'ぴ', "pi"},  {u'ぷ', "pu"},  {u'ぺ', "pe"},  {u'ぽ', "po"},
+    {u'ま', "ma"},  {u'み', "mi"},  {u'む', "mu"},  {u'め', "me"},  {u'も', "mo"},
+    {u'や', "ya"},  {u'ゆ', "yu"},  {u'よ', "yo"},  {u'ゃ', "xya"}, {u'ゅ', "xyu"}, {u'ょ', "xyo"},
+    {u'ら', "ra"},  {u'り', "ri"},  {u'る', "ru"},  {u'れ', "re"},  {u'ろ', "ro"},
+    {u'わ', "wa"},  {u'を', "wo"},  {u'ん', "nn"},  {u'ー', "-"},
+};
+
+// Keycodes of the Latin letters a..z (and the - key) on the jp106 map.
+constexpr int kLetterKeys[26] = {38, 56, 54, 40, 26, 41, 42, 43, 31, 44, 45, 46, 58,
+                                 57, 32, 33, 24, 27, 39, 28, 30, 55, 25, 53, 29, 52};
+constexpr int kMinusKey = 20;
+
+int latinKey(char c) { return c == '-' ? kMinusKey : kLetterKeys[c - 'a']; }
 
 // Voiced kana: the base kana's key, then the ゛ key (@). Semi-voiced: then the ゜ key ([).
 constexpr char16_t kVoiced[][2] = {
@@ -86,7 +122,7 @@ constexpr char16_t kSemiVoiced[][2] = {
     {u'ぱ', u'は'}, {u'ぴ', u'ひ'}, {u'ぷ', u'ふ'}, {u'ぺ', u'へ'}, {u'ぽ', u'ほ'},
 };
 
-QHash<char16_t, std::vector<KeyStroke>> buildTable() {
+QHash<char16_t, std::vector<KeyStroke>> buildKanaTable() {
     QHash<char16_t, std::vector<KeyStroke>> t;
     for (const Entry& e : kBaseKeys) t.insert(e.kana, {KeyStroke{e.keycode, e.shift}});
     for (const auto& v : kVoiced) {
@@ -102,12 +138,23 @@ QHash<char16_t, std::vector<KeyStroke>> buildTable() {
     return t;
 }
 
+QHash<char16_t, std::vector<KeyStroke>> buildRomajiTable() {
+    QHash<char16_t, std::vector<KeyStroke>> t;
+    for (const auto& r : kRomaji) {
+        std::vector<KeyStroke> s;
+        for (const char* c = r.latin; *c; ++c) s.push_back({latinKey(*c), false});
+        t.insert(r.kana, s);
+    }
+    return t;
+}
+
 }  // namespace
 
-std::vector<KeyStroke> kanaStrokes(const QString& kana) {
-    static const QHash<char16_t, std::vector<KeyStroke>> table = buildTable();  // immutable
+std::vector<KeyStroke> kanaStrokes(const QString& kana, TypingMethod method) {
+    static const QHash<char16_t, std::vector<KeyStroke>> kana_ = buildKanaTable();      // immutable
+    static const QHash<char16_t, std::vector<KeyStroke>> romaji = buildRomajiTable();  // immutable
     if (kana.size() != 1) return {};
-    return table.value(kana.at(0).unicode());
+    return (method == TypingMethod::Romaji ? romaji : kana_).value(kana.at(0).unicode());
 }
 
 void tapStroke(KeySink& sink, const KeyStroke& stroke) {

@@ -35,9 +35,15 @@ struct KeyStroke {
     bool operator==(const KeyStroke&) const = default;
 };
 
-// The strokes that type one kana in kana-input mode; empty for anything the
-// table does not hold (kanji, katakana, Latin letters, several characters).
-std::vector<KeyStroke> kanaStrokes(const QString& kana);
+// How the input method reads the keys: as the kana printed on them, or as
+// Latin letters spelling the kana. The board never switches it (the Linux
+// input methods save such a switch as the user's own setting); the probe reads
+// it, and the board types the keys that this method reads.
+enum class TypingMethod { Kana, Romaji };
+
+// The strokes that type one kana; empty for anything the tables do not hold
+// (kanji, katakana, Latin letters, several characters).
+std::vector<KeyStroke> kanaStrokes(const QString& kana, TypingMethod method = TypingMethod::Kana);
 
 // Presses and releases one stroke: Shift down, key down, key up, Shift up.
 // Every key is released: a key left down in the X server repeats, and the

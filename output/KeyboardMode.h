@@ -1,7 +1,7 @@
 #pragma once
 // Setup and teardown of the keyboard modes ("SendKey", "KeyBord"): Timer4's
 // window tracking, windows that never take the focus, and the input method
-// opened with kana input at load and closed with romaji input at unload.
+// opened at load and left open or closed at unload as the load found it.
 #include "core/Runtime.h"
 #include "output/ImeControl.h"
 #include "output/KeyboardWindowTracker.h"

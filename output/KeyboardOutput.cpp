@@ -14,12 +14,18 @@ void KeyboardOutput::キーボードイベント(const QString& code) {
         ime_.IMEOFF();
         ime_.IMEON();
     } else {
-        for (const KeyStroke& s : kanaStrokes(code)) tapStroke(keys_, s);
+        for (const KeyStroke& s : kanaStrokes(code, ime_.typingMethod())) tapStroke(keys_, s);
     }
 }
 
+// The text goes as keys bound to its characters. An open input method would
+// read them as its own kana or romaji keys, so it is closed around the typing
+// and opened again when it was open.
 void KeyboardOutput::SendKeysText(const QString& text) {
-    if (!text.isEmpty()) typer_.typeText(text);
+    if (text.isEmpty()) return;
+    const ImeState before = ime_.IMEOFF();
+    typer_.typeText(text);
+    if (isOpen(before)) ime_.IMEON();
 }
 
 }  // namespace vekora

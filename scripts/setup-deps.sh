@@ -14,7 +14,8 @@ PACKAGES=(
   mecab-ipadic-utf8 mecab-ipadic mecab-naist-jdic-eucjp edict kanjidic
   xvfb xauth x11-xserver-utils x11-xkb-utils x11-utils xclip xdotool openbox imagemagick
   dbus sox
-  fcitx5 fcitx5-anthy fcitx5-frontend-qt6
+  fcitx5 fcitx5-anthy fcitx5-mozc fcitx5-frontend-qt6
+  ibus ibus-anthy ibus-mozc mozc-server
 )
 
 missing=()

@@ -7,6 +7,8 @@ const QString kSpace = QStringLiteral("　");  // ideographic space: ends every 
 
 constexpr int kUndoSlots = 10;  // slots 1..10 of the undo ring; slot 0 stays ""
 
+constexpr int kKeyBordOutput = 4;  // VoiceOutput: every kana typed as it is chosen
+
 // Characters, not UTF-16 units: a character outside the BMP is one character.
 qsizetype characters(const QString& s) { return s.toUcs4().size(); }
 
@@ -92,9 +94,16 @@ PanelProcessing::PanelProcessing(const Settings& settings, TextState& text, Cues
         text_.読上文章 += kSpace + kSpace + text_.確定文章 + text_.入力文章;
         call(hooks_.発声処理1);
     });
-    for (const char* key : {"漢字", "変換", "Ent"}) {
+    rows_.insert(QStringLiteral("漢字"), [this] { keys_.キーボードイベント(QStringLiteral("漢字")); });
+    for (const char* key : {"変換", "Ent"}) {
         const QString code = QString::fromUtf8(key);
-        rows_.insert(code, [this, code] { keys_.キーボードイベント(code); });
+        rows_.insert(code, [this, code] {
+            keys_.キーボードイベント(code);
+            // In "KeyBord" output the pending kana were typed as they were chosen; the
+            // input method now converts or commits them, so they are pending here no
+            // longer (the candidate search would go on looking for words that continue them).
+            if (settings_.VoiceOutput == kKeyBordOutput) text_.入力文章.clear();
+        });
     }
 }
 

@@ -6,15 +6,22 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QPoint>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <pwd.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 // Xlib last: its macros (None, Bool, Status) clash with the headers above.
 #include <X11/Xatom.h>
@@ -166,11 +173,9 @@ protected:
         const QString boardLine = board_.waitFor(QStringLiteral("board "), 60000);
         ASSERT_FALSE(boardLine.isEmpty()) << board_.process().readAllStandardError().toStdString();
         boardWindow_ = boardLine.section(' ', 1).toULong();
-        for (int i = 0; i < 8; ++i) {
-            const QString p = board_.waitFor(QStringLiteral("panel "));
-            ASSERT_FALSE(p.isEmpty());
+        ASSERT_FALSE(board_.waitFor(QStringLiteral("panels")).isEmpty());
+        for (const QString& p : board_.lines.filter(QRegularExpression(QStringLiteral("^panel "))))
             panels_[p.section(' ', 1, 1)] = QPoint(p.section(' ', 2, 2).toInt(), p.section(' ', 3, 3).toInt());
-        }
         // Timer4 may move the board next to the target: let it settle first.
         QThread::msleep(700);
     }
@@ -208,14 +213,17 @@ protected:
     }
 
     // Clicks a panel with the (XTest) mouse and waits until the board has done its work.
-    void click(const QString& caption) {
+    void click(const QString& caption, bool waitDone = true) {
         ASSERT_TRUE(panels_.contains(caption)) << caption.toStdString();
         const QPoint p = boardOrigin() + panels_[caption];
         XTestFakeMotionEvent(dpy_, -1, p.x(), p.y(), CurrentTime);
         XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
         XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
         XSync(dpy_, False);
-        ASSERT_FALSE(board_.waitFor(QStringLiteral("done ") + caption).isEmpty()) << caption.toStdString();
+        if (waitDone) {
+            // 送 and 漢字 probe the input method several times; a loaded machine takes its time.
+            ASSERT_FALSE(board_.waitFor(QStringLiteral("done ") + caption, 30000).isEmpty()) << caption.toStdString();
+        }
     }
 
     unsigned long focusWindow() {
@@ -339,103 +347,310 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutWindowManager, KeyboardE2E, ::testing::Va
 
 namespace {
 
-// The same with a real input method: fcitx5 with Anthy, set up as the user's
-// input method must be: its open/closed state shared by every program, and
-// kana input as Anthy's typing method (Anthy keeps a typing method switched by
-// key per program, so the probe's switch in Text2 would not reach the target).
-// It starts closed; the board's load opens it through Text2; the panels then
-// type kana keys that Anthy turns into hiragana in a Qt text field, and Enter
-// commits them.
-class InputMethodE2E : public KeyboardSession {
+// The keyboard modes through the input methods users run: fcitx5 or IBus, with
+// Anthy or Mozc, each in the state a new user's set-up leaves it (closed, its
+// own default typing method, or Anthy set to kana input). The input method, the
+// text field and the board run as an unprivileged user: Mozc's server refuses
+// to run as root. Each test runs two board sessions in a row, as a user's day
+// does, and checks that the input method's saved configuration is byte for byte
+// what it was. IBus with Anthy is not among them: a word converted with 変換
+// and committed with Enter never reached the Qt text field (see the README).
+struct ImCase {
+    const char* name;
+    const char* framework;  // "fcitx5" or "ibus"
+    const char* engine;     // the input method's name for the engine: anthy, mozc (fcitx5), mozc-jp (IBus)
+    const char* anthyTypingMethod;  // fcitx5-anthy's saved typing method; nullptr: its default
+};
+
+constexpr char kTestUser[] = "vekora-imtest";
+
+// Every kana the board's candidate window offers.
+const QString kBoardKana = QStringLiteral(
+    "あいうえおぁぃぅぇぉかきくけこがぎぐげごさしすせそざじずぜぞたちつてとだぢづでどっ"
+    "なにぬねのはひふへほばびぶべぼぱぴぷぺぽまみむめもやゆよゃゅょらりるれろわをん");
+
+class InputMethodE2E : public KeyboardSession, public ::testing::WithParamInterface<ImCase> {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("fcitx5")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() ||
-            !QFile::exists(QStringLiteral("/usr/share/fcitx5/addon/anthy.conf")))
-            GTEST_SKIP() << "fcitx5 with Anthy is not installed";
+        const ImCase& c = GetParam();
+        const QString fw = QString::fromLatin1(c.framework), engine = QString::fromLatin1(c.engine);
+        ASSERT_FALSE(QStandardPaths::findExecutable(fw == u"ibus" ? QStringLiteral("ibus-daemon") : fw).isEmpty())
+            << c.framework << " is not installed (scripts/setup-deps.sh installs it)";
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty());
         startDisplay();
         if (IsSkipped() || HasFatalFailure()) return;
         startWindowManager();
         if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(becomeTestUser());
 
-        const QString cfg = config_.path();
+        // The user's home: configuration, caches and the runtime directory.
+        home_ = root_.path() + QStringLiteral("/home");
+        const QString cfg = home_ + QStringLiteral("/.config");
+        const QString runDir = root_.path() + QStringLiteral("/run");
         QDir().mkpath(cfg + QStringLiteral("/fcitx5/conf"));
-        writeFile(cfg + QStringLiteral("/fcitx5/profile"),
-                  "[Groups/0]\nName=Default\nDefault Layout=jp\nDefaultIM=anthy\n\n"
-                  "[Groups/0/Items/0]\nName=keyboard-jp\nLayout=\n\n"
-                  "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n");
-        writeFile(cfg + QStringLiteral("/fcitx5/config"), "[Behavior]\nShareInputState=All\nActiveByDefault=False\n");
-        writeFile(cfg + QStringLiteral("/fcitx5/conf/anthy.conf"), "[General]\nTypingMethod=Kana\nInputMode=Hiragana\n");
-        env_.insert(QStringLiteral("XDG_CONFIG_HOME"), cfg);
-        env_.insert(QStringLiteral("HOME"), cfg);
+        QDir().mkpath(runDir);
+        QFile::setPermissions(runDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (fw == u"fcitx5") {
+            writeFile(cfg + QStringLiteral("/fcitx5/profile"),
+                      QStringLiteral("[Groups/0]\nName=Default\nDefault Layout=jp\nDefaultIM=%1\n\n"
+                                     "[Groups/0/Items/0]\nName=keyboard-jp\nLayout=\n\n"
+                                     "[Groups/0/Items/1]\nName=%1\nLayout=\n\n[GroupOrder]\n0=Default\n")
+                          .arg(engine));
+            // One open/closed state for every program, as the README asks.
+            writeFile(cfg + QStringLiteral("/fcitx5/config"),
+                      QStringLiteral("[Behavior]\nShareInputState=All\nActiveByDefault=False\n"));
+            if (c.anthyTypingMethod)
+                writeFile(cfg + QStringLiteral("/fcitx5/conf/anthy.conf"),
+                          QStringLiteral("[General]\nTypingMethod=%1\n").arg(QString::fromLatin1(c.anthyTypingMethod)));
+        }
+        ASSERT_NO_FATAL_FAILURE(handOver(root_.path()));
 
-        bus_.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")}, env_);
+        env_.insert(QStringLiteral("HOME"), home_);
+        env_.insert(QStringLiteral("XDG_CONFIG_HOME"), cfg);
+        env_.insert(QStringLiteral("XDG_CACHE_HOME"), home_ + QStringLiteral("/.cache"));
+        env_.insert(QStringLiteral("XDG_DATA_HOME"), home_ + QStringLiteral("/.local/share"));
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runDir);
+        env_.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        env_.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+
+        asUser(bus_, QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         const QString address = bus_.waitFor(QStringLiteral("unix:"));
         ASSERT_FALSE(address.isEmpty()) << "no session bus";
         env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address.trimmed());
 
-        im_.start(QStringLiteral("fcitx5"), {QStringLiteral("-r"), QStringLiteral("--disable=wayland")}, env_);
-        // Up once it answers twice in a row (it may still restart itself at first).
-        QDeadlineTimer deadline(20000);
-        int answers = 0;
-        while (!deadline.hasExpired() && answers < 2) {
-            answers = fcitxAnswers() ? answers + 1 : 0;
-            QThread::msleep(200);
+        if (fw == u"fcitx5") {
+            asUser(im_, QStringLiteral("fcitx5"), {QStringLiteral("-r"), QStringLiteral("--disable=wayland")});
+            // Up once it answers twice in a row (it may still restart itself at first).
+            ASSERT_TRUE(waitUntil(20000, [&, answers = 0]() mutable {
+                answers = run(QStringLiteral("fcitx5-remote"), {}).isEmpty() ? 0 : answers + 1;
+                return answers >= 2;
+            })) << "fcitx5 did not start: " << im_.process().readAllStandardError().toStdString();
+            env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
+            env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
+        } else {
+            asUser(im_, QStringLiteral("ibus-daemon"), {QStringLiteral("--xim"), QStringLiteral("--panel=disable")});
+            // The engine is set once the daemon answers; ibus remembers it as the global engine.
+            ASSERT_TRUE(waitUntil(20000, [&] {
+                run(QStringLiteral("ibus"), {QStringLiteral("engine"), engine});
+                return run(QStringLiteral("ibus"), {QStringLiteral("engine")}) == engine;
+            })) << "ibus did not take the engine " << c.engine;
+            env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("ibus"));
+            env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=ibus"));
         }
-        ASSERT_EQ(answers, 2) << "fcitx5 did not start: " << im_.process().readAllStandardError().toStdString();
-        // Its front ends come up after its controller answers; under load a Qt
-        // program started at once may not find them.
-        QThread::msleep(1000);
-        env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
-        env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
-
-        startTarget(QStringLiteral(KEYBOARD_IM_TARGET));
-        if (HasFatalFailure()) return;
-        startBoard({QStringLiteral("--prepare-ime")});
-        if (HasFatalFailure()) return;
-        // fcitx5 answers its controller before its Qt front end is reachable; a
-        // board started in between talks past the input method (every probe
-        // reads "a"). A user's input method has long been running; here the
-        // board is started once more after a pause.
-        const QStringList probes = board_.lines.filter(QStringLiteral("text2 "));
-        if (!probes.isEmpty() && !probes.contains(QStringLiteral("text2 ち"))) {
-            board_.reset();
-            QThread::msleep(2000);
-            startBoard({QStringLiteral("--prepare-ime")});
-        }
+        ASSERT_NO_FATAL_FAILURE(startEditor());
+        configBefore_ = savedConfiguration();
     }
 
-    static void writeFile(const QString& path, const char* text) {
+    void TearDown() override {
+        board_.stop();
+        target_.stop();
+        im_.stop();
+        bus_.stop();
+        // Helpers the input method started (mozc_server) outlive it: end those of this test.
+        for (qint64 pid : processesOfThisTest()) ::kill(static_cast<pid_t>(pid), SIGTERM);
+        KeyboardSession::TearDown();
+    }
+
+    // Root runs the input method and the programs as the test user; anyone else as themselves.
+    void becomeTestUser() {
+        if (::geteuid() != 0) return;
+        if (!::getpwnam(kTestUser)) {
+            QProcess add;
+            add.start(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                                                  QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                                                  QString::fromLatin1(kTestUser)});
+            ASSERT_TRUE(add.waitForFinished(20000));
+            ASSERT_TRUE(::getpwnam(kTestUser)) << "useradd failed: " << add.readAllStandardError().toStdString();
+        }
+        const passwd* pw = ::getpwnam(kTestUser);
+        uid_ = pw->pw_uid;
+        gid_ = pw->pw_gid;
+        // The test user reaches the built programs through the temporary directories.
+        QFile::setPermissions(root_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ExeOther);
+    }
+
+    void handOver(const QString& dir) {
+        if (uid_ < 0) return;
+        QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        ASSERT_EQ(::chown(dir.toLocal8Bit().constData(), uid_, gid_), 0);
+        while (it.hasNext()) ASSERT_EQ(::chown(it.next().toLocal8Bit().constData(), uid_, gid_), 0);
+    }
+
+    void asUser(Child& child, const QString& program, const QStringList& args) {
+        if (uid_ < 0) {
+            child.start(program, args, env_);
+            return;
+        }
+        child.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=%1").arg(uid_), QStringLiteral("--regid=%1").arg(gid_),
+                                QStringLiteral("--init-groups"), program} +
+                        args,
+                    env_);
+    }
+
+    // Runs a command as the test user and returns its trimmed output ("" on failure).
+    QString run(const QString& program, const QStringList& args) {
+        Child c;
+        asUser(c, program, args);
+        QProcess& p = c.process();
+        if (!p.waitForFinished(5000) || p.exitCode() != 0) return {};
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    template <typename F>
+    static bool waitUntil(int ms, F condition) {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            if (condition()) return true;
+            QThread::msleep(100);
+        }
+        return condition();
+    }
+
+    static void writeFile(const QString& path, const QString& text) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
+        f.write(text.toUtf8());
     }
 
-    // fcitx5-remote prints 1 (closed) or 2 (open) once the input method runs.
-    QString fcitxState() {
-        QProcess remote;
-        remote.setProcessEnvironment(env_);
-        remote.start(QStringLiteral("fcitx5-remote"), {});
-        if (!remote.waitForFinished(5000) || remote.exitCode() != 0) return {};
-        return QString::fromUtf8(remote.readAllStandardOutput()).trimmed();
+    // What the input methods keep as the user's settings: fcitx5's files, Mozc's
+    // configuration and the dconf database (IBus and its engines). Mozc's
+    // learning files and the bus addresses are not settings.
+    QMap<QString, QByteArray> savedConfiguration() {
+        QMap<QString, QByteArray> files;
+        const QString cfg = env_.value(QStringLiteral("XDG_CONFIG_HOME"));
+        for (const QString& dir : {QStringLiteral("/fcitx5"), QStringLiteral("/dconf"), QStringLiteral("/mozc")}) {
+            QDirIterator it(cfg + dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (dir == u"/mozc" && !path.endsWith(QStringLiteral("/config1.db"))) continue;
+                if (path.endsWith(QStringLiteral("/cached_layouts"))) continue;  // a cache, rewritten at start
+                QFile f(path);
+                files[path.mid(cfg.size())] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+            }
+        }
+        return files;
     }
-    bool fcitxAnswers() { return !fcitxState().isEmpty(); }
 
-    QTemporaryDir config_;
+    // The processes of this test: those that carry its configuration directory.
+    QList<qint64> processesOfThisTest() {
+        QList<qint64> pids;
+        const QByteArray mark = "XDG_CONFIG_HOME=" + env_.value(QStringLiteral("XDG_CONFIG_HOME")).toLocal8Bit();
+        if (mark.endsWith('=')) return pids;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool ok = false;
+            const qint64 pid = entry.toLongLong(&ok);
+            if (!ok || pid == QCoreApplication::applicationPid()) continue;
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark)) pids << pid;
+        }
+        return pids;
+    }
+
+    void startEditor() {
+        target_.reset();
+        asUser(target_, QStringLiteral(KEYBOARD_IM_TARGET), {});
+        const QString ready = target_.waitFor(QStringLiteral("ready "), 20000);
+        ASSERT_FALSE(ready.isEmpty()) << "the text field did not start: "
+                                      << target_.process().readAllStandardError().toStdString();
+        targetWindow_ = ready.section(' ', 1).toULong();
+        ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; })) << "the text field has no focus";
+    }
+
+    // The load: the board's probes open the input method. Its front end may come up
+    // after its controller answers; a board that started before it talks past the
+    // input method (every probe reads "a"), so the board is started again then.
+    void startSession() {
+        const QStringList args{QStringLiteral("--prepare-ime"), QStringLiteral("--spell"), kBoardKana};
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            board_.reset();
+            panels_.clear();
+            asUser(board_, QStringLiteral(KEYBOARD_HARNESS), args);
+            ASSERT_FALSE(board_.waitFor(QStringLiteral("prepared"), 60000).isEmpty())
+                << board_.process().readAllStandardError().toStdString();
+            ASSERT_FALSE(board_.waitFor(QStringLiteral("panels")).isEmpty());
+            const QString board = board_.lines.filter(QRegularExpression(QStringLiteral("^board "))).value(0);
+            boardWindow_ = board.section(' ', 1).toULong();
+            for (const QString& p : board_.lines.filter(QRegularExpression(QStringLiteral("^panel "))))
+                panels_[p.section(' ', 1, 1)] = QPoint(p.section(' ', 2, 2).toInt(), p.section(' ', 3, 3).toInt());
+            probes_ = board_.lines.filter(QRegularExpression(QStringLiteral("^text2 ")));
+            if (!probes_.isEmpty() && (probes_.last() == u"text2 ち" || probes_.last() == u"text2 あ")) break;
+            QThread::msleep(1000);
+        }
+        ASSERT_TRUE(!probes_.isEmpty() && (probes_.last() == u"text2 ち" || probes_.last() == u"text2 あ"))
+            << "the input method did not open: " << probes_.join(' ').toStdString();
+        // The probes hand the focus back to the text field; Timer4 moves the board below it.
+        ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; }));
+        ASSERT_TRUE(waitUntil(10000, [&] { return boardOrigin().y() < 300; })) << "the board did not follow the field";
+    }
+
+    // 終: the board ends and gives the input method back.
+    void endSession() {
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("終"), false));
+        ASSERT_FALSE(board_.waitFor(QStringLiteral("ended"), 30000).isEmpty());
+        // Every session starts with the input method closed: the teardown's last probe reads it closed again.
+        const QStringList probes = board_.lines.filter(QRegularExpression(QStringLiteral("^text2 ")));
+        EXPECT_EQ(probes.value(probes.size() - 1), QStringLiteral("text2 a")) << probes.join(' ').toStdString();
+        ASSERT_TRUE(board_.process().waitForFinished(10000));
+    }
+
+    // Clicks panels, then waits until the text field holds text.
+    void typeAndExpect(std::initializer_list<const char*> captions, const QString& text) {
+        for (const char* c : captions) ASSERT_NO_FATAL_FAILURE(click(QString::fromUtf8(c)));
+        EXPECT_FALSE(target_.waitFor(QStringLiteral("text ") + text, 20000).isEmpty())
+            << "wanted " << text.toStdString() << "; the field went through: "
+            << target_.lines.join(QStringLiteral(" | ")).toStdString()
+            << "\nthe board: " << board_.lines.filter(QRegularExpression(QStringLiteral("^(text2|done) "))).join(' ').toStdString();
+    }
+
+    QTemporaryDir root_;
+    QString home_;
+    int uid_ = -1, gid_ = -1;
+    QStringList probes_;
+    QMap<QString, QByteArray> configBefore_;
 };
 
-TEST_F(InputMethodE2E, PanelsTypeKanaThatTheInputMethodCommitsIntoTheTarget) {
-    // The load's preparation opened the input method with kana input: its last probe read ち.
-    const QStringList probes = board_.lines.filter(QStringLiteral("text2 "));
-    ASSERT_FALSE(probes.isEmpty());
-    EXPECT_EQ(probes.last(), QStringLiteral("text2 ち"))
-        << probes.join(' ').toStdString() << "\nfcitx5: " << im_.process().readAllStandardError().right(3000).toStdString();
-    EXPECT_EQ(fcitxState(), QStringLiteral("2"));
-
-    for (const char* c : {"が", "あ", "ざ", "Ent"}) click(QString::fromUtf8(c));
-    EXPECT_FALSE(target_.waitFor(QStringLiteral("text があざ")).isEmpty()) << target_.lines.join('|').toStdString();
+TEST_P(InputMethodE2E, TwoSessionsTypeEveryKanaAndWordsAndLeaveTheSettingsAlone) {
+    // Session 1: every kana of the board, one by one, committed with Enter.
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    ASSERT_NO_FATAL_FAILURE(typeAndExpect({"綴", "Ent"}, kBoardKana));
+    const QString all = kBoardKana;
+    // A word with a voiced and a small kana, converted and committed.
+    ASSERT_NO_FATAL_FAILURE(typeAndExpect({"が", "っ", "こ", "う", "変換", "Ent"}, all + QStringLiteral("学校")));
+    // ろ, committed as kana.
+    ASSERT_NO_FATAL_FAILURE(typeAndExpect({"ろ", "う", "か", "Ent"}, all + QStringLiteral("学校ろうか")));
+    // "SendKey" output with the input method open: the text arrives as written,
+    // and the input method is open again afterwards.
+    ASSERT_NO_FATAL_FAILURE(typeAndExpect({"送"}, all + QStringLiteral("学校ろうかありがとう　Ab")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeAndExpect({"か", "Ent"}, all + QStringLiteral("学校ろうかありがとう　Abか")));
+    ASSERT_NO_FATAL_FAILURE(endSession());
     EXPECT_EQ(focusWindow(), targetWindow_);
+
+    // Session 2, as the next day: a new text field, the board again, a word.
+    ASSERT_NO_FATAL_FAILURE(startEditor());
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    ASSERT_NO_FATAL_FAILURE(typeAndExpect({"が", "っ", "こ", "う", "Ent"}, QStringLiteral("がっこう")));
+    ASSERT_NO_FATAL_FAILURE(endSession());
+
+    // The input method is closed again, as the first load found it, and its saved
+    // configuration is what it was.
+    const QMap<QString, QByteArray> after = savedConfiguration();
+    EXPECT_EQ(after.keys(), configBefore_.keys());
+    for (auto it = configBefore_.cbegin(); it != configBefore_.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " changed";
+    if (QString::fromLatin1(GetParam().framework) == u"fcitx5") {
+        EXPECT_EQ(run(QStringLiteral("fcitx5-remote"), {}), QStringLiteral("1"));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(InputMethods, InputMethodE2E,
+                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana"},
+                                           ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr},
+                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr},
+                                           ImCase{"ibus_mozc", "ibus", "mozc-jp", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,8 +7,11 @@
 //   panel <caption> <x> <y>      (centre, relative to the board window)
 //   prepared                     (after the load's input-method preparation,
 //                                 with --prepare-ime)
+//   panels                       (after the last panel line)
 //   done <caption>
 //   text2 <what the probe box last received>
+// The panel 終 ends it as 終 ends the board, running the keyboard-mode teardown;
+// 綴 types each character of the text given with --spell as its own kana.
 #include "core/QtRuntime.h"
 #include "core/Twips.h"
 #include "platform/X11KeyboardKit.h"
@@ -36,7 +39,7 @@ public:
     Panel(const QString& caption, std::function<void(QString)> onClick, QWidget* parent)
         : QLabel(caption, parent), onClick_(std::move(onClick)) {
         setAlignment(Qt::AlignCenter);
-        setFixedSize(70, 60);
+        setFixedSize(36, 60);
         setFrameShape(QFrame::Box);
     }
 
@@ -65,24 +68,39 @@ int main(int argc, char** argv) {
     kit.setWindows(&board, nullptr, nullptr, &text2);
     auto timer4 = rt.createTimer();
 
+    const QStringList args = app.arguments();
+    const qsizetype spellAt = args.indexOf(QStringLiteral("--spell"));
+    const QString spell = spellAt >= 0 ? args.value(spellAt + 1) : QString();
     auto act = [&](const QString& caption) {
-        if (caption == u"送") kit.keys().SendKeysText(QStringLiteral("ありがとう　Ab"));
-        else kit.keys().キーボードイベント(caption);
+        if (caption == u"送") {
+            kit.keys().SendKeysText(QStringLiteral("ありがとう　Ab"));
+        } else if (caption == u"終") {
+            // As the board's unload: the teardown runs while the program still runs.
+            kit.ソフトボード画面設定3();
+            say(QStringLiteral("text2 ") + text2.text());
+            say(QStringLiteral("ended"));
+            app.quit();
+            return;
+        } else if (caption == u"綴") {
+            for (QChar c : spell) kit.keys().キーボードイベント(QString(c));
+        } else {
+            kit.keys().キーボードイベント(caption);
+        }
         say(QStringLiteral("done ") + caption);
         say(QStringLiteral("text2 ") + text2.text());
     };
     auto* row = new QHBoxLayout(&board);
     QList<Panel*> panels;
-    for (const char* c : {"が", "を", "あ", "ざ", "変換", "Ent", "漢字", "送"})
+    for (const char* c : {"が", "を", "あ", "ざ", "変換", "Ent", "漢字", "送", "っ", "こ", "う", "ろ", "か", "終", "綴"})
         panels << new Panel(QString::fromUtf8(c), act, &board);
     for (Panel* p : panels) row->addWidget(p);
 
     kit.ソフトボード画面設定(*timer4);
     board.move(400, 400);
     board.show();
-    const bool prepareIme = app.arguments().contains(QStringLiteral("--prepare-ime"));
+    const bool prepareIme = args.contains(QStringLiteral("--prepare-ime"));
     QTimer::singleShot(300, [&] {
-        // The end of the main screen's load: the input method opens with kana input.
+        // The end of the main screen's load: the input method opens.
         if (prepareIme) {
             kit.ソフトボード画面設定2();
             say(QStringLiteral("prepared"));
@@ -93,8 +111,7 @@ int main(int argc, char** argv) {
             const QPoint c = p->mapTo(&board, p->rect().center());
             say(QStringLiteral("panel %1 %2 %3").arg(p->text()).arg(c.x()).arg(c.y()));
         }
+        say(QStringLiteral("panels"));
     });
-    const int rc = app.exec();
-    kit.ソフトボード画面設定3();
-    return rc;
+    return app.exec();
 }

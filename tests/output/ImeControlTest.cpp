@@ -35,6 +35,7 @@ constexpr int kKanaInputKey = 201;
 
 ImeKeys outrightKeys() {
     ImeKeys k;
+    k.kanaKey = {{}, jis::KatakanaHiragana};
     k.romajiInput = {{}, kRomajiKey};
     k.kanaInput = {{}, kKanaInputKey};
     return k;
@@ -115,16 +116,17 @@ TEST(ImeProbeTest, EveryRowOfTheResultTableWithOutrightTypingKeys) {
         outrightKeys());
 }
 
-// The Linux input methods only toggle between romaji and kana input: the two
-// states the outright key would have mended are switched after the probe.
-TEST(ImeProbeTest, ToggleOnlyInputMethodsGetTheTypingMethodKey) {
+// The keys of the Linux input methods: the board only opens and closes them.
+// The kana key and the typing-method switch would be saved by the input method
+// as the user's own setting, so it has none.
+TEST(ImeProbeTest, TheLinuxKeysOnlyOpenAndClose) {
     checkTable(
         {
-            {"a", kToggle, "", kKana, ""},
-            {"ﾁ", kToggle, "", "", kKana},
-            {"あ", "", kToggle, kTypingMethod, ""},
-            {"ち", "", kToggle, "", kTypingMethod},
-            {"ア", "", kToggle, kKana, ""},
+            {"a", kToggle, "", "", ""},
+            {"ﾁ", kToggle, "", "", ""},
+            {"あ", "", kToggle, "", ""},
+            {"ち", "", kToggle, "", ""},
+            {"ア", "", kToggle, "", ""},
             {"ａ", "", kToggle, "", ""},
             {"?", "", "", "", ""},
         },
@@ -167,18 +169,19 @@ TEST(ImeProbeTest, WaitsForALateCommitAndGivesUpAfterTheTimeout) {
     EXPECT_EQ(ime2.IMEON(), ImeState::Unknown);
     EXPECT_GE(rt2.nowMs() - start, ImeControl::kProbeTimeoutMs);
     EXPECT_LE(rt2.nowMs() - start,
-              ImeControl::kProbeTimeoutMs + 2 * ImeControl::kFocusSettleMs + 2 * ImeControl::kPollMs);
+              ImeControl::kProbeTimeoutMs + 3 * ImeControl::kFocusSettleMs + 3 * ImeControl::kPollMs);
     EXPECT_EQ(actionKeys(sink2.events), QString());
 }
 
 namespace {
 
-// A toggle-only input method as fcitx5/IBus with Anthy behave under our keys:
-// 半角/全角 opens and closes it, カタカナ/ひらがな goes to hiragana, and
-// Alt+カタカナ/ひらがな switches romaji and kana input.
+// An input method as fcitx5 with Anthy behaves: 半角/全角 opens and closes it;
+// カタカナ/ひらがな and Alt+カタカナ/ひらがな switch its input mode and typing
+// method and save them to its configuration at once (counted in saves).
 struct ModelIme {
     bool open = false, kana = false, katakana = false;
     bool alt = false;
+    int saves = 0;
     QString* box = nullptr;
     void key(int code, bool down) {
         if (code == jis::AltL) alt = down;
@@ -186,7 +189,8 @@ struct ModelIme {
         if (code == jis::HankakuZenkaku) open = !open;
         if (code == jis::KatakanaHiragana && open) {
             if (alt) kana = !kana;
-            else katakana = false;
+            else katakana = !katakana;
+            ++saves;
         }
         if (code == jis::A && !open) *box += QStringLiteral("a");
         if (code == jis::Enter && open) {
@@ -198,28 +202,45 @@ struct ModelIme {
 
 }  // namespace
 
-TEST(ImeProbeTest, LoadOpensWithKanaInputAndUnloadClosesWithRomajiFromAnyState) {
+// Load opens the input method and reads its typing method; unload leaves it open
+// or closed as the load found it. Nothing that the input method saves is pressed.
+TEST(ImeProbeTest, LoadOpensAndReadsTheTypingMethodUnloadGivesItBackAsFound) {
     struct Start {
-        bool open, kana, katakana;
-    } starts[] = {
-        {false, false, false}, {false, true, false}, {true, false, false}, {true, true, false},
-        {true, false, true},   {false, false, true},
-    };
+        bool open, kana;
+    } starts[] = {{false, false}, {false, true}, {true, false}, {true, true}};
     for (const Start& s : starts) {
         VirtualRuntime rt;
         RecordingKeySink sink;
         ScriptedBox box;
-        ModelIme im{s.open, s.kana, s.katakana};
+        ModelIme im{s.open, s.kana, false};
         im.box = &box.content;
         sink.onKey = [&](int c, bool d) { im.key(c, d); };
         ImeControl ime(rt, sink, box);
 
         ime.ソフトボード画面設定2();
-        EXPECT_TRUE(im.open && im.kana && !im.katakana)
-            << "from " << s.open << s.kana << s.katakana << " got " << im.open << im.kana << im.katakana;
+        EXPECT_TRUE(im.open) << s.open << s.kana;
+        EXPECT_EQ(ime.typingMethod(), s.kana ? TypingMethod::Kana : TypingMethod::Romaji) << s.open << s.kana;
+        EXPECT_EQ(ime.foundAtLoad(), s.open ? (s.kana ? ImeState::OpenKana : ImeState::OpenRomaji)
+                                            : ImeState::ClosedKanaLockOff);
         EXPECT_EQ(box.focusTaken, box.focusRestored);
 
         ime.closeForTeardown();
-        EXPECT_TRUE(!im.open && !im.kana) << "from " << s.open << s.kana << s.katakana;
+        EXPECT_EQ(im.open, s.open) << s.open << s.kana;
+        EXPECT_EQ(im.kana, s.kana);
+        EXPECT_EQ(im.saves, 0);
+        EXPECT_EQ(box.focusTaken, box.focusRestored);
     }
+}
+
+// A probe that reads nothing (no input method answers) leaves everything as it
+// was, at load and at unload.
+TEST(ImeProbeTest, AnUnknownStateIsLeftAlone) {
+    VirtualRuntime rt;
+    RecordingKeySink sink;
+    ScriptedBox box;
+    ImeControl ime(rt, sink, box);
+    ime.ソフトボード画面設定2();
+    ime.closeForTeardown();
+    EXPECT_EQ(sink.events.join(' '), QStringLiteral("+38 -38 +36 -36"));
+    EXPECT_EQ(ime.typingMethod(), TypingMethod::Kana);
 }

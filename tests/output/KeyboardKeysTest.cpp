@@ -58,7 +58,7 @@ TEST(KeyboardEventTest, TypesKanaAsKeysOfTheJisKanaKeyboard) {
         {"ぼ", seq({"+20", "-20", "+34", "-34"})},          // - key (ほ), then ゛
         {"ぱ", seq({"+41", "-41", "+35", "-35"})},          // F key (は), then [ (゜)
         {"ぷ", seq({"+11", "-11", "+35", "-35"})},          // 2 key (ふ), then ゜
-        {"ろ", seq({"+97", "-97"})},                        // ろ key, not the ¥ key
+        {"ろ", seq({"+50", "+97", "-97", "-50"})},          // Shift+ろ key: alone, Anthy reads ー
         {"ー", seq({"+132", "-132"})},                      // ¥ key
         {"け", seq({"+48", "-48"})},                        // : key
         {"む", seq({"+51", "-51"})},                        // ] key
@@ -83,7 +83,57 @@ TEST(KeyboardEventTest, EveryKanaTheCandidateWindowOffersHasKeys) {
     const QString offered = QStringLiteral(
         "あいうえおぁぃぅぇぉかきくけこがぎぐげごさしすせそざじずぜぞたちつてとだぢづでどっ"
         "なにぬねのはひふへほばびぶべぼぱぴぷぺぽまみむめもやゆよゃゅょらりるれろわをん");
-    for (QChar c : offered) EXPECT_FALSE(kanaStrokes(QString(c)).empty()) << QString(c).toStdString();
+    for (QChar c : offered) {
+        EXPECT_FALSE(kanaStrokes(QString(c)).empty()) << QString(c).toStdString();
+        EXPECT_FALSE(kanaStrokes(QString(c), TypingMethod::Romaji).empty()) << QString(c).toStdString();
+    }
+}
+
+namespace {
+
+// A probe box that answers what an open input method with romaji input commits.
+class RomajiBox : public ImeProbeBox {
+public:
+    RecordingKeySink* keys = nullptr;
+    QString content;
+    void clearAndFocus() override { content.clear(); }
+    QString text() override { return content; }
+    void restoreFocus() override {}
+};
+
+}  // namespace
+
+// With romaji input (what the probe read) the kana go as their Latin spelling:
+// the letters' keys, no Shift, no ゛ key.
+TEST(KeyboardEventTest, TypesRomajiWhenTheInputMethodReadsRomaji) {
+    VirtualRuntime rt;
+    RecordingKeySink keys;
+    RomajiBox box;
+    keys.onKey = [&](int code, bool down) {
+        if (code == jis::Enter && down) box.content = QStringLiteral("あ");
+    };
+    NullTyper typer;
+    ImeControl ime(rt, keys, box);
+    KeyboardOutput out(keys, typer, ime);
+    ime.IMEON();
+    ASSERT_EQ(ime.typingMethod(), TypingMethod::Romaji);
+    const struct {
+        const char* kana;
+        QString expected;
+    } cases[] = {
+        {"が", seq({"+42", "-42", "+38", "-38"})},                    // g a
+        {"ろ", seq({"+27", "-27", "+32", "-32"})},                    // r o
+        {"っ", seq({"+53", "-53", "+28", "-28", "+30", "-30"})},      // x t u
+        {"ん", seq({"+57", "-57", "+57", "-57"})},                    // n n
+        {"ぷ", seq({"+33", "-33", "+30", "-30"})},                    // p u
+        {"を", seq({"+25", "-25", "+32", "-32"})},                    // w o
+        {"漢", QString()},
+    };
+    for (const auto& c : cases) {
+        keys.events.clear();
+        out.キーボードイベント(QString::fromUtf8(c.kana));
+        EXPECT_EQ(keys.events.join(' '), c.expected) << c.kana;
+    }
 }
 
 TEST(KeyboardEventTest, KeysLeaveNoKeyHeldDown) {
@@ -112,5 +162,34 @@ TEST(KeyboardEventTest, SendKeysTextHandsTheWholeTextToTheTyper) {
     f.out.SendKeysText(QStringLiteral("ありがとう　"));
     f.out.SendKeysText(QString());
     EXPECT_EQ(f.typer.typed, QStringList{QStringLiteral("ありがとう　")});
-    EXPECT_TRUE(f.keys.events.isEmpty());
+    // Only the probe's keys: no input method answered, so nothing was switched.
+    EXPECT_EQ(f.keys.events.join(' '), QStringLiteral("+38 -38 +36 -36"));
+}
+
+// An open input method would read the typed characters' keys as its own: it is
+// closed around the typing and opened again; a closed one stays closed.
+TEST(KeyboardEventTest, SendKeysTypesWithTheInputMethodClosedAndRestoresIt) {
+    for (const bool open : {true, false}) {
+        VirtualRuntime rt;
+        RecordingKeySink keys;
+        RomajiBox box;
+        bool imOpen = open;
+        keys.onKey = [&](int code, bool down) {
+            if (!down) return;
+            if (code == jis::HankakuZenkaku) imOpen = !imOpen;
+            if (code == jis::Enter) box.content = imOpen ? QStringLiteral("ち") : QStringLiteral("a");
+        };
+        class StateTyper : public TextTyper {
+        public:
+            bool* imOpen = nullptr;
+            QList<bool> openWhileTyping;
+            void typeText(const QString&) override { openWhileTyping << *imOpen; }
+        } typer;
+        typer.imOpen = &imOpen;
+        ImeControl ime(rt, keys, box);
+        KeyboardOutput out(keys, typer, ime);
+        out.SendKeysText(QStringLiteral("学校　"));
+        EXPECT_EQ(typer.openWhileTyping, QList<bool>{false}) << open;
+        EXPECT_EQ(imOpen, open);
+    }
 }

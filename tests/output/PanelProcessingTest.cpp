@@ -328,6 +328,35 @@ TEST_F(PanelTest, WindowAndKeyRows) {
     EXPECT_EQ(text.入力文章, QStringLiteral("MW"));
 }
 
+// In "KeyBord" output the pending kana are already in the input method: 変換 and
+// Ent hand them over for good, so the board's pending text ends there (the next
+// candidate search starts afresh). "SendKey" never typed them, and 漢字 only
+// reopens the input method: the pending text stays.
+TEST_F(PanelTest, ConvertAndEnterEndThePendingKanaWhenTheyWereTyped) {
+    const struct {
+        int output;
+        const char* caption;
+        const char* pending;
+    } cases[] = {
+        {4, "Ent", ""}, {4, "変換", ""}, {4, "漢字", "がっこう"},
+        {3, "Ent", "がっこう"}, {3, "変換", "がっこう"}, {0, "Ent", "がっこう"},
+    };
+    for (const auto& c : cases) {
+        settings.VoiceOutput = c.output;
+        set(QString(), QStringLiteral("がっこう"));
+        keys.events.clear();
+        pick({c.caption});
+        EXPECT_EQ(keys.events, QStringList{QStringLiteral("key:") + QString::fromUtf8(c.caption)});
+        EXPECT_EQ(text.入力文章, QString::fromUtf8(c.pending)) << c.output << " " << c.caption;
+        EXPECT_TRUE(text.確定文章.isEmpty());
+    }
+    // The next kana is offered to the candidate step on its own.
+    settings.VoiceOutput = 4;
+    set(QString(), QStringLiteral("がっこう"));
+    pick({"Ent", "か"});
+    EXPECT_EQ(text.入力文章, QStringLiteral("か"));
+}
+
 TEST_F(PanelTest, NothingHappensWhileTheMainScreenCloses) {
     set("あ" + Z, "い");
     closing = true;
