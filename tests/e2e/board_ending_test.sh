@@ -3,8 +3,8 @@
 # 1. kill (SIGTERM) while the candidate window waits, with a word learned by "確" and
 #    no sentence ended: the unload runs (settings and dictionary saved, rudora ended);
 #    started again, the board offers the word, and rudora speaks it when picked;
-# 2. kill -9 after a spoken sentence: the word learned in it was saved with the
-#    sentence, and rudora ends with the board;
+# 2. kill -9 after a spoken sentence: the word learned in it was saved while the
+#    board ran, and rudora ends with the board;
 # 3. the X server goes away: the board saves before it ends.
 APPSRC=$1
 DATA=$(cd "$(dirname "$0")" && pwd)/data
@@ -26,8 +26,8 @@ PY
 
 # The centre of panel COLUMN ROW on the 1280x1024 screen.
 panel() { e2e_click_at $((128 * $1 + 64)) $((270 + 137 * $2)); }
-# Row N (0-based) of the candidate window.
-candidate() { e2e_click_in_window 変換 30 $((8 + 9 * $1)); }
+# Row N (0-based) of the candidate window showing its five rows (row 0 of any list).
+candidate() { e2e_click_in_window 変換 30 $((10 + 20 * $1)); }
 # kana COLUMN ROW: picks the kana itself in the candidate window that its panel opens.
 kana() {
   panel "$1" "$2"
@@ -98,6 +98,8 @@ kana 2 1                 # か
 kana 3 1                 # さ
 panel 0 0                # ♪: learns かさ and speaks
 e2e_wait_for grep -q "^speak: .*かさ" "$E2E_TMP/vekora.log" || e2e_fail "the sentence was not spoken"
+# Saved while the board runs (at once, or a few seconds after the previous save).
+e2e_wait_for user_has かさ || e2e_fail "the word of the sentence was not saved while the board ran"
 end_board KILL
 user_has かさ || e2e_fail "kill -9 lost the word of the last sentence"
 e2e_wait_for rudora_gone || e2e_fail "rudora outlived the board killed with -9"
