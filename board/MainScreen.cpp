@@ -17,12 +17,13 @@ MainScreen::MainScreen(Runtime& rt, Settings& settings, SettingsFile& settingsFi
 }
 
 bool MainScreen::load() {
-    me_r = false;
+    me_r = endRequested_;
     nextScreen_ = QStringLiteral("end");
     if (!duties_.acquireSingleInstance()) {
         duties_.endProcessNow();
         return false;
     }
+    open_ = true;
     rt_.seedRandom();
     duties_.screenSaverOff();
     parts_.MidiOpen();
@@ -66,9 +67,20 @@ void MainScreen::unload() {
     duties_.screenSaverOn();
     settingsFile_.save(settings_);
     parts_.SaveDictionary();
+    // Until here a lost display still saves: the end request above yields.
+    open_ = false;
     parts_.MidiClose();
     for (RuntimeTimer* t : {timer2_.get(), timer3_.get(), timer4_.get()}) t->setEnabled(false);
     view_.hideWindow();
+}
+
+void MainScreen::unloadWithoutDisplay() {
+    if (!open_) return;
+    open_ = false;
+    duties_.screenSaverOn();
+    settingsFile_.save(settings_);
+    parts_.SaveDictionary();
+    parts_.MidiClose();
 }
 
 void MainScreen::画面設定() {
@@ -147,7 +159,14 @@ void MainScreen::オープニング() {
 void MainScreen::settingsButton() {
     nextScreen_ = QStringLiteral("menu");
     me_r = true;
-    if (onSettingsButton) onSettingsButton();
+    if (onClosing) onClosing();
+}
+
+void MainScreen::requestEnd() {
+    endRequested_ = true;
+    nextScreen_ = QStringLiteral("end");
+    me_r = true;
+    if (onClosing) onClosing();
 }
 
 BoardPlacement MainScreen::placementFor(int panel) const {

@@ -66,7 +66,19 @@ public:
     void オープニング();
     // The settings button: "menu", and every window's closing flag.
     void settingsButton();
-    std::function<void()> onSettingsButton;  // also closes f2 and FRM (set by the program)
+    // Sets the closing flags of f2 and FRM (set by the program).
+    std::function<void()> onClosing;
+    // The session ends without "終" (a signal): "end" and every window's closing
+    // flag, so the running routine and any wait end at their next check and
+    // MainCont unloads as after "終". The request holds through a reload (the
+    // quick menu reopens the screen from inside the routine).
+    void requestEnd();
+    bool endRequested() const { return endRequested_; }
+    // The window system is gone and the process ends right after this returns:
+    // the unload's steps that need neither a window nor a yield (the saves, the
+    // screen saver, MIDI). Does nothing when the screen is not open.
+    void unloadWithoutDisplay();
+    bool isOpen() const { return open_; }
 
     // Highlight colours of panels.
     void highlightPanel(int i);
@@ -111,6 +123,8 @@ private:
     BoardGeometry geometry_;
     // Timer1, the voice step, belongs to speech output.
     std::unique_ptr<RuntimeTimer> timer2_, timer3_, timer4_;
+    bool open_ = false;
+    bool endRequested_ = false;
 };
 
 }  // namespace vekora

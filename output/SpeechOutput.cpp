@@ -126,10 +126,11 @@ void SpeechOutput::foregroundReading() {
     auto wake = rt_.createTimer();
     wake->setOnTick([] {});
     std::int64_t t = rt_.nowMs();
-    while (!text_.読上文章.isEmpty()) {
+    auto ending = [this] { return sessionEnding && sessionEnding(); };
+    while (!text_.読上文章.isEmpty() && !ending()) {
         発声処理2();
         const std::int64_t interval = std::max(0, settings_.VoiceInterval);
-        while (rt_.nowMs() - t <= interval) {
+        while (rt_.nowMs() - t <= interval && !ending()) {
             const std::int64_t left = t + interval + 1 - rt_.nowMs();
             wake->setEnabled(false);
             wake->setInterval(static_cast<int>(std::clamp<std::int64_t>(left, 1, std::numeric_limits<int>::max())));

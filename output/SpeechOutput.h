@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace vekora {
@@ -62,6 +63,10 @@ public:
     int VoiceFileCount() const { return VoiceFileCount_; }
     RuntimeTimer& Timer1() { return *Timer1_; }
     QString voiceSetDir() const;
+
+    // True once the session is ending: foreground reading stops at its next
+    // segment rather than keep the program from closing.
+    std::function<bool()> sessionEnding;
 
 private:
     bool putOnClipboard(const QString& text);

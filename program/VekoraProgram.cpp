@@ -23,9 +23,12 @@
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlJoystickReader.h"
 #include "platform/SessionServices.h"
+#include "platform/DisplayLossWatch.h"
+#include "platform/TerminationSignals.h"
 #include "platform/X11KeyboardKit.h"
 #include "prediction/CandidateWindow.h"
 #include "prediction/Dictionary.h"
+#include "prediction/DictionaryCheckpoint.h"
 #include "prediction/Prediction.h"
 #include "prediction/ui/CandidateWidget.h"
 #include "settings_ui/QuickMenu.h"
@@ -33,6 +36,7 @@
 #include "switches/SwitchPolling.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 #include <QWindow>
 #include <cstdio>
@@ -46,6 +50,12 @@ void installFontSubstitutes() {
     QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+}
+
+// Closes the settings screen, and any dialog over it, as their cancel buttons do.
+void rejectOpenDialogs() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
 }
 
 // The main window's status labels and text line, as speech output and panel
@@ -77,6 +87,7 @@ public:
           adapters_(window_),
           speech_(rt_, settings_, text_, audio_, clipboard_, adapters_, paths.koeDir()),
           dict_(paths.jisyoDir()),
+          checkpoint_(rt_, dict_),
           f2_(rt_, settings_, cues_, switches_, f2view_, [this] { return fm_.placementFor(6 * fm_.座標x + fm_.座標y); }),
           prediction_(dict_, f2_, settings_, text_, keyboard_.keys()),
           wordLog_(settings_, text_, rt_, paths.sysDir()),
@@ -105,10 +116,22 @@ public:
         window_.events.panelClicked = [this](int i) { modes_.panelClicked(i); };
         window_.events.pictureClicked = [this](QChar k, int n) { modes_.pictureClicked(k, n); };
         window_.events.settingsButton = [this] { fm_.settingsButton(); };
-        fm_.onSettingsButton = [this] {
+        fm_.onClosing = [this] {
             f2_.me_r = true;
             frm_.me_r = true;
         };
+        speech_.sessionEnding = [this] { return fm_.endRequested(); };
+    }
+
+    // The session ends without "終" (a signal): the same unload, from the event loop.
+    void endSession() {
+        fm_.requestEnd();
+        rejectOpenDialogs();
+    }
+    // The X connection broke; the process ends as soon as this returns.
+    void displayLost() {
+        fm_.unloadWithoutDisplay();
+        std::fflush(nullptr);
     }
 
     QString NextScreen;
@@ -122,8 +145,13 @@ public:
         modes_.MainCont();
         return true;
     }
-    void showMenu() override { NextScreen = runSettingsScreen(settings_, settingsFile_, paths_); }
-    bool shutdownOnExit() override { return settings_.ShutdownOnExit; }
+    void showMenu() override {
+        const QString next = runSettingsScreen(settings_, settingsFile_, paths_);
+        if (!fm_.endRequested()) NextScreen = next;
+    }
+    // An end by a signal is the session's or a developer's, never the user's
+    // choice: it does not switch the computer off.
+    bool shutdownOnExit() override { return settings_.ShutdownOnExit && !fm_.endRequested(); }
     void powerOff() override {
         syncAllFiles();
         LogindPowerControl().requestPowerOff();
@@ -151,10 +179,14 @@ public:
     void ソフトボード画面設定() override { keyboard_.ソフトボード画面設定(fm_.Timer4()); }
     void ソフトボード画面設定2() override { keyboard_.ソフトボード画面設定2(); }
     void ソフトボード画面設定3() override { keyboard_.ソフトボード画面設定3(); }
-    void LoadDictionary() override { dict_.LoadDictionary(); }
+    void LoadDictionary() override {
+        dict_.LoadDictionary();
+        checkpoint_.filesMatchMemory();
+    }
     void SaveDictionary() override {
         if (auto err = dict_.SaveDictionary())
             std::fprintf(stderr, "vekora: dictionary not saved: %s\n", qPrintable(*err));
+        checkpoint_.filesMatchMemory();
     }
     void 音声ファイル検索() override { speech_.音声ファイル検索(); }
 
@@ -209,6 +241,7 @@ private:
         };
         h.画面設定 = [this] { fm_.画面設定(); };
         h.showMainWindow = [this] { window_.showWindow(); };
+        h.sentenceEnded = [this] { checkpoint_.sentenceEnded(); };
         return h;
     }
 
@@ -229,6 +262,7 @@ private:
     SpeechOutput speech_;
     X11KeyboardKit keyboard_{rt_};
     Dictionary dict_;
+    DictionaryCheckpoint checkpoint_;
     CandidateWidget f2view_;
     CandidateWindow f2_;
     Prediction prediction_;
@@ -249,6 +283,7 @@ public:
     SettingsOnly(const AppPaths& paths, const QString& settingsPath)
         : paths_(paths), file_(paths.appDir(), settingsPath, {}) {}
     QString NextScreen;
+    void endSession() { rejectOpenDialogs(); }
     bool showMain() override { return false; }
     void showMenu() override { NextScreen = runSettingsScreen(settings_, file_, paths_); }
     bool shutdownOnExit() override { return false; }
@@ -269,9 +304,12 @@ int runVekora(const QStringList& arguments) {
     const QString settingsPath = settingsPathFor(cl, paths.defaultSettingsPath());
     if (cl.settingsOnly) {
         SettingsOnly screens(paths, settingsPath);
+        TerminationSignals endSignals([&screens](int) { screens.endSession(); });
         return runScreenLoop(cl, screens.NextScreen, screens);
     }
     Program program(paths, settingsPath);
+    TerminationSignals endSignals([&program](int) { program.endSession(); });
+    DisplayLossWatch display([&program] { program.displayLost(); });
     return runScreenLoop(cl, program.NextScreen, program);
 }
 

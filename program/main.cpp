@@ -1,8 +1,11 @@
+#include "platform/Lifeline.h"
 #include "program/VekoraProgram.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Before any thread starts: it names the lifeline in the environment rudora inherits.
+    vekora::BoardLifeline lifeline;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vekora"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -38,6 +38,10 @@ void RudoraServer::run() {
         speechTimer->setEnabled(!pending_.isEmpty());
         rt_.yield();
         speakNextIfFree();
+        if (serving && boardGone_) {
+            serving = false;
+            pollTimer->setEnabled(false);
+        }
         if (serving && due) {
             due = false;
             serving = poll();

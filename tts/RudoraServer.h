@@ -31,6 +31,10 @@ public:
     bool poll();
     // The whole loop: returns after an EndRequest, once what was asked has been said.
     void run();
+    // The board that started this program has ended: no further request is
+    // read (the clipboard is the user's again), what was taken is still said,
+    // then run() returns.
+    void boardGone() { boardGone_ = true; }
 
     // Texts taken from the clipboard but not yet started: a request read while
     // the previous one still sounds waits instead of cutting it off.
@@ -43,6 +47,7 @@ private:
     ClipboardPort& clipboard_;
     Speaker& speaker_;
     QStringList pending_;
+    bool boardGone_ = false;
 };
 
 // One-shot use: speaks the text and returns when it has been said.

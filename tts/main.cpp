@@ -1,6 +1,7 @@
 // rudora: speaks text for vekora. "@run" serves requests on the clipboard until
 // an EndRequest; any other command line is spoken once.
 #include "core/QtRuntime.h"
+#include "platform/Lifeline.h"
 #include "platform/QtClipboard.h"
 #include "platform/SdlAudioOutput.h"
 #include "tts/EngineSpeaker.h"
@@ -45,6 +46,8 @@ QString commandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     const QString line = commandLine(argc, argv);
     const bool server = line == QStringLiteral("@run");
+    // Before the application starts its threads; -1 when no board started us.
+    const int lifeline = vekora::takeLifeline();
 
     // Only the server needs the clipboard, and so a window system.
     std::unique_ptr<QCoreApplication> app;
@@ -67,7 +70,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     vekora::QtClipboard clipboard;
-    vekora::RudoraServer(rt, clipboard, speaker).run();
+    vekora::RudoraServer rudora(rt, clipboard, speaker);
+    // A board that was killed sends no end request: without this watch rudora
+    // would go on taking whatever the user copies that begins with "@".
+    vekora::LifelineWatch boardWatch(lifeline, [&rudora] { rudora.boardGone(); });
+    rudora.run();
     // Returning destroys the application object, which on X11 hands the clipboard
     // text to a running clipboard manager.
     return 0;

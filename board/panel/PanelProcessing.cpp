@@ -1,5 +1,7 @@
 #include "board/panel/PanelProcessing.h"
 
+#include <utility>
+
 namespace vekora {
 namespace {
 
@@ -124,6 +126,7 @@ void PanelProcessing::入力処理1(const QString& caption) {
         text_.入力文章 += caption;
     }
     undoSnapshot();
+    if (std::exchange(sentenceEnded_, false)) call(hooks_.sentenceEnded);
 }
 
 void PanelProcessing::入力確定() {
@@ -178,6 +181,7 @@ void PanelProcessing::speak() {
 }
 
 void PanelProcessing::endSentence() {
+    sentenceEnded_ = true;
     wordLog_.文書out();
     text_.確定文章.clear();
     text_.入力文章.clear();

@@ -47,6 +47,9 @@ struct PanelHooks {
     std::function<void()> 画面設定;
     // Shows the main window again, in the window state the board builder set.
     std::function<void()> showMainWindow;
+    // A sentence was spoken or ended ("♪", "次", "前", "消"), after all the panel
+    // does: what was learned can be kept.
+    std::function<void()> sentenceEnded;
 };
 
 class PanelProcessing {
@@ -93,6 +96,7 @@ private:
     PanelHooks hooks_;
     TextLineView* textLine_ = nullptr;
     QHash<QString, std::function<void()>> rows_;
+    bool sentenceEnded_ = false;
 };
 
 }  // namespace vekora

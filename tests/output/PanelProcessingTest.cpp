@@ -76,6 +76,8 @@ protected:
         h.メニューb = [this] { calls << QStringLiteral("メニューb"); };
         h.画面設定 = [this] { calls << QStringLiteral("画面設定"); };
         h.showMainWindow = [this] { calls << QStringLiteral("show"); };
+        // Where in the call log each sentence end was told.
+        h.sentenceEnded = [this] { sentenceEnds.push_back(calls.size()); };
         return h;
     }
 
@@ -103,6 +105,7 @@ protected:
     std::vector<QStringList> chooserLists;
     std::deque<std::optional<int>> answers;
     QStringList learned;
+    std::vector<qsizetype> sentenceEnds;
     PanelProcessing panel{settings, text, cues, keys, wordLog, scenes, hooks()};
 };
 
@@ -234,6 +237,25 @@ TEST_F(PanelTest, SentenceEndingRows) {
     EXPECT_EQ(text.確定文章, "あめ" + Z);
     EXPECT_EQ(text.入力文章, QStringLiteral("ふ"));
     EXPECT_EQ(text.HistoryIndex, 2);
+}
+
+TEST_F(PanelTest, EachSentenceEndIsToldOnceAfterThePanelHasDoneEverything) {
+    const struct {
+        const char* caption;
+        bool ends;
+    } cases[] = {{"♪", true}, {"次", true}, {"消", true}, {"前", true},
+                 {"確", false}, {"区", false}, {"か", false}, {"声", false}, {"s1", false}, {"k1", false}};
+    for (const auto& c : cases) {
+        set("あめ" + Z, "ふる");
+        calls.clear();
+        sentenceEnds.clear();
+        pick({c.caption});
+        ASSERT_EQ(sentenceEnds.size(), c.ends ? 1u : 0u) << c.caption;
+        // After the speech was handed on and the chooser answered: a save never delays them.
+        if (c.ends) {
+            EXPECT_EQ(sentenceEnds[0], calls.size()) << c.caption;
+        }
+    }
 }
 
 TEST_F(PanelTest, RecallListsTheLastTenNewestFirstAndConfirmsThePick) {

@@ -219,6 +219,21 @@ TEST_F(Speech, ForegroundReadingWaitsEachIntervalAndClearsTheFileAtTheEnd) {
     EXPECT_EQ(text.読上ファイル, u""_qs);
 }
 
+TEST_F(Speech, ForegroundReadingStopsWhenTheSessionEnds) {
+    voiceFiles({u"あ.wav"_qs, u"い.wav"_qs, u"う.wav"_qs});
+    settings.VoiceInterval = 200;
+    settings.BackgroundProcessing = false;
+    auto s = make();
+    s->音声ファイル検索();
+    bool ending = false;
+    s->sessionEnding = [&] { return ending; };
+    text.読上文章 = u"あいうあいうあいう"_qs;  // about 1.8 s
+    rt.at(350, [&] { ending = true; });
+    s->発声処理1();
+    EXPECT_EQ(rt.nowMs(), 350);  // at once, not after the sentence
+    EXPECT_THAT(played(), ElementsAre(u"あ.wav"_qs, u"い.wav"_qs));
+}
+
 TEST_F(Speech, TheLongestIntervalStillEndsEachWait) {
     voiceFiles({u"あ.wav"_qs, u"い.wav"_qs});
     settings.VoiceInterval = std::numeric_limits<int>::max();  // about 25 days

@@ -112,6 +112,24 @@ TEST(RudoraServer, EndRequestInFrontOfAnUnreadOneLeavesItAsPlainText) {
     EXPECT_EQ(rt.nowMs(), 1500);
 }
 
+TEST(RudoraServer, WhenTheBoardIsGoneItSaysWhatItTookAndReadsNothingMore) {
+    VirtualRuntime rt;
+    test::MemoryClipboard clip;
+    TimedSpeaker speaker(rt);
+    RudoraServer server(rt, clip, speaker);
+    clip.content = u"@10@あいうえおかきくけこ@x"_qs;              // taken at 500, sounds until 1500
+    rt.at(700, [&] { clip.content = u"@2@さし@"_qs + clip.content; });  // taken at 1000, waits
+    rt.at(1100, [&] { server.boardGone(); });
+    // What the user copies now is theirs, even when it begins with "@".
+    rt.at(1200, [&] { clip.content = u"@tanaka 明日の件"_qs; });
+    server.run();
+    EXPECT_THAT(speaker.spoken, ElementsAre(u"あいうえおかきくけこ"_qs, u"さし"_qs));
+    EXPECT_EQ(clip.content, u"@tanaka 明日の件"_qs);
+    // It ended once the last text taken had been said.
+    EXPECT_GE(rt.nowMs(), 1700);
+    EXPECT_LT(rt.nowMs(), 1700 + RudoraServer::kSpeechCheckMs + 1);
+}
+
 TEST(RudoraServer, SpeakOnceReturnsWhenTheSpeechHasEnded) {
     VirtualRuntime rt;
     TimedSpeaker speaker(rt);

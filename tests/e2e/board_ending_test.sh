@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The board ended by the session instead of by "終" loses nothing the user taught it:
+# 1. kill (SIGTERM) while the candidate window waits, with a word learned by "確" and
+#    no sentence ended: the unload runs (settings and dictionary saved, rudora ended);
+#    started again, the board offers the word, and rudora speaks it when picked;
+# 2. kill -9 after a spoken sentence: the word learned in it was saved while the
+#    board ran, and rudora ends with the board;
+# 3. the X server goes away: the board saves before it ends.
+APPSRC=$1
+DATA=$(cd "$(dirname "$0")" && pwd)/data
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$APPSRC"
+
+# settings LINE=VALUE...: the default settings file with some lines replaced.
+settings() {
+  python3 - "$APP/sys/sysfile.ini" "$DATA/default-sysfile.ini" "$@" <<'PY'
+import sys
+out, default, *edits = sys.argv[1:]
+lines = open(default, 'rb').read().split(b'\r\n')
+for e in edits:
+    n, v = e.split('=', 1)
+    lines[int(n) - 1] = v.encode()
+open(out, 'wb').write(b'\r\n'.join(lines))
+PY
+}
+
+# The centre of panel COLUMN ROW on the 1280x1024 screen.
+panel() { e2e_click_at $((128 * $1 + 64)) $((270 + 137 * $2)); }
+# Row N (0-based) of the candidate window showing its five rows (row 0 of any list).
+candidate() { e2e_click_in_window 変換 30 $((10 + 20 * $1)); }
+# kana COLUMN ROW: picks the kana itself in the candidate window that its panel opens.
+kana() {
+  panel "$1" "$2"
+  e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window for panel $1,$2"
+  candidate 0
+  e2e_wait_for sh -c '! xdotool search --onlyvisible --name "^変換\$" >/dev/null' ||
+    e2e_fail "the candidate window stayed open"
+}
+
+# The rudora processes of this program folder.
+rudora_pids() {
+  local p
+  for p in /proc/[0-9]*; do
+    [[ $(readlink "$p/exe" 2>/dev/null) == "$APP/sys/rudora" ]] && echo "${p#/proc/}"
+  done
+  return 0
+}
+rudora_running() { [[ -n $(rudora_pids) ]]; }
+rudora_gone() { [[ -z $(rudora_pids) ]]; }
+
+user_has() { iconv -f CP932 -t UTF-8 "$APP/jisyo/user.txt" 2>/dev/null | tr -d '\r' | grep -qx "[0-9]*:$1"; }
+
+start_board() {
+  "$APP/vekora" >>"$E2E_TMP/vekora.log" 2>&1 &
+  V=$!
+  E2E_PIDS+=($V)
+  e2e_wait_for e2e_window Vekora || e2e_fail "the board did not appear"
+  e2e_wait_for rudora_running || e2e_fail "the board did not start rudora"
+}
+# end_board SIGNAL: sends it and waits for the board to end; STATUS is its exit status.
+end_board() {
+  local t0=$(date +%s%N)
+  kill -"$1" "$V"
+  e2e_wait_for sh -c "! kill -0 $V" || e2e_fail "the board did not end after SIG$1"
+  STATUS=0
+  wait "$V" 2>/dev/null || STATUS=$?
+  echo "SIG$1: the board ended after $((($(date +%s%N) - t0) / 1000000)) ms with status $STATUS" >&2
+}
+
+# Mouse mode, mouse buttons as switches, rudora as the voice, the user's words first.
+settings 2=6 10='#FALSE#' 15='10,2' 16='#FALSE#,2'
+
+# --- 1. SIGTERM while the candidate window waits; "かい" learned by "確" only.
+start_board
+kana 2 1                 # か
+kana 1 2                 # い
+panel 1 0                # 確: learns かい
+panel 2 1                # か again: the board is in the chooser when the signal comes
+e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window before the kill"
+rm -f "$APP/sys/sysfile.ini"
+end_board TERM
+[[ $STATUS == 0 ]] || e2e_fail "SIGTERM ended the board with status $STATUS, not through its unload"
+[[ -f $APP/sys/sysfile.ini ]] || e2e_fail "the settings were not saved"
+user_has かい || e2e_fail "the learned word is not in user.txt: $(iconv -f CP932 -t UTF-8 "$APP/jisyo/user.txt" 2>&1)"
+e2e_wait_for rudora_gone || e2e_fail "rudora outlived the board"
+
+# Started again the board offers the word: with the user's words first it is the
+# third row after か and が; picked and spoken, rudora says it.
+start_board
+panel 2 1
+e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window after the restart"
+candidate 2
+panel 0 0                # ♪
+e2e_wait_for grep -q "^speak: .*かい" "$E2E_TMP/vekora.log" || e2e_fail "かい was not offered after the restart"
+
+# --- 2. kill -9 after a spoken sentence that learned "かさ".
+kana 2 1                 # か
+kana 3 1                 # さ
+panel 0 0                # ♪: learns かさ and speaks
+e2e_wait_for grep -q "^speak: .*かさ" "$E2E_TMP/vekora.log" || e2e_fail "the sentence was not spoken"
+# Saved while the board runs (at once, or a few seconds after the previous save).
+e2e_wait_for user_has かさ || e2e_fail "the word of the sentence was not saved while the board ran"
+end_board KILL
+user_has かさ || e2e_fail "kill -9 lost the word of the last sentence"
+e2e_wait_for rudora_gone || e2e_fail "rudora outlived the board killed with -9"
+# What the user copies is theirs again, even when it begins with "@".
+echo -n "@tanaka 明日の件" | xclip -selection clipboard -i
+[[ $(xclip -o -selection clipboard) == "@tanaka 明日の件" ]] || e2e_fail "the clipboard was taken"
+
+# --- 3. The X server goes away, with "かき" learned by "確" only.
+start_board
+kana 2 1                 # か
+kana 2 2                 # き
+panel 1 0                # 確: learns かき
+panel 2 1
+e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window before the X server went"
+rm -f "$APP/sys/sysfile.ini"
+kill "${E2E_PIDS[0]}"    # Xvfb
+e2e_wait_for sh -c "! kill -0 $V" || e2e_fail "the board did not end without its X server"
+[[ -f $APP/sys/sysfile.ini ]] || e2e_fail "the settings were not saved when the display went"
+user_has かき || e2e_fail "the word learned was lost with the display"
+e2e_wait_for rudora_gone || e2e_fail "rudora outlived the display"
+echo "PASS board ending"

@@ -1,0 +1,3 @@
+vekora_add_gtest(session_end_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SessionEndTest.cpp
+  LIBS vekora_platform_session vekora_platform_lifeline Qt6::Core)
