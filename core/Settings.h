@@ -1,5 +1,8 @@
 #pragma once
-// The one record of user settings, stored as the 23-line settings file.
+// The one record of user settings: the 23-line settings file, and the
+// switch-access options kept beside it.
+#include "core/Options.h"
+
 #include <QString>
 #include <array>
 
@@ -43,6 +46,9 @@ struct Settings {
                                             QStringLiteral("ことば４"), QStringLiteral("ことば５")};
     bool WordLog = true;
     bool DoubleClickControl = true;
+
+    // Stored in vekora.ini beside the settings file.
+    Options options;
 
     // Not stored: always the fixed keyboard layout.
     QString KeyboardLayout = KeyboardLayoutText;
