@@ -341,8 +341,8 @@ struct Voice {
 
     explicit Voice(Harness& harness) : h(harness) {
         audio.rt = &h.rt;
-        for (const QString& k : {"あ", "か", "さ", "た", "な", "は", "ま", "や", "ら", "い", "う", "え", "み", "ぎ"})
-            h.dir.write(QStringLiteral("koe/zirvo/") + k + ".wav", "RIFF");
+        for (const char* k : {"あ", "か", "さ", "た", "な", "は", "ま", "や", "ら", "い", "う", "え", "み", "ぎ"})
+            h.dir.write(QStringLiteral("koe/zirvo/") + QString::fromUtf8(k) + ".wav", "RIFF");
         speech = std::make_unique<SpeechOutput>(h.rt, h.settings, h.text, audio, clipboard, status, h.dir.file("koe"));
         speech->音声ファイル検索();
         speech->Timer1().setEnabled(false);  // only the prompts speak here
