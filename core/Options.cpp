@@ -13,18 +13,18 @@ namespace vekora {
 
 namespace {
 
-#define VEKORA_OPTION_SPEC(name, kind, lo, hi, def, caption) \
-    OptionSpec{#name, OptionKind::kind, lo, hi, def, caption, &Options::name},
-constexpr std::array kTable{VEKORA_OPTIONS(VEKORA_OPTION_SPEC)};
-#undef VEKORA_OPTION_SPEC
+#define VEKORA_OPTION_ENTRY(name, kind, lo, hi, def, caption) \
+    OptionEntry{#name, OptionKind::kind, lo, hi, def, caption, &Options::name},
+constexpr std::array kTable{VEKORA_OPTIONS(VEKORA_OPTION_ENTRY)};
+#undef VEKORA_OPTION_ENTRY
 
-const OptionSpec* findSpec(QStringView name) {
-    for (const OptionSpec& s : kTable)
+const OptionEntry* findEntry(QStringView name) {
+    for (const OptionEntry& s : kTable)
         if (name == QLatin1String(s.name)) return &s;
     return nullptr;
 }
 
-std::optional<int> readValue(const OptionSpec& s, const QString& text) {
+std::optional<int> readValue(const OptionEntry& s, const QString& text) {
     if (s.kind == OptionKind::Flag) {
         if (text == QLatin1String("true")) return 1;
         if (text == QLatin1String("false")) return 0;
@@ -36,16 +36,16 @@ std::optional<int> readValue(const OptionSpec& s, const QString& text) {
     return v;
 }
 
-QString valueText(const OptionSpec& s, int v) {
+QString valueText(const OptionEntry& s, int v) {
     if (s.kind == OptionKind::Flag) return v ? QStringLiteral("true") : QStringLiteral("false");
     return QString::number(v);
 }
 
 // The option a line sets, and its value text.
-const OptionSpec* splitLine(const QString& line, QString& value) {
+const OptionEntry* splitLine(const QString& line, QString& value) {
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) return nullptr;
-    const OptionSpec* s = findSpec(QStringView(line).left(eq).trimmed());
+    const OptionEntry* s = findEntry(QStringView(line).left(eq).trimmed());
     if (s) value = line.mid(eq + 1).trimmed();
     return s;
 }
@@ -60,13 +60,13 @@ QStringList linesOf(const QByteArray& utf8) {
 
 }  // namespace
 
-std::span<const OptionSpec> optionTable() { return kTable; }
+std::span<const OptionEntry> optionTable() { return kTable; }
 
 OptionsParse parseOptions(const QByteArray& utf8) {
     OptionsParse r;
     for (const QString& line : linesOf(utf8)) {
         QString value;
-        const OptionSpec* s = splitLine(line, value);
+        const OptionEntry* s = splitLine(line, value);
         if (!s) {
             r.unknownLines << line;
             continue;
@@ -85,7 +85,7 @@ QByteArray formatOptions(const Options& o, const QByteArray& previous) {
     std::array<bool, kTable.size()> written{};
     for (const QString& line : linesOf(previous)) {
         QString value;
-        const OptionSpec* s = splitLine(line, value);
+        const OptionEntry* s = splitLine(line, value);
         if (!s) {
             out << line;
             continue;

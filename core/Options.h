@@ -35,7 +35,7 @@ struct Options {
     bool operator==(const Options&) const = default;
 };
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     OptionKind kind;
     int minimum;
@@ -45,7 +45,7 @@ struct OptionSpec {
     int Options::*field;
 };
 
-std::span<const OptionSpec> optionTable();
+std::span<const OptionEntry> optionTable();
 
 // Reads vekora.ini's text. Every problem (a value out of range or unreadable)
 // leaves that option at its default and adds one line to `problems`. Lines

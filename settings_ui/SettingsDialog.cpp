@@ -381,7 +381,7 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
     frame->setObjectName(QStringLiteral("OptionsFrame"));
     auto* grid = new QGridLayout(frame);
     int row = 0;
-    for (const OptionSpec& o : optionTable()) {
+    for (const OptionEntry& o : optionTable()) {
         const QString caption = QString::fromUtf8(o.caption);
         QWidget* control = nullptr;
         if (o.kind == OptionKind::Flag) {
@@ -451,7 +451,7 @@ void SettingsDialog::pull() {
     s.Option3 = option3_->checkedId();
     for (size_t i = 0; i < 5; ++i) s.Text6[i] = text6_[i]->text();
     for (size_t i = 0; i < optionControls_.size(); ++i) {
-        const OptionSpec& o = optionTable()[i];
+        const OptionEntry& o = optionTable()[i];
         if (auto* c = qobject_cast<QCheckBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = isChecked(c) ? 1 : 0;
         if (auto* n = qobject_cast<QSpinBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = n->value();
     }

@@ -213,7 +213,7 @@ void SettingsScreen::パラメータ更新() {
     settings_.CandidateLimit = readLong(state.Text5);
     settings_.FeedbackSound = state.Option3 >= 0 ? state.Option3 : 0;
     for (size_t i = 0; i < 5; ++i) settings_.QuickKeywords[i] = state.Text6[i];
-    for (const OptionSpec& o : optionTable())
+    for (const OptionEntry& o : optionTable())
         settings_.options.*(o.field) = std::clamp(state.SwitchOptions.*(o.field), o.minimum, o.maximum);
 }
 

@@ -27,7 +27,7 @@ Options everyOptionSet() {
 
 TEST(OptionsFile, TableDefaultsAreTheRecordsDefaultsAndInsideTheirRanges) {
     const Options d;
-    for (const OptionSpec& s : optionTable()) {
+    for (const OptionEntry& s : optionTable()) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(d.*(s.field), s.defaultValue);
         EXPECT_LE(s.minimum, s.defaultValue);
