@@ -31,6 +31,8 @@ public:
     virtual void setPanelColor(int i, const Rgb& back) = 0;
     // kind 's' or 'k', n 1..5; no rectangle hides the picture.
     virtual void setPicture(QChar kind, int n, const std::optional<TwipRect>& r) = 0;
+    // A notice over the board while scanning is paused after its passes without a press.
+    virtual void showScanPaused(bool paused) = 0;
     // The off-screen text box used by the input-method probe.
     virtual void parkText2() = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "switches/SwitchPolling.h"
 
+#include <algorithm>
+
 namespace vekora {
 
 namespace {
@@ -11,12 +13,23 @@ bool keyboardModes(const Settings& s) { return s.VoiceOutput == 3 || s.VoiceOutp
 // Where the window opens: below the text line, towards the middle of the board.
 constexpr double kDesignLeft = 7755;
 constexpr double kDesignTop = 4320;
+// What auditory scanning says for a button: words the voice sets have kana for.
+QString spokenName(const QString& caption) {
+    if (caption == QStringLiteral("→")) return QStringLiteral("みぎ");
+    if (caption == QStringLiteral("↓")) return QStringLiteral("した");
+    if (caption == QStringLiteral("決")) return QStringLiteral("けってい");
+    if (caption == QStringLiteral("戻")) return QStringLiteral("もどる");
+    return caption;
+}
 }  // namespace
 
 RemoteControl::RemoteControl(Runtime& rt, const Settings& settings, Cues& cues, SwitchPolling& switches, RemoteView& view)
     : rt_(rt), settings_(settings), cues_(cues), switches_(switches), view_(view), timer1_(rt.createTimer()),
-      timer2_(rt.createTimer()) {
-    timer1_->setOnTick([this] { timer1Step(); });
+      timer2_(rt.createTimer()), pacing_(settings) {
+    timer1_->setOnTick([this] {
+        if (pacing_.holdTick(*timer1_)) return;
+        timer1Step();
+    });
     timer2_->setOnTick([this] { timer2Step(); });
 }
 
@@ -64,8 +77,10 @@ QString RemoteControl::入力1(const std::function<BoardPlacement()>& cursorPane
     RemoteLastIndex = 3;
     setCaptions(kLoadCaptions);
     const int mode = settings_.OperationMode;
+    paused_ = false;
+    pacing_.startScan();
     if (mode == 1) {
-        timer1_->setInterval(scanStepMs(settings_));
+        timer1_->setInterval(withExtraMs(scanStepMs(settings_), pacing_.firstStepExtra()));
         timer1_->setEnabled(true);
         timer2_->setEnabled(false);
         setCaptions(kScanCaptions);
@@ -80,6 +95,7 @@ QString RemoteControl::入力1(const std::function<BoardPlacement()>& cursorPane
     }
     paintAll(settings_.color(6));
     view_.setButtonColor(RemoteIndex, settings_.color(8));
+    if (mode >= 1 && mode <= 3) speakLit();
 
     switches_.PollSwitches();
     while (!me_r) {
@@ -87,8 +103,13 @@ QString RemoteControl::入力1(const std::function<BoardPlacement()>& cursorPane
         if (me_r) break;
         switches_.PollSwitches();
         const bool any = switches_.Switch1Pressed || switches_.Switch2Pressed;
+        if (paused_) {
+            if (any) resume();
+            continue;
+        }
         if (mode == 1) {
             if (any) {
+                pacing_.startScan();
                 if (RemoteLit) break;
                 // In the dark gap: the button that just went dark lights again for a full period.
                 cues_.ListStepCue(QString());
@@ -102,6 +123,7 @@ QString RemoteControl::入力1(const std::function<BoardPlacement()>& cursorPane
                 paintAll(settings_.color(6));
                 if (++RemoteIndex > RemoteLastIndex) RemoteIndex = 0;
                 view_.setButtonColor(RemoteIndex, settings_.color(8));
+                speakLit();
             }
         }
     }
@@ -125,16 +147,40 @@ void RemoteControl::timer1Step() {
         timer1_->setEnabled(false);
         paintAll(settings_.color(6));
         RemoteLit = false;
+        // A pass is the four buttons lit once each; after the last one the scan pauses, all dark.
+        if (pacing_.stepTaken(4)) {
+            timer2_->setEnabled(false);
+            paused_ = true;
+        }
     }
 }
 
 void RemoteControl::timer2Step() {
     timer2_->setEnabled(false);
+    timer1_->setInterval(scanStepMs(settings_));
     timer1_->setEnabled(true);
     if (++RemoteIndex > RemoteLastIndex) RemoteIndex = 0;
     paintAll(settings_.color(6));
     view_.setButtonColor(RemoteIndex, settings_.color(8));
     RemoteLit = true;
+    speakLit();
+}
+
+void RemoteControl::resume() {
+    // The press only wakes the scan; it starts again on the first button.
+    paused_ = false;
+    pacing_.startScan();
+    RemoteIndex = 0;
+    paintAll(settings_.color(6));
+    view_.setButtonColor(RemoteIndex, settings_.color(8));
+    RemoteLit = true;
+    timer1_->setInterval(withExtraMs(scanStepMs(settings_), pacing_.firstStepExtra()));
+    timer1_->setEnabled(true);
+    speakLit();
+}
+
+void RemoteControl::speakLit() {
+    pacing_.lit(PromptLevel::Windows, spokenName(captions_[static_cast<size_t>(std::clamp(RemoteIndex, 0, 3))]));
 }
 
 void RemoteControl::画面位置調整(const BoardPlacement& p) {

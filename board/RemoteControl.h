@@ -3,6 +3,7 @@
 // switches scan and pick; 入力1 waits for one pick and returns its caption.
 #include "core/Cues.h"
 #include "core/Runtime.h"
+#include "core/ScanPacing.h"
 #include "core/Settings.h"
 #include "core/Twips.h"
 
@@ -50,12 +51,17 @@ public:
     RuntimeTimer& Timer1() { return *timer1_; }
     RuntimeTimer& Timer2() { return *timer2_; }
     const std::array<QString, 4>& captions() const { return captions_; }
+    ScanPacing& pacing() { return pacing_; }
+    // True while mode 1's scan is paused after its passes without a press.
+    bool paused() const { return paused_; }
 
 private:
     void timer1Step();
     void timer2Step();
     void paintAll(const Rgb& c);
     void setCaptions(const std::array<QString, 4>& c);
+    void speakLit();
+    void resume();
 
     Runtime& rt_;
     const Settings& settings_;
@@ -65,6 +71,8 @@ private:
     std::unique_ptr<RuntimeTimer> timer1_, timer2_;
     std::array<QString, 4> captions_;
     bool loaded_ = false;
+    bool paused_ = false;
+    ScanPacing pacing_;
 };
 
 }  // namespace vekora

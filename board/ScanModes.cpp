@@ -2,6 +2,8 @@
 
 #include "switches/SwitchPolling.h"
 
+#include <algorithm>
+
 namespace vekora {
 
 namespace {
@@ -9,8 +11,10 @@ const QString kEnd = QStringLiteral("終");
 }
 
 ScanModes::ScanModes(MainScreen& fm, RemoteControl& frm, SwitchPolling& switches, Cues& cues, PanelActions& panels)
-    : fm_(fm), frm_(frm), switches_(switches), cues_(cues), panels_(panels), rt_(fm.runtime()), settings_(fm.settings()) {
+    : fm_(fm), frm_(frm), switches_(switches), cues_(cues), panels_(panels), rt_(fm.runtime()), settings_(fm.settings()),
+      pacing_(fm.settings()) {
     fm_.Timer2().setOnTick([this] {
+        if (pacing_.holdTick(fm_.Timer2())) return;
         fm_.Timer2().setInterval(scanStepMs(settings_));
         ScanTick = true;
     });
@@ -35,10 +39,10 @@ void ScanModes::runRoutine() {
     }
 }
 
-void ScanModes::Sub_Timer2ReSet() {
+void ScanModes::Sub_Timer2ReSet(int extraMs) {
     RuntimeTimer& t = fm_.Timer2();
     t.setEnabled(false);
-    t.setInterval(firstScanStepMs(settings_));
+    t.setInterval(withExtraMs(firstScanStepMs(settings_), extraMs));
     ScanTick = false;
     t.setEnabled(true);
 }
@@ -51,6 +55,28 @@ void ScanModes::stopScanTimer() {
 bool ScanModes::anyPressed() {
     switches_.PollSwitches();
     return switches_.Switch1Pressed || switches_.Switch2Pressed;
+}
+
+bool ScanModes::pauseScan() {
+    stopScanTimer();
+    fm_.paintAllNormal();
+    fm_.view().showScanPaused(true);
+    bool resumed = false;
+    while (!fm_.me_r) {
+        rt_.yield();
+        if (anyPressed()) {
+            resumed = true;
+            break;
+        }
+    }
+    fm_.view().showScanPaused(false);
+    return resumed;
+}
+
+QString ScanModes::columnName(int column) const {
+    QString name = fm_.caption(6 * column + 1);
+    if (name == QStringLiteral("ゆ")) name = QStringLiteral("や");
+    return name;
 }
 
 bool ScanModes::pick() {
@@ -74,10 +100,12 @@ void ScanModes::入力補助メイン() {
             cues_.StepCue(QString());
             fm_.normalPanel(current());
             stepRight();
+            pacing_.lit(PromptLevel::Board, fm_.caption(current()));
         } else if (button == QStringLiteral("↓")) {
             cues_.StepCue(QString());
             fm_.normalPanel(current());
             stepDown();
+            pacing_.lit(PromptLevel::Board, fm_.caption(current()));
         } else if (button == QStringLiteral("決")) {
             cues_.SelectCue(QString());
             if (fm_.caption(current()) == kEnd) return;
@@ -110,9 +138,11 @@ void ScanModes::入力補助2d() {
         if (switches_.SwitchGesture == 1) {
             cues_.StepCue(QString());
             stepDown();
+            pacing_.lit(PromptLevel::Board, fm_.caption(current()));
         } else if (switches_.SwitchGesture == 2) {
             cues_.StepCue(QString());
             stepRight();
+            pacing_.lit(PromptLevel::Board, fm_.caption(current()));
         } else {
             fm_.highlightPanel(current());
             cues_.SelectCue(QString());
@@ -124,14 +154,25 @@ void ScanModes::入力補助2d() {
 void ScanModes::入力補助1rds() {
     panels_.clearTexts();
     panels_.テキスト表示();
+    // After ScanLoopsBeforePause passes without a press the scan pauses; the
+    // press that resumes it starts again from the top-left panel.
+    auto pauseAndRestart = [this] {
+        if (!pauseScan()) return false;
+        fm_.座標x = 0;
+        fm_.座標y = 0;
+        return true;
+    };
     while (!fm_.me_r) {
-        Sub_Timer2ReSet();
+        Sub_Timer2ReSet(pacing_.firstStepExtra());
         for (int i = 0; i < 60; ++i) {
             if (i / 6 == fm_.座標x)
                 fm_.highlightPanel(i);
             else
                 fm_.normalPanel(i);
         }
+        pacing_.lit(PromptLevel::Board, columnName(fm_.座標x));
+        pacing_.startScan();
+        bool restart = false;
         // Column scan.
         for (;;) {
             rt_.yield();
@@ -140,20 +181,27 @@ void ScanModes::入力補助1rds() {
                 for (int r = 0; r < 6; ++r) fm_.normalPanel(6 * fm_.座標x + r);
                 stepRight();
                 for (int r = 0; r < 6; ++r) fm_.highlightPanel(6 * fm_.座標x + r);
-                QString name = fm_.caption(6 * fm_.座標x + 1);
                 // The column is named by its first kana.
-                if (name == QStringLiteral("ゆ")) name = QStringLiteral("や");
-                cues_.StepCue(name);
+                cues_.StepCue(columnName(fm_.座標x));
+                pacing_.lit(PromptLevel::Board, columnName(fm_.座標x));
+                if (pacing_.stepTaken(10)) {
+                    if (!pauseAndRestart()) return;
+                    restart = true;
+                    break;
+                }
             }
             if (anyPressed()) break;
             if (fm_.me_r) return;
         }
+        if (restart) continue;
         for (int r = 0; r < 6; ++r) fm_.normalPanel(6 * fm_.座標x + r);
         cues_.StageCue(QString());
-        Sub_Timer2ReSet();
+        Sub_Timer2ReSet(pacing_.firstStepExtra());
         for (int i = 0; i < 60; ++i)
             if (i / 6 != fm_.座標x) fm_.dimPanel(i);
         fm_.highlightPanel(current());
+        pacing_.lit(PromptLevel::Board, fm_.caption(current()));
+        pacing_.startScan();
         // Row scan.
         for (;;) {
             rt_.yield();
@@ -163,10 +211,17 @@ void ScanModes::入力補助1rds() {
                 stepDown();
                 fm_.highlightPanel(current());
                 cues_.StepCue(fm_.caption(current()));
+                pacing_.lit(PromptLevel::Board, fm_.caption(current()));
+                if (pacing_.stepTaken(6)) {
+                    if (!pauseAndRestart()) return;
+                    restart = true;
+                    break;
+                }
             }
             if (anyPressed()) break;
             if (fm_.me_r) return;
         }
+        if (restart) continue;
         for (int i = 0; i < 60; ++i) fm_.dimPanel(i);
         fm_.normalPanel(current());
         cues_.SelectCue(QString());
@@ -229,40 +284,59 @@ void ScanModes::入力補助2分割選択用表示(int Mmax, int Mmin, int Mmax2
 void ScanModes::入力補助2分割選択() {
     panels_.clearTexts();
     panels_.テキスト表示();
-    // Shows one half until the scan tick or a press; -1 when the screen closes.
-    auto offer = [this](int Mmax, int Mmin, int Mmax2, int Mmin2) -> int {
+    // The first caption of a half, which names it when it is spoken.
+    auto halfName = [this](int from, int to) {
+        for (int i = std::max(from, 0); i <= std::min(to, 59); ++i)
+            if (!fm_.caption(i).trimmed().isEmpty() && fm_.caption(i) != QStringLiteral("　")) return fm_.caption(i);
+        return QString();
+    };
+    // Shows one half until the scan tick or a press; -1 when the screen closes,
+    // 2 when the scan paused after its passes without a press and was resumed.
+    auto offer = [&](int Mmax, int Mmin, int Mmax2, int Mmin2, bool first) -> int {
         cues_.StepCue(QString());
-        Sub_Timer2ReSet();
+        Sub_Timer2ReSet(first ? pacing_.firstStepExtra() : 0);
         入力補助2分割選択用表示(Mmax, Mmin, Mmax2, Mmin2);
+        pacing_.lit(PromptLevel::Board, halfName(Mmin, Mmax));
         for (;;) {
             rt_.yield();
             if (anyPressed()) return 1;
             if (fm_.me_r) return -1;
-            if (ScanTick) return 0;
+            if (ScanTick) {
+                // Two halves make one pass.
+                if (pacing_.stepTaken(2)) return pauseScan() ? 2 : -1;
+                return 0;
+            }
         }
     };
     while (!fm_.me_r) {
         Sub_Timer2ReSet();
+        pacing_.startScan();
         int base = -4;
         int L = 5;
-        while (L >= 0) {
+        bool restart = false;
+        while (L >= 0 && !restart) {
             if (L > 5) L = 5;
             if (L == 2 && base == 0) L = 3;
             const int size = 1 << (L + 1);
             const int half = 1 << L;
             const int s = ((base + 4) / size) * size - 4;
             int chosen = 0;  // 1 first half, 2 second half
-            for (int pass = 0; pass < 2 && !chosen; ++pass) {
-                int r = offer(s + half - 1, s, s + size - 1, s);
+            for (int pass = 0; pass < 2 && !chosen && !restart; ++pass) {
+                int r = offer(s + half - 1, s, s + size - 1, s, pass == 0);
                 if (r < 0) return;
-                if (r > 0) {
+                if (r == 2) restart = true;
+                if (r == 1) {
                     chosen = 1;
                     break;
                 }
-                r = offer(s + size - 1, s + half, s + size - 1, s);
+                if (restart) break;
+                r = offer(s + size - 1, s + half, s + size - 1, s, false);
                 if (r < 0) return;
-                if (r > 0) chosen = 2;
+                if (r == 2) restart = true;
+                if (r == 1) chosen = 2;
             }
+            if (restart) break;
+            if (chosen) pacing_.startScan();
             int newBase = s;
             if (chosen == 2) newBase = s + half;
             if (!chosen) L += 2;
@@ -274,6 +348,7 @@ void ScanModes::入力補助2分割選択() {
                 L -= 1;
             }
         }
+        if (restart) continue;
         cues_.SelectCue(QString());
         fm_.座標x = base / 6;
         fm_.座標y = base % 6;

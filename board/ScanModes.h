@@ -3,6 +3,7 @@
 // move the highlight over the board and pick a panel.
 #include "board/MainScreen.h"
 #include "board/RemoteControl.h"
+#include "core/ScanPacing.h"
 
 #include <functional>
 
@@ -32,13 +33,15 @@ public:
     void 入力補助マウス();
     void 入力補助2分割選択();
     void 入力補助2分割選択用表示(int Mmax, int Mmin, int Mmax2, int Mmin2);
-    void Sub_Timer2ReSet();
+    // extraMs lengthens only the first step after the restart (FirstStepExtra).
+    void Sub_Timer2ReSet(int extraMs = 0);
 
     // Mouse handlers of the main screen (mode 6 only).
     void panelClicked(int i);
     void pictureClicked(QChar kind, int n);
 
     bool ScanTick = false;
+    ScanPacing& pacing() { return pacing_; }
     // Called before the remote window is first used in a load (it may have been closed by "Ｍ").
     std::function<void()> ensureRemoteLoaded;
 
@@ -50,6 +53,10 @@ private:
     // Picks the highlighted panel; false when it is "終" (the routine ends).
     bool pick();
     bool anyPressed();
+    // Stops the scan and shows it paused until the next press; false when the screen closes meanwhile.
+    bool pauseScan();
+    // The name a column is spoken and cued by: its first kana.
+    QString columnName(int column) const;
 
     MainScreen& fm_;
     RemoteControl& frm_;
@@ -58,6 +65,7 @@ private:
     PanelActions& panels_;
     Runtime& rt_;
     Settings& settings_;
+    ScanPacing pacing_;
 };
 
 }  // namespace vekora

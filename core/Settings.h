@@ -1,5 +1,8 @@
 #pragma once
-// The one record of user settings, stored as the 23-line settings file.
+// The one record of user settings: the 23-line settings file, and the
+// switch-access options kept beside it.
+#include "core/Options.h"
+
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -47,6 +50,9 @@ struct Settings {
     bool WordLog = true;
     bool DoubleClickControl = true;
 
+    // Stored in vekora.ini beside the settings file.
+    Options options;
+
     // Not stored: always the fixed keyboard layout.
     QString KeyboardLayout = KeyboardLayoutText;
 
@@ -75,6 +81,10 @@ inline int scanStepMs(const Settings& s) { return std::max(s.ScanInterval, kMinS
 inline int firstScanStepMs(const Settings& s) {
     const std::int64_t step = scanStepMs(s);
     return static_cast<int>(std::min<std::int64_t>(s.PauseOnAxisChange ? 2 * step : step, std::numeric_limits<int>::max()));
+}
+// A step lengthened by extra time (the first step of a scan), held to the range of an int.
+inline int withExtraMs(int stepMs, int extraMs) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{stepMs} + extraMs, std::numeric_limits<int>::max()));
 }
 // The interval of the voice's background timer: VoiceInterval, at least the floor.
 inline int voiceTimerMs(const Settings& s) { return std::max(s.VoiceInterval, kMinVoiceStepMs); }

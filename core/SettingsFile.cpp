@@ -252,6 +252,7 @@ SettingsLoadResult SettingsFile::load(Settings& s) {
     } else {
         r = parseSettings(*bytes, s);
     }
+    s.options = OptionsFile(optionsPathFor(path_)).load();
     for (int i = 0; i < r.jingles; ++i)
         if (jingle_) jingle_();
     return r;
@@ -263,7 +264,7 @@ bool SettingsFile::save(const Settings& s) {
         std::fprintf(stderr, "vekora: settings not saved to %s: %s\n", qPrintable(path_), qPrintable(*err));
         return false;
     }
-    return true;
+    return OptionsFile(optionsPathFor(path_)).save(s.options);
 }
 
 }  // namespace vekora

@@ -16,9 +16,19 @@ constexpr double kTwipsPerCharPoint = 21.52;
 CandidateWindow::CandidateWindow(Runtime& rt, const Settings& settings, Cues& cues, SwitchPolling& switches,
                                  CandidateView& view, std::function<BoardPlacement()> placement)
     : rt_(rt), settings_(settings), cues_(cues), switches_(switches), view_(view), placement_(std::move(placement)),
-      timer1_(rt.createTimer()) {
+      timer1_(rt.createTimer()), pacing_(settings) {
     timer1_->setEnabled(false);
-    timer1_->setOnTick([this] { ScanStep(); });
+    timer1_->setOnTick([this] {
+        if (pacing_.holdTick(*timer1_)) return;
+        ScanStep();
+        // A pass is every candidate lit once; then the scan pauses with no row lit.
+        const int mode = settings_.OperationMode;
+        if ((mode == 1 || mode == 5 || mode == 7) && pacing_.stepTaken(p変換項目数)) {
+            timer1_->setEnabled(false);
+            paused_ = true;
+            for (int r = 0; r < kMaxVisibleRows; ++r) view_.setRowColors(r, settings_.color(kPanel), settings_.color(kText));
+        }
+    });
 }
 
 CandidateWindow::~CandidateWindow() = default;
@@ -100,6 +110,14 @@ void CandidateWindow::ScanStep() {
     if (p変換項目カウンタ >= p変換項目数) p変換項目カウンタ = 0;
     項目表示();
     cues_.ListStepCue(CandidateList[static_cast<size_t>(std::clamp(p変換項目カウンタ, 0, kListSize - 1))]);
+    pacing_.lit(PromptLevel::Windows, CandidateList[static_cast<size_t>(std::clamp(p変換項目カウンタ, 0, kListSize - 1))]);
+}
+
+void CandidateWindow::startAutoScan() {
+    timer1_->setEnabled(false);
+    timer1_->setInterval(withExtraMs(firstScanStepMs(settings_), pacing_.firstStepExtra()));
+    timer1_->setEnabled(true);
+    pacing_.startScan();
 }
 
 void CandidateWindow::ParkOffScreen() {
@@ -125,14 +143,13 @@ bool CandidateWindow::変換選択(int& index) {
     p変換項目カウンタ = 0;
     cues_.ListStepCue(CandidateList[0]);
     項目表示();
+    pacing_.lit(PromptLevel::Windows, CandidateList[0]);
 
     timer1_->setEnabled(false);
+    paused_ = false;
     const int mode = settings_.OperationMode;
     const bool autoScan = mode == 1 || mode == 5 || mode == 7;
-    if (autoScan) {
-        timer1_->setInterval(firstScanStepMs(settings_));
-        timer1_->setEnabled(true);
-    }
+    if (autoScan) startAutoScan();
 
     画面位置調整();
     if (!keyboardOutput()) view_.showWindow();
@@ -148,10 +165,20 @@ bool CandidateWindow::変換選択(int& index) {
         switches_.PollSwitches();
         if (me_r) {
             waiting_ = false;
+            paused_ = false;
             timer1_->setEnabled(false);
             return false;
         }
-        if (autoScan) {
+        if (autoScan && paused_) {
+            // The press only wakes the scan; it starts again on the first candidate.
+            if (switches_.Switch1Pressed || switches_.Switch2Pressed) {
+                paused_ = false;
+                p変換項目カウンタ = 0;
+                項目表示();
+                pacing_.lit(PromptLevel::Windows, CandidateList[0]);
+                startAutoScan();
+            }
+        } else if (autoScan) {
             picked = switches_.Switch1Pressed || switches_.Switch2Pressed;
         } else if (mode == 2 || mode == 3 || mode == 4) {
             if (switches_.Switch1Pressed) picked = true;

@@ -4,6 +4,7 @@
 // widget only draws what it is told and forwards mouse presses.
 #include "core/Cues.h"
 #include "core/Runtime.h"
+#include "core/ScanPacing.h"
 #include "core/Settings.h"
 #include "core/Twips.h"
 #include "switches/SwitchPolling.h"
@@ -82,10 +83,14 @@ public:
     int VisibleRows() const { return visibleRows_; }
     const TwipRect& windowRect() const { return window_; }
     bool waiting() const { return waiting_; }
+    ScanPacing& pacing() { return pacing_; }
+    // True while the automatic scan is paused after its passes without a press.
+    bool paused() const { return paused_; }
 
 private:
     bool keyboardOutput() const { return settings_.VoiceOutput == 3 || settings_.VoiceOutput == 4; }
     void applyWindowGeometry();
+    void startAutoScan();
 
     Runtime& rt_;
     const Settings& settings_;
@@ -100,6 +105,8 @@ private:
     bool mouseMoved_ = false;
     bool mouseChosen_ = false;
     bool waiting_ = false;
+    bool paused_ = false;
+    ScanPacing pacing_;
     double rowFontPoints_ = 12;
     double rowHeight_ = 400;
     TwipRect window_{0, 0, 1600, 600};

@@ -17,6 +17,7 @@
 #include "core/TextState.h"
 #include "output/FeedbackSounds.h"
 #include "output/Scenes.h"
+#include "output/ScanVoice.h"
 #include "output/SpeechOutput.h"
 #include "output/WordLog.h"
 #include "platform/QtClipboard.h"
@@ -95,7 +96,11 @@ public:
           panels_(settings_, text_, cues_, keyboard_.keys(), wordLog_, scenes_, panelHooks()),
           frm_(rt_, settings_, cues_, switches_, frmView_),
           fm_(rt_, settings_, settingsFile_, cues_, switches_, text_, window_, duties_, *this, NextScreen),
-          modes_(fm_, frm_, switches_, cues_, *this) {
+          modes_(fm_, frm_, switches_, cues_, *this),
+          scanVoice_(rt_, settings_, text_, audio_, speech_, clipboard_) {
+        modes_.pacing().setPrompts(&scanVoice_);
+        frm_.pacing().setPrompts(&scanVoice_);
+        f2_.pacing().setPrompts(&scanVoice_);
         cues_.set発声処理3([this](QString& t) { speech_.発声処理3(t); });
         f2view_.setChooser(&f2_);
         keyboard_.setWindows(&window_, &f2view_, &frmView_, window_.text2());
@@ -273,6 +278,7 @@ private:
     RemoteControl frm_;
     MainScreen fm_;
     ScanModes modes_;
+    ScanVoice scanVoice_;
     bool subWindowsLoaded_ = false;
 };
 

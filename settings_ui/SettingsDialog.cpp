@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,10 +113,20 @@ void SettingsDialog::build() {
         stripGrid->addWidget(b, i / 3, i % 3);
         tabs_[static_cast<size_t>(i)] = b;
     }
+    // The switch-access options: a page of their own under the nine tabs.
+    optionsTab_ = new QToolButton(strip);
+    optionsTab_->setObjectName(QStringLiteral("OptionsPage"));
+    optionsTab_->setText(T::OptionsPage);
+    optionsTab_->setCheckable(true);
+    optionsTab_->setAutoExclusive(true);
+    optionsTab_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(optionsTab_, &QToolButton::clicked, this, [this] { act([this] { screen_.selectOptionsPage(); }); });
+    stripGrid->addWidget(optionsTab_, 3, 0, 1, 3);
     top->addWidget(strip);
 
     frames_ = new QStackedWidget(this);
     for (int i = 0; i <= 9; ++i) frames_->addWidget(buildFrame(i));
+    frames_->addWidget(buildOptionsFrame());
     top->addWidget(frames_);
 
     auto* buttons = new QHBoxLayout;
@@ -364,6 +375,40 @@ QGroupBox* SettingsDialog::buildFrame(int tab) {
     return frame;
 }
 
+QGroupBox* SettingsDialog::buildOptionsFrame() {
+    auto* frame = new QGroupBox(T::OptionsPage);
+    frame->setObjectName(QStringLiteral("OptionsFrame"));
+    auto* grid = new QGridLayout(frame);
+    int row = 0;
+    for (const OptionEntry& o : optionTable()) {
+        const QString caption = QString::fromUtf8(o.caption);
+        QWidget* control = nullptr;
+        if (o.kind == OptionKind::Flag) {
+            control = new QCheckBox(caption, frame);
+            grid->addWidget(control, row, 0, 1, 2);
+        } else {
+            auto* spin = new QSpinBox(frame);
+            spin->setRange(o.minimum, o.maximum);
+            if (o.kind == OptionKind::Millis) {
+                spin->setSuffix(QStringLiteral(" ms"));
+                spin->setSingleStep(50);
+            }
+            auto* label = new QLabel(caption, frame);
+            label->setWordWrap(true);
+            label->setBuddy(spin);
+            grid->addWidget(label, row, 0);
+            grid->addWidget(spin, row, 1);
+            control = spin;
+        }
+        control->setObjectName(QLatin1String(o.name));
+        optionControls_.push_back(control);
+        ++row;
+    }
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(0, 1);
+    return frame;
+}
+
 void SettingsDialog::loadScreen() {
     screen_.load();
     push();
@@ -404,13 +449,19 @@ void SettingsDialog::pull() {
     s.Text5 = text5_->text();
     s.Option3 = option3_->checkedId();
     for (size_t i = 0; i < 5; ++i) s.Text6[i] = text6_[i]->text();
+    for (size_t i = 0; i < optionControls_.size(); ++i) {
+        const OptionEntry& o = optionTable()[i];
+        if (auto* c = qobject_cast<QCheckBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = isChecked(c) ? 1 : 0;
+        if (auto* n = qobject_cast<QSpinBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = n->value();
+    }
 }
 
 void SettingsDialog::push() {
     const SettingsScreenState& s = screen_.state;
     const QSignalBlocker blockTabs(frames_);
     for (size_t i = 0; i < 9; ++i) tabs_[i]->setChecked(static_cast<int>(i) + 1 == s.SelectedTab);
-    frames_->setCurrentIndex(s.ShownFrame);
+    if (s.OptionsPage) optionsTab_->setChecked(true);
+    frames_->setCurrentIndex(s.OptionsPage ? frames_->count() - 1 : s.ShownFrame);
 
     for (size_t i = 0; i < 2; ++i) {
         const QSignalBlocker b(text1_[i]);
@@ -480,6 +531,14 @@ void SettingsDialog::push() {
     }
     setOption(option3_, s.Option3);
     for (size_t i = 0; i < 5; ++i) setText(text6_[i], s.Text6[i]);
+    for (size_t i = 0; i < optionControls_.size(); ++i) {
+        const int v = s.SwitchOptions.*(optionTable()[i].field);
+        if (auto* c = qobject_cast<QCheckBox*>(optionControls_[i])) setChecked(c, v != 0);
+        if (auto* n = qobject_cast<QSpinBox*>(optionControls_[i])) {
+            const QSignalBlocker b(n);
+            n->setValue(v);
+        }
+    }
 }
 
 void SettingsDialog::コントロール色(const QColor& colour) {

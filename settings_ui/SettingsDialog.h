@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <array>
 #include <functional>
+#include <vector>
 #include <optional>
 
 class QAbstractButton;
@@ -50,6 +51,7 @@ protected:
 private:
     void build();
     QGroupBox* buildFrame(int tab);
+    QGroupBox* buildOptionsFrame();
     // Copies every control into the state, runs `action`, shows the state again.
     void act(const std::function<void()>& action);
     void pull();
@@ -91,6 +93,9 @@ private:
     QLabel* label5_ = nullptr;
     QButtonGroup* option3_ = nullptr;
     std::array<QLineEdit*, 5> text6_{};
+    QToolButton* optionsTab_ = nullptr;
+    // One control per option, in the order of optionTable(): a check box or a spin box.
+    std::vector<QWidget*> optionControls_;
 };
 
 // Shows the settings screen modally and returns the new NextScreen value:

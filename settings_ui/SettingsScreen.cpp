@@ -2,6 +2,8 @@
 
 #include "settings_ui/SettingsConversions.h"
 
+#include <algorithm>
+
 namespace vekora {
 
 namespace fmenu2Text {
@@ -48,6 +50,7 @@ const QString Command7 = QStringLiteral("ユーザー設定を標準配置に戻
 const QString EndNow = QStringLiteral("今すぐ終了する");
 const QString Cancel = QStringLiteral("キャンセル");
 const QString Ok = QStringLiteral("ＯＫ");
+const QString OptionsPage = QStringLiteral("スイッチ補助");
 const std::array<QString, 3> ColourColumns = {QStringLiteral("メイン画面"), QStringLiteral("リモコン画面"),
                                               QStringLiteral("変換画面")};
 const std::array<QString, 4> ColourRows = {QStringLiteral("背景"), QStringLiteral("パネル"), QStringLiteral("文字"),
@@ -131,7 +134,13 @@ void SettingsScreen::tabClick() {
 void SettingsScreen::selectTab(int tab) {
     if (tab < 1 || tab > 9) return;
     state.SelectedTab = tab;
+    state.OptionsPage = false;
     tabClick();
+}
+
+void SettingsScreen::selectOptionsPage() {
+    state.OptionsPage = true;
+    コントロール整合性();
 }
 
 void SettingsScreen::パラメータ反映() {
@@ -169,6 +178,7 @@ void SettingsScreen::パラメータ反映() {
     state.Text5 = decimalText(settings_.CandidateLimit);
     state.Option3 = optionFor(settings_.FeedbackSound, 4);
     for (size_t i = 0; i < 5; ++i) state.Text6[i] = settings_.QuickKeywords[i];
+    state.SwitchOptions = settings_.options;
 }
 
 void SettingsScreen::パラメータ更新() {
@@ -203,6 +213,8 @@ void SettingsScreen::パラメータ更新() {
     settings_.CandidateLimit = readLong(state.Text5);
     settings_.FeedbackSound = state.Option3 >= 0 ? state.Option3 : 0;
     for (size_t i = 0; i < 5; ++i) settings_.QuickKeywords[i] = state.Text6[i];
+    for (const OptionEntry& o : optionTable())
+        settings_.options.*(o.field) = std::clamp(state.SwitchOptions.*(o.field), o.minimum, o.maximum);
 }
 
 void SettingsScreen::Sub_操作方式説明() {

@@ -31,6 +31,7 @@ extern const QString Check1, Check7, Check2, Check4, Check5, Check6;
 extern const QString Text1Label0, Text1Label1, Text4Label, Text5Label;
 extern const QString Label3, Label9;  // help texts, lines joined by CR LF
 extern const QString Command7, EndNow, Cancel, Ok;
+extern const QString OptionsPage;  // the switch-access page beside the nine tabs
 extern const std::array<QString, 3> ColourColumns;  // Label2(0..2)
 extern const std::array<QString, 4> ColourRows;     // Label7(0..3)
 extern const std::array<QString, 4> PresetCaptions;  // Command6(0..3)
@@ -76,8 +77,12 @@ struct SettingsScreenState {
     // Tab 9
     std::array<QString, 5> Text6;
 
+    // The switch-access page: one value per option, in the order of optionTable().
+    Options SwitchOptions;
+
     int SelectedTab = 1;  // the tab strip's selection, 1..9
     int ShownFrame = 0;   // the frame on show, 0 before the first tab click
+    bool OptionsPage = false;  // the switch-access page is on show instead of ShownFrame
 };
 
 class SettingsScreen {
@@ -101,6 +106,7 @@ public:
 
     // Events of the controls.
     void selectTab(int tab);        // 1..9
+    void selectOptionsPage();
     void option1Click(int index);
     void option5Click(int index);
     void numberBoxLeft();           // Text1(0..1) or Text5 lost the focus

@@ -1,5 +1,7 @@
 #include "switches/SwitchPolling.h"
 
+#include <algorithm>
+
 namespace vekora {
 
 namespace {
@@ -50,9 +52,69 @@ int SwitchPolling::ReadSwitchState(int /*joystick*/, int& word) {
     return 0;
 }
 
+int SwitchPolling::ReadFilteredState(int& word) {
+    const int err = ReadSwitchState(0, word);
+    if (err == 0) word = filter(word);
+    return err;
+}
+
+int SwitchPolling::filter(int word) {
+    const Options& o = settings_.options;
+    const std::int64_t now = rt_.nowMs();
+    const bool rawDown[2] = {word % 4 != 0, word >= 4};
+    int out = 0;
+    for (int sw = 0; sw < 2; ++sw) {
+        Contact& c = contacts_[static_cast<size_t>(sw)];
+        if (rawDown[sw]) {
+            if (!c.contact) {
+                c.contact = true;
+                c.accepted = false;
+                c.start = now;
+                c.ignored = c.lockout && now < c.lockoutUntil;
+            }
+        } else if (c.contact) {
+            if (c.raw) c.rawUpAt = now;
+            if (now - c.rawUpAt >= o.ReleaseTime) c.contact = c.accepted = false;
+        }
+        c.raw = rawDown[sw];
+        if (c.contact && !c.accepted && !c.ignored && now - c.start >= o.AcceptanceTime) {
+            c.accepted = true;
+            c.lockout = o.PostAcceptanceDelay > 0;
+            c.lockoutUntil = now + o.PostAcceptanceDelay;
+        }
+        if (c.accepted) out += sw == 0 ? 2 : 4;
+    }
+    armWake(now);
+    return out;
+}
+
+void SwitchPolling::armWake(std::int64_t now) {
+    std::int64_t due = -1;
+    for (const Contact& c : contacts_) {
+        std::int64_t d = -1;
+        if (c.contact && !c.accepted && !c.ignored) d = c.start + settings_.options.AcceptanceTime;
+        if (c.contact && !c.raw) {
+            const std::int64_t r = c.rawUpAt + settings_.options.ReleaseTime;
+            d = d < 0 ? r : std::min(d, r);
+        }
+        if (d >= 0 && (due < 0 || d < due)) due = d;
+    }
+    if (due < 0) {
+        if (wake_) wake_->setEnabled(false);
+        return;
+    }
+    if (!wake_) {
+        wake_ = rt_.createTimer();
+        wake_->setOnTick([this] { wake_->setEnabled(false); });
+    }
+    wake_->setEnabled(false);
+    wake_->setInterval(static_cast<int>(std::max<std::int64_t>(1, due - now)));
+    wake_->setEnabled(true);
+}
+
 void SwitchPolling::PollSwitches() {
     int word = 0;
-    if (ReadSwitchState(0, word) != 0) {
+    if (ReadFilteredState(word) != 0) {
         Switch1Pressed = false;
         Switch2Pressed = false;
         return;
@@ -72,7 +134,7 @@ bool SwitchPolling::WaitSwitchGesture(const std::function<bool()>& closing) {
     bool prevDown[2] = {true, true};
     {
         int word = 0;
-        if (ReadSwitchState(0, word) == 0) {
+        if (ReadFilteredState(word) == 0) {
             prevDown[0] = word % 4 != 0;
             prevDown[1] = word >= 4;
         }
@@ -92,7 +154,7 @@ bool SwitchPolling::WaitSwitchGesture(const std::function<bool()>& closing) {
         rt_.yield();
         if (closing && closing()) return false;
         int word = 0;
-        const int err = ReadSwitchState(0, word);
+        const int err = ReadFilteredState(word);
         const int pressedCount = (pressNo[0] ? 1 : 0) + (pressNo[1] ? 1 : 0);
         if (!longCueDone && pressedCount == 1) {
             const int which = pressNo[0] ? 0 : 1;

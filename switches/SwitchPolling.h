@@ -5,8 +5,10 @@
 #include "core/Runtime.h"
 #include "core/Settings.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace vekora {
 
@@ -36,8 +38,14 @@ public:
     bool Switch2Pressed = false;
     int SwitchGesture = 0;
 
-    // 0 on success, else the joystick's error code (word is then 0).
+    // 0 on success, else the joystick's error code (word is then 0). The raw
+    // state of the device, before the acceptance, post-acceptance and release
+    // times are applied.
     int ReadSwitchState(int joystick, int& word);
+    // The same, as every routine sees the switches: a switch counts as down once
+    // it has been held AcceptanceTime, not within PostAcceptanceDelay of its last
+    // accepted press, and stays down through releases shorter than ReleaseTime.
+    int ReadFilteredState(int& word);
     // A failed read counts as no press: both edge flags are cleared.
     void PollSwitches();
     // Waits for one complete gesture. A failed read keeps waiting; returns false
@@ -47,6 +55,23 @@ public:
     void setJoystick(JoystickReader* j) { joystick_ = j; }
 
 private:
+    // One switch between the device and the routines.
+    struct Contact {
+        bool raw = false;                // at the last read
+        bool contact = false;            // raw, with releases shorter than ReleaseTime bridged
+        bool accepted = false;           // what the routines see
+        bool ignored = false;            // began inside the post-acceptance delay
+        std::int64_t start = 0;          // when the contact began
+        std::int64_t rawUpAt = 0;        // when the raw signal last went up during the contact
+        std::int64_t lockoutUntil = 0;   // end of the post-acceptance delay
+        bool lockout = false;
+    };
+    int filter(int word);
+    void armWake(std::int64_t now);
+    std::array<Contact, 2> contacts_;
+    // Wakes a sleeping yield when a held switch becomes accepted or a short
+    // release turns into a real one: neither is an event of its own.
+    std::unique_ptr<RuntimeTimer> wake_;
     void afterRead();
     bool leftSeen_ = true, rightSeen_ = true;
     bool leftReleasePending_ = false, rightReleasePending_ = false;

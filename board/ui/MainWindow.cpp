@@ -52,6 +52,18 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     text2_ = new QLineEdit(this);
     text2_->setFocusPolicy(Qt::NoFocus);
 
+    pausedNotice_ = new QLabel(QStringLiteral("スキャン休止中　スイッチを押すと再開します"), this);
+    pausedNotice_->setObjectName(QStringLiteral("pausedNotice"));
+    pausedNotice_->setAlignment(Qt::AlignCenter);
+    pausedNotice_->setStyleSheet(QStringLiteral("background: #ffffe0; color: black; border: 3px solid black; padding: 24px;"));
+    QFont fp(QStringLiteral("ＭＳ Ｐゴシック"));
+    fp.setPixelSize(pointsToPixels(20));
+    fp.setBold(true);
+    pausedNotice_->setFont(fp);
+    // A press on the notice is a press on the board beneath it.
+    pausedNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pausedNotice_->hide();
+
     for (int i = 0; i < 60; ++i) {
         auto* l = new QLabel(this);
         l->setAlignment(Qt::AlignCenter);
@@ -187,6 +199,15 @@ void MainWindow::setPicture(QChar kind, int n, const std::optional<TwipRect>& r)
     img->setGeometry(toPixels(*r));
     img->show();
     img->raise();
+}
+
+void MainWindow::showScanPaused(bool paused) {
+    if (paused) {
+        pausedNotice_->adjustSize();
+        pausedNotice_->move((width() - pausedNotice_->width()) / 2, (height() - pausedNotice_->height()) / 2);
+        pausedNotice_->raise();
+    }
+    pausedNotice_->setVisible(paused);
 }
 
 void MainWindow::parkText2() { text2_->setGeometry(twipsToPixels(-5000), twipsToPixels(-1000), 100, 20); }

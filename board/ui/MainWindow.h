@@ -44,6 +44,8 @@ public:
     void setPanelColor(int i, const Rgb& back) override;
     void setPicture(QChar kind, int n, const std::optional<TwipRect>& r) override;
     void parkText2() override;
+    void showScanPaused(bool paused) override;
+    QLabel* pausedNotice() { return pausedNotice_; }
 
     // The speech status row.
     QLabel* label1() { return label1_; }
@@ -66,6 +68,7 @@ private:
     QLabel* label1_;
     QLabel* label3_;
     QLineEdit* text2_;
+    QLabel* pausedNotice_;
     std::array<QLabel*, 60> panels_{};
     std::array<Rgb, 60> panelBack_{};
     std::array<Rgb, 60> panelText_{};

@@ -1,13 +1,18 @@
 #include "board/ScanModes.h"
 #include "core/VirtualRuntime.h"
+#include "output/ScanVoice.h"
+#include "output/SpeechOutput.h"
 #include "switches/SwitchPolling.h"
 #include "tests/fakes/QtPrinters.h"
 #include "tests/fakes/NoSessionDuties.h"
 #include "tests/fakes/RecordingMainScreenView.h"
+#include "tests/fakes/RecordingPorts.h"
 #include "tests/fakes/TempDir.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 using namespace vekora;
 using namespace vekora::test;
@@ -439,4 +444,201 @@ TEST(RemoteModes, TheWindowNeverCoversTheTextLineOrTheSettingsButton) {
             }
         }
     }
+}
+
+// Pacing options on the real routines: extra time on the first step, pausing
+// after passes without a press, holding steps while speech goes on, and
+// auditory scanning through the internal voice.
+namespace {
+
+struct StatusSink : SpeechStatusView {
+    void setLabel1(const QString&) override {}
+    void setLabel3(const QString&) override {}
+};
+
+// The internal voice, with a voice set holding a file for each board kana,
+// recording what it plays and when.
+struct Voice {
+    Harness& h;
+    struct TimedAudio : RecordingAudio {
+        Runtime* rt = nullptr;
+        std::vector<std::pair<std::int64_t, QString>> timeline;
+        bool playWavFile(const QString& path) override {
+            timeline.push_back({rt->nowMs(), QFileInfo(path).completeBaseName()});
+            return RecordingAudio::playWavFile(path);
+        }
+    } audio;
+    MemoryClipboard clipboard;
+    StatusSink status;
+    std::unique_ptr<SpeechOutput> speech;
+    std::unique_ptr<ScanVoice> voice;
+
+    explicit Voice(Harness& harness) : h(harness) {
+        audio.rt = &h.rt;
+        for (const char* k : {"あ", "か", "さ", "た", "な", "は", "ま", "や", "ら", "い", "う", "え", "み", "ぎ"})
+            h.dir.write(QStringLiteral("koe/zirvo/") + QString::fromUtf8(k) + ".wav", "RIFF");
+        speech = std::make_unique<SpeechOutput>(h.rt, h.settings, h.text, audio, clipboard, status, h.dir.file("koe"));
+        speech->音声ファイル検索();
+        speech->Timer1().setEnabled(false);  // only the prompts speak here
+        voice = std::make_unique<ScanVoice>(h.rt, h.settings, h.text, audio, *speech, clipboard);
+        h.modes.pacing().setPrompts(voice.get());
+        h.frm.pacing().setPrompts(voice.get());
+    }
+};
+
+}  // namespace
+
+TEST(Pacing, FirstStepExtraLengthensTheFirstStepOfEachScan) {
+    {
+        Harness h(5);
+        h.settings.options.FirstStepExtra = 500;
+        std::vector<std::int64_t> at;
+        h.cues.onStep = [&](int) { at.push_back(h.rt.nowMs()); };
+        h.tap(3100, 1);
+        h.closeAt(7000);
+        h.modes.runRoutine();
+        // Columns at 1500, then every 1000; rows after the press at 3100: 1500 later, then 1000.
+        ASSERT_GE(at.size(), 4u);
+        EXPECT_EQ(std::vector<std::int64_t>(at.begin(), at.begin() + 4),
+                  (std::vector<std::int64_t>{1500, 2500, 3100 + 1500, 3100 + 2500}));
+    }
+    {
+        Harness h(1);
+        h.settings.options.FirstStepExtra = 500;
+        std::vector<std::pair<std::int64_t, int>> lit;
+        for (int t : {1250, 1750, 2250, 2750}) h.rt.at(t, [&, t] { lit.push_back({t, h.remoteView.lit()}); });
+        h.closeAt(3000);
+        h.modes.runRoutine();
+        // "→" lit 1500 ms, dark 500 ms, then "↓" lit the plain 1000 ms.
+        EXPECT_EQ(lit, (std::vector<std::pair<std::int64_t, int>>{{1250, 0}, {1750, -1}, {2250, 1}, {2750, 1}}));
+    }
+}
+
+TEST(Pacing, XYScanPausesAfterItsPassesAndAPressResumesFromTheTop) {
+    Harness h(5);
+    h.settings.options.ScanLoopsBeforePause = 2;
+    h.fm.座標x = 3;
+    std::vector<std::int64_t> at;
+    h.cues.onStep = [&](int) { at.push_back(h.rt.nowMs()); };
+    bool pausedAt25s = false;
+    QString shownAt25s;
+    h.rt.at(25000, [&] {
+        pausedAt25s = h.view.scanPaused;
+        shownAt25s = h.highlighted();
+    });
+    h.tap(30000, 1);  // only wakes the scan
+    h.closeAt(32500);
+    h.modes.runRoutine();
+    // Two passes of ten columns, one a second; then nothing until the press.
+    ASSERT_EQ(at.size(), 22u);
+    EXPECT_EQ(at[19], 20000);
+    EXPECT_EQ(at[20], 31000);
+    EXPECT_EQ(at[21], 32000);
+    EXPECT_TRUE(pausedAt25s);
+    EXPECT_EQ(shownAt25s, "");  // no column lit while paused
+    EXPECT_FALSE(h.view.scanPaused);
+    // It starts again at the first column: its second step lights column 2.
+    EXPECT_EQ(h.fm.座標x, 2);
+    EXPECT_TRUE(h.panels.picked.isEmpty());
+}
+
+TEST(Pacing, TwoSplitAndRemoteScanPauseAndResume) {
+    {
+        Harness h(7);
+        h.settings.options.ScanLoopsBeforePause = 1;
+        std::vector<std::int64_t> at;
+        h.cues.onStep = [&](int) { at.push_back(h.rt.nowMs()); };
+        bool paused = false;
+        h.rt.at(4000, [&] { paused = h.view.scanPaused; });
+        h.tap(5000, 1);
+        h.closeAt(6500);
+        h.modes.runRoutine();
+        // Both halves once (0 and 1000); paused at 2000; the press offers the top block again.
+        EXPECT_EQ(at, (std::vector<std::int64_t>{0, 1000, 5000, 6000}));
+        EXPECT_TRUE(paused);
+        EXPECT_EQ(h.highlighted(), "28-59");
+        EXPECT_TRUE(h.panels.picked.isEmpty());
+    }
+    {
+        Harness h(1);
+        h.settings.options.ScanLoopsBeforePause = 1;
+        std::vector<std::pair<std::int64_t, int>> lit;
+        for (int t : {4750, 6000, 7500, 8250}) h.rt.at(t, [&, t] { lit.push_back({t, h.remoteView.lit()}); });
+        bool pausedAt7500 = false;
+        h.rt.at(7500, [&] { pausedAt7500 = h.frm.paused(); });
+        h.tap(8000, 2);  // wakes the scan on "→"
+        h.tap(8500, 1);  // picks "→"
+        h.closeAt(9000);
+        h.modes.runRoutine();
+        // Four buttons once each, then all dark until the press lights the first one.
+        EXPECT_EQ(lit, (std::vector<std::pair<std::int64_t, int>>{{4750, 3}, {6000, -1}, {7500, -1}, {8250, 0}}));
+        EXPECT_TRUE(pausedAt7500);
+        EXPECT_EQ(h.fm.座標x, 1);
+    }
+}
+
+TEST(Pacing, AuditoryScanningSpeaksEachLitItemAndTheStepWaitsForTheVoice) {
+    {
+        Harness h(5);
+        Voice v(h);
+        h.fm.座標x = 1;
+        h.settings.options.AuditoryScanning = 1;
+        h.settings.VoiceInterval = 250;
+        h.closeAt(3500);
+        h.modes.runRoutine();
+        // Each column is named as it lights, in step with the highlight.
+        EXPECT_EQ(v.audio.timeline, (std::vector<std::pair<std::int64_t, QString>>{
+                                        {0, "あ"}, {1000, "か"}, {2000, "さ"}, {3000, "た"}}));
+    }
+    {
+        // A prompt longer than the interval holds the step until it has been said.
+        Harness h(5);
+        Voice v(h);
+        h.fm.座標x = 1;
+        h.settings.options.AuditoryScanning = 1;
+        h.settings.VoiceInterval = 1500;
+        h.closeAt(5000);
+        h.modes.runRoutine();
+        EXPECT_EQ(v.audio.timeline, (std::vector<std::pair<std::int64_t, QString>>{
+                                        {0, "あ"}, {1500, "か"}, {3000, "さ"}, {4500, "た"}}));
+    }
+    {
+        // Level 1 leaves the remote buttons silent; level 2 names them, word by word
+        // in the voice's segments, each cut by the next step.
+        for (int level : {1, 2}) {
+            Harness h(1);
+            Voice v(h);
+            h.settings.options.AuditoryScanning = level;
+            h.settings.VoiceInterval = 200;
+            h.closeAt(1600);
+            h.modes.runRoutine();
+            // "→" is "みぎ"; "↓" lights at 1500 as "した", whose "し" has no file in
+            // this set: a silence, with "た" due only after the end.
+            std::vector<std::pair<std::int64_t, QString>> expect;
+            if (level == 2) expect = {{0, "み"}, {200, "ぎ"}};
+            EXPECT_EQ(v.audio.timeline, expect) << "level " << level;
+        }
+    }
+}
+
+TEST(Pacing, PauseWhileSpeakingHoldsTheHighlight) {
+    Harness h(5);
+    Voice v(h);
+    h.settings.options.PauseWhileSpeaking = 1;
+    std::vector<std::int64_t> at;
+    h.cues.onStep = [&](int) { at.push_back(h.rt.nowMs()); };
+    h.rt.at(500, [&] { h.text.読上ファイル = "あ.wav"; });
+    h.rt.at(3450, [&] { h.text.読上ファイル.clear(); });
+    h.closeAt(5000);
+    h.modes.runRoutine();
+    EXPECT_EQ(at, (std::vector<std::int64_t>{3500, 4500}));
+
+    // Off (the default), the voice does not hold it.
+    Harness d(5);
+    std::vector<std::int64_t> dat;
+    d.cues.onStep = [&](int) { dat.push_back(d.rt.nowMs()); };
+    d.rt.at(500, [&] { d.text.読上ファイル = "あ.wav"; });
+    d.closeAt(2500);
+    d.modes.runRoutine();
+    EXPECT_EQ(dat, (std::vector<std::int64_t>{1000, 2000}));
 }

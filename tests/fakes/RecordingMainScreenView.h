@@ -25,6 +25,7 @@ public:
     std::array<Rgb, 60> colors{};
     std::array<std::optional<TwipRect>, 5> sPictures, kPictures;
     int text2Parked = 0;
+    bool scanPaused = false;
 
     void setMaximized(bool m) override {
         maximized = m;
@@ -65,6 +66,7 @@ public:
         (kind == u's' ? sPictures : kPictures)[static_cast<size_t>(n - 1)] = r;
     }
     void parkText2() override { ++text2Parked; }
+    void showScanPaused(bool p) override { scanPaused = p; }
 };
 
 }  // namespace vekora::test

@@ -214,3 +214,26 @@ TEST(Chooser, KeyboardOutputParksTheWindowInsteadOfShowingIt) {
         EXPECT_EQ(t.view.window.top, -t.view.window.height - 100);
     }
 }
+
+TEST(Chooser, AutomaticScanTakesTheFirstStepExtraAndPausesAfterItsPasses) {
+    ChooserFixture t;
+    t.settings.OperationMode = 5;
+    t.settings.options.FirstStepExtra = 500;
+    t.settings.options.ScanLoopsBeforePause = 2;
+    bool pausedAt10s = false;
+    std::array<Rgb, 5> rowsAt10s{};
+    t.rt.at(10000, [&] {
+        pausedAt10s = t.f2.paused();
+        for (int r = 0; r < 5; ++r) rowsAt10s[static_cast<size_t>(r)] = t.view.rowBack[r];
+    });
+    t.press(2, 12000);  // wakes the scan on the first candidate
+    t.press(1, 13700);  // picks the second one, lit at 13500
+    const auto picked = t.f2.choose(texts(3));
+    // Two passes over three candidates: the first step after 1500, then 1000 each; the
+    // press at 12000 lights the first one again and the first step is long again.
+    EXPECT_EQ(t.cues.listStepTimes, (std::vector<std::int64_t>{0, 1500, 2500, 3500, 4500, 5500, 6500, 13500}));
+    EXPECT_TRUE(pausedAt10s);
+    for (const Rgb& c : rowsAt10s) EXPECT_EQ(c, t.settings.color(10));  // no row lit
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(*picked, 1);
+}

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -321,3 +322,37 @@ TEST_F(SettingsDialogTest, RunSettingsScreenReturnsTheButtonsNextScreen) {
 }
 
 }  // namespace
+
+TEST_F(SettingsDialogTest, SwitchAccessPageShowsTheOptionsAndOnlyOkStoresThem) {
+    Settings s;
+    s.options.AcceptanceTime = 300;
+    s.options.AuditoryScanning = 1;
+    const OptionsFile optionsFile(app.file("sys/vekora.ini"));
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "ＯＫ" : "キャンセル");
+        open(s);
+        const QByteArray settingsBytes = app.read("sys/sysfile.ini");
+        click("OptionsPage");
+        auto* frames = dialog->findChild<QStackedWidget*>();
+        EXPECT_EQ(frames->currentWidget()->objectName(), "OptionsFrame");
+        for (int tab = 1; tab <= 9; ++tab) EXPECT_FALSE(child<QToolButton>(QStringLiteral("Tab_%1").arg(tab))->isChecked());
+        EXPECT_EQ(child<QSpinBox>("AcceptanceTime")->value(), 300);
+        EXPECT_EQ(child<QSpinBox>("AcceptanceTime")->maximum(), 2000);
+        EXPECT_EQ(child<QSpinBox>("AuditoryScanning")->value(), 1);
+        EXPECT_FALSE(child<QCheckBox>("PauseWhileSpeaking")->isChecked());
+
+        child<QSpinBox>("ReleaseTime")->setValue(100);
+        child<QCheckBox>("PauseWhileSpeaking")->setChecked(true);
+        click("Tab_2");  // the page keeps its values while another tab is shown
+        EXPECT_EQ(frames->currentWidget()->objectName(), "Frame1_2");
+        click(ok ? "Ok" : "Cancel");
+
+        Options expect = s.options;
+        if (ok) {
+            expect.ReleaseTime = 100;
+            expect.PauseWhileSpeaking = 1;
+        }
+        EXPECT_EQ(optionsFile.load(), expect);
+        EXPECT_EQ(app.read("sys/sysfile.ini"), settingsBytes);
+    }
+}

@@ -234,5 +234,81 @@ TEST_F(Switches, WaitEndsWithoutAGestureWhenTheScreenCloses) {
     EXPECT_EQ(sw.SwitchGesture, 4);
 }
 
+// What counts as a press: the acceptance, post-acceptance and release times,
+// on a routine that polls whenever its yield returns (and nothing else wakes it).
+struct FilterCase {
+    const char* what;
+    Options options;
+    std::vector<Step> steps;                // switch 1 on the mouse, or joystick button 1
+    std::vector<std::int64_t> pressTimes;  // when Switch1Pressed rose
+};
+
+TEST_F(Switches, FilteringDecidesWhatIsAPress) {
+    const FilterCase cases[] = {
+        {"defaults: a bounce is two presses", {},
+         {{0, 1, true}, {200, 1, false}, {250, 1, true}, {600, 1, false}}, {0, 250}},
+        {"a 50 ms bounce with ReleaseTime 100 is one press", {.ReleaseTime = 100},
+         {{0, 1, true}, {200, 1, false}, {250, 1, true}, {600, 1, false}}, {0}},
+        {"a 150 ms release with ReleaseTime 100 ends the press", {.ReleaseTime = 100},
+         {{0, 1, true}, {200, 1, false}, {350, 1, true}, {600, 1, false}}, {0, 350}},
+        {"a 100 ms tap with AcceptanceTime 300 is no press", {.AcceptanceTime = 300},
+         {{0, 1, true}, {100, 1, false}}, {}},
+        {"a 400 ms hold with AcceptanceTime 300 is one press, when it reaches 300", {.AcceptanceTime = 300},
+         {{0, 1, true}, {400, 1, false}}, {300}},
+        {"a bounce during the hold does not restart it", {.AcceptanceTime = 300, .ReleaseTime = 100},
+         {{0, 1, true}, {150, 1, false}, {180, 1, true}, {400, 1, false}}, {300}},
+        {"a second press within PostAcceptanceDelay does nothing", {.PostAcceptanceDelay = 1000},
+         {{0, 1, true}, {100, 1, false}, {500, 1, true}, {1100, 1, false}, {1200, 1, true}, {1300, 1, false}},
+         {0, 1200}},
+    };
+    for (const bool joystickSwitch : {false, true}) {
+        for (const FilterCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (joystickSwitch ? " (joystick)" : " (mouse)"));
+            VirtualRuntime vrt;
+            Settings set;
+            set.UseJoystickSwitch = joystickSwitch;
+            set.options = c.options;
+            FakeJoystick joy;
+            TimedCues tc(vrt);
+            SwitchPolling s(vrt, set, tc, &joy);
+            s.PollSwitches();
+            for (const Step& st : c.steps)
+                vrt.at(st.ms, [&, st] {
+                    if (joystickSwitch)
+                        joy.bits = st.down ? 1 : 0;
+                    else
+                        s.mouseButton(st.button, st.down);
+                });
+            vrt.at(3000, [] {});
+            std::vector<std::int64_t> presses;
+            while (vrt.nowMs() < 3000) {
+                vrt.yield();
+                s.PollSwitches();
+                if (s.Switch1Pressed) presses.push_back(vrt.nowMs());
+            }
+            EXPECT_EQ(presses, c.pressTimes);
+        }
+    }
+}
+
+TEST_F(Switches, FilteringAppliesToGestures) {
+    // A bounce in the middle of a press is one gesture of switch 1, ended by the real release.
+    settings.options.ReleaseTime = 100;
+    for (const Step& st : std::vector<Step>{{0, 1, true}, {200, 1, false}, {250, 1, true}, {400, 1, false}})
+        rt.at(st.ms, [this, st] { sw.mouseButton(st.button, st.down); });
+    ASSERT_TRUE(sw.WaitSwitchGesture([] { return false; }));
+    EXPECT_EQ(sw.SwitchGesture, 1);
+    EXPECT_EQ(rt.nowMs(), 500);
+
+    // A short touch of switch 2 does not join the gesture when it was not held AcceptanceTime.
+    settings.options = {.AcceptanceTime = 300};
+    const std::int64_t t = rt.nowMs();
+    for (const Step& st : std::vector<Step>{{100, 2, true}, {150, 2, false}, {200, 1, true}, {800, 1, false}})
+        rt.at(t + st.ms, [this, st] { sw.mouseButton(st.button, st.down); });
+    ASSERT_TRUE(sw.WaitSwitchGesture([] { return false; }));
+    EXPECT_EQ(sw.SwitchGesture, 1);
+    EXPECT_EQ(rt.nowMs(), t + 800);
+}
+
 }  // namespace
 }  // namespace vekora

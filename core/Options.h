@@ -1,0 +1,82 @@
+#pragma once
+// Switch-access options kept beside the settings file in vekora.ini, so the
+// settings file itself stays as other programs expect it. Each option is one
+// line of VEKORA_OPTIONS; that line drives the field, its default, the file and
+// the settings screen.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <span>
+
+namespace vekora {
+
+enum class OptionKind {
+    Millis,  // a time in milliseconds
+    Count,   // a whole number
+    Level,   // one of a few numbered choices
+    Flag,    // true/false
+};
+
+// X(name, kind, minimum, maximum, default, caption on the settings screen)
+#define VEKORA_OPTIONS(X)                                                                        \
+    X(AcceptanceTime, Millis, 0, 2000, 0, "押してから受け付けるまで")                                 \
+    X(PostAcceptanceDelay, Millis, 0, 3000, 0, "受け付けた後に押しを無視する時間")                       \
+    X(ReleaseTime, Millis, 0, 500, 0, "これより短い離しは押したままとみなす")                                \
+    X(FirstStepExtra, Millis, 0, 3000, 0, "各スキャンの最初の一歩に足す時間")                           \
+    X(ScanLoopsBeforePause, Count, 0, 100, 0, "押されずにこの周回でスキャン休止 (0=しない)")                   \
+    X(PauseWhileSpeaking, Flag, 0, 1, 0, "発声中はスキャンを止める")                                 \
+    X(AuditoryScanning, Level, 0, 2, 0, "読み上げスキャン (0=なし 1=盤面 2=リモコン・候補も)")
+
+struct Options {
+#define VEKORA_OPTION_FIELD(name, kind, lo, hi, def, caption) int name = def;
+    VEKORA_OPTIONS(VEKORA_OPTION_FIELD)
+#undef VEKORA_OPTION_FIELD
+    bool operator==(const Options&) const = default;
+};
+
+struct OptionEntry {
+    const char* name;
+    OptionKind kind;
+    int minimum;
+    int maximum;
+    int defaultValue;
+    const char* caption;  // UTF-8
+    int Options::*field;
+};
+
+std::span<const OptionEntry> optionTable();
+
+// Reads vekora.ini's text. Every problem (a value out of range or unreadable)
+// leaves that option at its default and adds one line to `problems`. Lines
+// that name no option are kept in `unknownLines` for the next save.
+struct OptionsParse {
+    Options options;
+    QStringList unknownLines;
+    QStringList problems;
+};
+OptionsParse parseOptions(const QByteArray& utf8);
+// The file's text: the known lines are rewritten where they stood, missing
+// ones are added at the end, every other line is kept as it was.
+QByteArray formatOptions(const Options& o, const QByteArray& previous);
+
+// The file beside the settings file.
+class OptionsFile {
+public:
+    explicit OptionsFile(QString path) : path_(std::move(path)) {}
+    const QString& path() const { return path_; }
+    void setPath(QString p) { path_ = std::move(p); }
+    // Defaults for what is missing or damaged, with one line on standard error for each.
+    Options load() const;
+    // False (one line on standard error) when it could not be written. A file
+    // that never existed is not created while every option is at its default.
+    bool save(const Options& o) const;
+
+private:
+    QString path_;
+};
+
+// vekora.ini in the folder of the settings file.
+QString optionsPathFor(const QString& settingsPath);
+
+}  // namespace vekora
