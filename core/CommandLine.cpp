@@ -19,6 +19,8 @@ CommandLine parseCommandLine(const QString& line) {
         const QString key = (word + QStringLiteral("    ")).left(4).toUpper();
         if (key == QLatin1String("MENU"))
             cl.settingsOnly = true;
+        else if (key == QLatin1String("DESK"))
+            cl.desktopEntries = true;
         else if (key == QLatin1String("FILE"))
             cl.filePath = word.mid(5);
     }
