@@ -2,6 +2,7 @@
 # Installs what is missing, builds the program folder build/app, and starts Vekora.
 #   ./run.sh               build and start
 #   ./run.sh --build-only  build, do not start
+#   ./run.sh --package     build, then make the Debian package build/vekora_<version>_amd64.deb
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -9,6 +10,11 @@ scripts/setup-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 
+if [[ ${1:-} == --package ]]; then
+  (cd build && cpack --config CPackConfig.cmake -B "$PWD")
+  ls build/vekora_*.deb
+  exit 0
+fi
 if [[ ${1:-} == --build-only ]]; then
   echo "built: build/app"
   exit 0

@@ -20,6 +20,8 @@ void readWords(const QString& line, CommandLine& cl) {
         const QString key = (word + QStringLiteral("    ")).left(4).toUpper();
         if (key == QLatin1String("MENU"))
             cl.settingsOnly = true;
+        else if (key == QLatin1String("DESK"))
+            cl.desktopEntries = true;
         else if (key == QLatin1String("FILE"))
             cl.filePath = word.mid(5);
     }

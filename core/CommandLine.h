@@ -1,7 +1,7 @@
 #pragma once
 // The command line of vekora: "@"-separated words; "MENU" opens only the
 // settings screen, "FILE" plus one separator character and a path names the
-// settings file.
+// settings file, "DESKTOP" writes the desktop menu entries and ends.
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +10,7 @@ namespace vekora {
 struct CommandLine {
     bool settingsOnly = false;
     QString filePath;  // as typed: Linux paths are case-sensitive
+    bool desktopEntries = false;  // "DESKTOP": write menu entries for this program folder, then end
 };
 
 CommandLine parseCommandLine(const QString& line);

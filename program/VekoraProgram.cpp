@@ -20,6 +20,7 @@
 #include "output/ScanVoice.h"
 #include "output/SpeechOutput.h"
 #include "output/WordLog.h"
+#include "platform/DesktopEntries.h"
 #include "platform/QtClipboard.h"
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlJoystickReader.h"
@@ -307,6 +308,12 @@ int runVekora(const QStringList& arguments) {
     installFontSubstitutes();
     const AppPaths paths = AppPaths::fromRunningExecutable();
     const CommandLine cl = parseArguments(arguments);
+    if (cl.desktopEntries) {
+        const QString err = installDesktopEntries(paths, XdgDirs::fromEnvironment());
+        if (err.isEmpty()) return 0;
+        std::fprintf(stderr, "vekora: desktop entries not written: %s\n", qPrintable(err));
+        return 1;
+    }
     const QString settingsPath = settingsPathFor(cl, paths.defaultSettingsPath());
     if (cl.settingsOnly) {
         SettingsOnly screens(paths, settingsPath);

@@ -1,10 +1,20 @@
+#include "core/CommandLine.h"
 #include "platform/Lifeline.h"
+#include "program/Supervisor.h"
 #include "program/VekoraProgram.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    // Before any thread starts: it names the lifeline in the environment rudora inherits.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const vekora::CommandLine cl = vekora::parseArguments(arguments);
+    // Only the board is kept running; the settings screen and one-off commands are not.
+    if (!cl.settingsOnly && !cl.desktopEntries) {
+        if (const auto status = vekora::superviseBoard()) return *status;
+    }
+    // In the board's own process, before any thread starts: it names the lifeline in
+    // the environment rudora inherits.
     vekora::BoardLifeline lifeline;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vekora"));

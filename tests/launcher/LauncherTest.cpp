@@ -83,25 +83,4 @@ TEST(LauncherProgram, WithoutVekoraItSaysSoAndFails) {
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("vekora")));
 }
 
-// The desktop entries in the program folder start the two programs there.
-TEST(DesktopEntries, PointAtTheProgramsInTheProgramFolder) {
-    const QString appDir = QStringLiteral(VEKORA_APP_DIR);
-    ASSERT_FALSE(appDir.isEmpty());
-    struct Entry {
-        const char* file;
-        QString program;
-    };
-    for (const Entry& e : {Entry{"vekora.desktop", appDir + "/vekora"}, Entry{"vekora-settings.desktop", appDir + QStringLiteral("/設定")}}) {
-        SCOPED_TRACE(e.file);
-        QFile f(appDir + u'/' + QLatin1String(e.file));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(f.readAll());
-        EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
-        EXPECT_TRUE(text.contains(QStringLiteral("\nType=Application\n")));
-        EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + e.program + QStringLiteral("\"\n")));
-        EXPECT_TRUE(text.contains(QStringLiteral("\nPath=") + appDir + u'\n'));
-    }
-    EXPECT_TRUE(QFileInfo(appDir + QStringLiteral("/設定")).isExecutable());
-}
-
 }  // namespace

@@ -1,0 +1,72 @@
+#include "core/UserFolder.h"
+
+#include "core/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace vekora {
+namespace {
+
+enum class Take { Link, Copy };
+
+void report(const char* what, const QString& path) {
+    std::fprintf(stderr, "vekora: cannot %s %s in the user's program folder\n", what, qPrintable(path));
+}
+
+void link(const QString& target, const QString& at) {
+    const QFileInfo have(at);
+    if (have.isSymLink()) {
+        if (have.symLinkTarget() == target) return;
+        QFile::remove(at);  // left by an installation that moved or was removed
+    } else if (have.exists()) {
+        return;  // the user's own file or folder
+    }
+    if (!QFile::link(target, at)) report("link", at);
+}
+
+void copy(const QString& from, const QString& to) {
+    const QFileInfo have(to);
+    if (have.exists() && !have.isSymLink()) return;
+    if (have.isSymLink()) QFile::remove(to);
+    // A start cut short never leaves a half-copied dictionary behind.
+    if (!copyFileAtomically(from, to)) report("copy", to);
+}
+
+void take(const QFileInfo& entry, const QString& to, Take files) {
+    if (entry.isDir() || entry.isExecutable() || files == Take::Link)
+        link(entry.absoluteFilePath(), to);
+    else
+        copy(entry.absoluteFilePath(), to);
+}
+
+void takeFolder(const QString& installDir, const QString& userDir, const QString& name, Take files) {
+    const QDir from(installDir + u'/' + name);
+    if (!from.exists()) return;
+    const QString to = userDir + u'/' + name;
+    if (!QDir().mkpath(to)) {
+        report("create", to);
+        return;
+    }
+    for (const QFileInfo& e : from.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name))
+        take(e, to + u'/' + e.fileName(), files);
+}
+
+}  // namespace
+
+void completeUserFolder(const QString& installDir, const QString& userDir) {
+    if (!QDir().mkpath(userDir)) {
+        report("create", userDir);
+        return;
+    }
+    // The programs themselves, so that every path rule of a program folder holds.
+    for (const QFileInfo& e : QDir(installDir).entryInfoList(QDir::Files | QDir::Executable, QDir::Name))
+        link(e.absoluteFilePath(), userDir + u'/' + e.fileName());
+    takeFolder(installDir, userDir, QStringLiteral("sys"), Take::Copy);
+    takeFolder(installDir, userDir, QStringLiteral("jisyo"), Take::Copy);
+    takeFolder(installDir, userDir, QStringLiteral("koe"), Take::Link);
+}
+
+}  // namespace vekora

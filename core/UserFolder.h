@@ -1,0 +1,15 @@
+#pragma once
+// The user's own program folder beside a system-wide installation.
+#include <QString>
+
+namespace vekora {
+
+// Lays out <userDir> like a program folder, from the installed read-only folder
+// <installDir>: programs, tools and voice sets are linked (they follow updates of the
+// installation); cue sounds and the system dictionary are copied once, because the
+// user's counts and a carer's own cues are written over them. What the user already
+// has is never replaced, except links that no longer lead into <installDir>.
+// Problems are reported on standard error; the program runs with what there is.
+void completeUserFolder(const QString& installDir, const QString& userDir);
+
+}  // namespace vekora

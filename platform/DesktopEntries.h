@@ -1,0 +1,34 @@
+#pragma once
+// Desktop menu entries, icons and the login autostart entry (freedesktop.org rules)
+// for a program folder.
+#include "core/AppPaths.h"
+
+#include <QString>
+
+namespace vekora {
+
+struct XdgDirs {
+    QString dataHome;    // $XDG_DATA_HOME or ~/.local/share
+    QString configHome;  // $XDG_CONFIG_HOME or ~/.config
+    static XdgDirs fromEnvironment();
+};
+
+// An Exec= argument quoted as desktop entries quote arguments.
+QString desktopExecArgument(const QString& path);
+
+// The entry that starts the board of this program folder, or with settingsScreen its
+// settings launcher.
+QString desktopEntry(const AppPaths& paths, bool settingsScreen);
+
+// Writes the two menu entries and the program's icons into the user's data folder,
+// pointing at this program folder (what a copied portable folder needs). Returns an
+// error message, empty on success.
+QString installDesktopEntries(const AppPaths& paths, const XdgDirs& dirs);
+
+// Start at login: the XDG autostart entry of the user.
+QString autostartEntryPath(const XdgDirs& dirs);
+bool autostartEnabled(const XdgDirs& dirs);
+// Adds or removes the entry; returns an error message, empty on success.
+QString setAutostart(const AppPaths& paths, const XdgDirs& dirs, bool on);
+
+}  // namespace vekora

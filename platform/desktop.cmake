@@ -1,0 +1,2 @@
+vekora_logic_library(vekora_platform_desktop DesktopEntries.cpp DesktopEntries.h)
+target_link_libraries(vekora_platform_desktop PUBLIC vekora_core)

@@ -1,0 +1,88 @@
+// An installed program folder sends each user to a program folder of their own,
+// laid out like the portable one; a portable folder is used as it is.
+#include "core/AppPaths.h"
+#include "tests/fakes/TempDir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace vekora {
+namespace {
+
+using test::TempDir;
+
+class UserFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inst = tmp.file("usr/lib/vekora");
+        home = tmp.file("home/.local/share");
+        for (const char* exe : {"vekora", "設定", "sys/rudora"}) writeExecutable(QString::fromUtf8(exe));
+        ASSERT_TRUE(tmp.write("usr/lib/vekora/sys/st1b.wav", "RIFF-cue"));
+        ASSERT_TRUE(tmp.write("usr/lib/vekora/sys/voice/v.htsvoice", "voice"));
+        ASSERT_TRUE(tmp.write("usr/lib/vekora/jisyo/kihon.txt", "あい:1\r\n"));
+        ASSERT_TRUE(tmp.write("usr/lib/vekora/koe/zirvo/setdata.txt", "zirvo\r\n"));
+        ASSERT_TRUE(tmp.write("usr/lib/vekora/vekora-installed", "marker"));
+    }
+    void writeExecutable(const QString& rel) {
+        ASSERT_TRUE(tmp.write(QStringLiteral("usr/lib/vekora/") + rel, "#!"));
+        QFile::setPermissions(inst + u'/' + rel, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString user() const { return home + QStringLiteral("/vekora"); }
+    TempDir tmp;
+    QString inst, home;
+};
+
+TEST_F(UserFolder, FirstStartLaysOutTheUsersFolder) {
+    const AppPaths paths = AppPaths::resolve(inst, home);
+    EXPECT_EQ(paths.appDir(), user());
+    EXPECT_EQ(paths.installDir(), inst);
+    EXPECT_TRUE(paths.perUser());
+    EXPECT_EQ(paths.defaultSettingsPath(), user() + QStringLiteral("/sys/sysfile.ini"));
+
+    struct Expect {
+        const char* path;
+        bool link;
+    };
+    for (const Expect& e : {Expect{"vekora", true}, Expect{"設定", true}, Expect{"sys/rudora", true}, Expect{"sys/voice", true},
+                            Expect{"koe/zirvo", true}, Expect{"sys/st1b.wav", false}, Expect{"jisyo/kihon.txt", false}}) {
+        SCOPED_TRACE(e.path);
+        const QFileInfo f(user() + u'/' + QString::fromUtf8(e.path));
+        ASSERT_TRUE(f.exists());
+        EXPECT_EQ(f.isSymLink(), e.link);
+        if (!e.link) {
+            EXPECT_TRUE(f.isWritable());
+        }
+    }
+    EXPECT_EQ(tmp.read("home/.local/share/vekora/jisyo/kihon.txt"), QByteArray("あい:1\r\n"));
+    EXPECT_EQ(tmp.read("home/.local/share/vekora/koe/zirvo/setdata.txt"), QByteArray("zirvo\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(user() + QStringLiteral("/vekora-installed")));
+    EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/sys/sysfile.ini")));
+}
+
+TEST_F(UserFolder, LaterStartsKeepTheUsersFilesAndMendBrokenLinks) {
+    AppPaths::resolve(inst, home);
+    ASSERT_TRUE(tmp.write("home/.local/share/vekora/jisyo/kihon.txt", "あい:7\r\n"));  // the user's counts
+    ASSERT_TRUE(tmp.write("home/.local/share/vekora/sys/st1b.wav", "carer's own cue"));
+    ASSERT_TRUE(tmp.write("home/.local/share/vekora/koe/mine/setdata.txt", "mine\r\n"));
+    const QString rudora = user() + QStringLiteral("/sys/rudora");
+    ASSERT_TRUE(QFile::remove(rudora));
+    ASSERT_TRUE(QFile::link(tmp.file("gone/rudora"), rudora));  // left by an older installation
+
+    AppPaths::resolve(inst, home);
+    EXPECT_EQ(tmp.read("home/.local/share/vekora/jisyo/kihon.txt"), QByteArray("あい:7\r\n"));
+    EXPECT_EQ(tmp.read("home/.local/share/vekora/sys/st1b.wav"), QByteArray("carer's own cue"));
+    EXPECT_EQ(tmp.read("home/.local/share/vekora/koe/mine/setdata.txt"), QByteArray("mine\r\n"));
+    EXPECT_EQ(QFileInfo(rudora).symLinkTarget(), inst + QStringLiteral("/sys/rudora"));
+}
+
+TEST_F(UserFolder, APortableFolderIsUsedAsItIs) {
+    ASSERT_TRUE(QFile::remove(inst + QStringLiteral("/vekora-installed")));
+    const AppPaths paths = AppPaths::resolve(inst, home);
+    EXPECT_EQ(paths.appDir(), inst);
+    EXPECT_FALSE(paths.perUser());
+    EXPECT_FALSE(QFileInfo::exists(user()));
+}
+
+}  // namespace
+}  // namespace vekora

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A board that crashes is started again once; crashing again at once, it stays ended
+# and says why.
+APPSRC=$1
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$APPSRC"
+ulimit -c 0
+
+board_pid() {
+  local id
+  id=$(e2e_window Vekora) && [[ -n $id ]] && xdotool getwindowpid "$id" 2>/dev/null
+}
+board_other_than() { local p; p=$(board_pid) && [[ -n $p && $p != "$1" ]]; }
+
+"$APP/vekora" >"$E2E_TMP/vekora.log" 2>&1 &
+V=$!
+E2E_PIDS+=($V)
+e2e_wait_for board_pid || e2e_fail "the board did not appear"
+first=$(board_pid)
+[[ $first != "$V" ]] || e2e_fail "the board runs without a supervisor"
+
+kill -SEGV "$first"
+e2e_wait_for board_other_than "$first" || e2e_fail "the board did not come back after a crash"
+second=$(board_pid)
+grep -q "crashed (signal 11); starting it again" "$E2E_TMP/vekora.log" || e2e_fail "no word of the restart"
+
+kill -SEGV "$second"
+for _ in $(seq 150); do e2e_running "$V" || break; sleep 0.1; done
+e2e_running "$V" && e2e_fail "the supervisor went on after a second crash"
+status=0
+wait "$V" || status=$?
+[[ $status -eq 139 ]] || e2e_fail "exit status $status, not 139"
+grep -q "crashed again (signal 11)" "$E2E_TMP/vekora.log" || e2e_fail "no word why it was not started again"
+[[ -z $(e2e_window Vekora) ]] || e2e_fail "a third board appeared"
+echo "PASS crash restart"
