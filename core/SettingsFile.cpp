@@ -232,7 +232,10 @@ void SettingsFile::makeSysDir() const { QDir().mkpath(appDir_ + QStringLiteral("
 
 SettingsLoadResult SettingsFile::load(Settings& s) {
     makeSysDir();
-    auto bytes = readWholeFile(path_);
+    // Only a regular file of modest size: a path to a device or a FIFO given with
+    // @FILE= must neither fill memory nor hang the start; it reads as missing.
+    constexpr qsizetype kSettingsFileLimit = qsizetype(1) << 20;
+    auto bytes = readWholeFile(path_, kSettingsFileLimit);
     SettingsLoadResult r;
     if (!bytes) {
         s = Settings{};

@@ -40,8 +40,11 @@ public:
     QString userPath() const;
     QString systemBackupPath() const;
     QString userBackupPath() const;
+    // The user file as it was before a load had to trim it; taken once, never replaced.
+    QString userUntrimmedPath() const;
 
-    // Whether the last load read each file to its end.
+    // Whether the last load read each file to its end and decoded it cleanly: only
+    // such a file is backed up and rewritten by the save.
     bool systemFileComplete() const { return systemComplete_; }
     bool userFileComplete() const { return userComplete_; }
 
@@ -56,8 +59,12 @@ public:
                                   int first, int last);
 
 private:
-    enum class ReadResult { Complete, Missing, Full };
-    ReadResult readFile(const QString& path, bool systemPart);
+    enum class ReadResult { Complete, Missing, Full, Damaged };
+    // The file's lines, decoded; Missing or Damaged leave `lines` empty or partial.
+    ReadResult readLines(const QString& path, std::vector<Line>& lines) const;
+    void append(std::vector<Line>& lines, bool systemPart);
+    // A user file with more entries than fit keeps its most used ones.
+    void trimUserLines(std::vector<Line>& lines);
     void sortPart(int first, int last);
 
     QString dir_;

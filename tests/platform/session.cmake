@@ -1,0 +1,3 @@
+vekora_add_gtest(platform_session_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SingleInstanceTest.cpp
+  LIBS vekora_platform_session vekora_core)
