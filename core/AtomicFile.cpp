@@ -60,7 +60,7 @@ bool isLeftoverName(const char* name) {
 
 }  // namespace
 
-std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& data) {
+std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& data, unsigned newFileMode) {
     const std::optional<QString> resolved = resolveLinks(path);
     if (!resolved) return errorText(ELOOP);
     const QFileInfo info(*resolved);
@@ -82,7 +82,8 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tmp = dir + "/." + QFile::encodeName(info.fileName()) + kTempMark + randomSuffix();
-        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
+        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    exists ? 0600u : (newFileMode & 0666u));
         if (fd < 0 && errno != EEXIST) return errorText(errno);
     }
     if (fd < 0) return errorText(EEXIST);
@@ -172,7 +173,9 @@ std::optional<QByteArray> readWholeFile(const QString& path, qsizetype maxBytes)
 bool copyFileAtomically(const QString& from, const QString& to) {
     auto data = readWholeFile(from);
     if (!data) return false;
-    return !writeFileAtomically(to, *data).has_value();
+    struct stat st {};
+    const unsigned mode = ::stat(QFile::encodeName(from).constData(), &st) == 0 ? (st.st_mode & 0666u) : 0666u;
+    return !writeFileAtomically(to, *data, mode).has_value();
 }
 
 int removeLeftoverTemporaries(const QString& dir) {

@@ -14,7 +14,8 @@ namespace vekora {
 inline constexpr qsizetype kReadLimitBytes = qsizetype(64) << 20;
 
 // Returns an error text on failure, nothing on success. The old file is untouched on failure.
-std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& data);
+// A new file gets newFileMode less the umask.
+std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& data, unsigned newFileMode = 0666);
 
 // Whether a save to path would be refused because the carer took away its write
 // permission (the file, or the file a symbolic link names, exists and is not writable).
@@ -25,6 +26,7 @@ bool isWriteProtected(const QString& path);
 std::optional<QByteArray> readWholeFile(const QString& path, qsizetype maxBytes = kReadLimitBytes);
 
 // Copies a file through writeFileAtomically; false when the source is missing or the write fails.
+// A new copy is no more readable than its source.
 bool copyFileAtomically(const QString& from, const QString& to);
 
 // Removes the temporary files a save killed half way left in a folder. Call it

@@ -95,25 +95,23 @@ QByteArray Dictionary::formatLines(const std::vector<QString>& words, const std:
     return toShiftJis(text).bytes;
 }
 
-Dictionary::ReadResult Dictionary::readLines(const QString& path, std::vector<Line>& lines) const {
-    const std::optional<QByteArray> bytes = readWholeFile(path);
-    if (!bytes) return ReadResult::Missing;
-    ReadResult result = ReadResult::Complete;
+bool Dictionary::decodeFile(const QByteArray& bytes, std::vector<Line>& lines, QString* problem) {
+    bool clean = true;
     // A carer's editor writes UTF-8; such a file is read as it was meant and
     // written back in Shift-JIS, unless a word of it has no Shift-JIS form.
     QString text;
-    if (std::optional<QString> utf8 = fromUtf8Text(*bytes)) {
+    if (std::optional<QString> utf8 = fromUtf8Text(bytes)) {
         text = std::move(*utf8);
         if (toShiftJis(text).lossy) {
-            warn(QStringLiteral("%1 holds characters Shift-JIS cannot keep; it will not be rewritten").arg(path));
-            result = ReadResult::Damaged;
+            clean = false;
+            if (problem) *problem = QStringLiteral("holds characters Shift-JIS cannot keep");
         }
     } else {
         bool invalid = false;
-        text = fromShiftJis(*bytes, &invalid);
+        text = fromShiftJis(bytes, &invalid);
         if (invalid) {
-            warn(QStringLiteral("%1 holds bytes that are not Shift-JIS; it will not be rewritten").arg(path));
-            result = ReadResult::Damaged;
+            clean = false;
+            if (problem) *problem = QStringLiteral("holds bytes that are not Shift-JIS");
         }
     }
     qsizetype pos = 0;
@@ -128,7 +126,16 @@ Dictionary::ReadResult Dictionary::readLines(const QString& path, std::vector<Li
         // An entry without text can never be offered; it would only take room.
         if (!parsed.text.isEmpty()) lines.push_back(std::move(parsed));
     }
-    return result;
+    return clean;
+}
+
+Dictionary::ReadResult Dictionary::readLines(const QString& path, std::vector<Line>& lines) const {
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes) return ReadResult::Missing;
+    QString problem;
+    if (decodeFile(*bytes, lines, &problem)) return ReadResult::Complete;
+    warn(QStringLiteral("%1 %2; it will not be rewritten").arg(path, problem));
+    return ReadResult::Damaged;
 }
 
 void Dictionary::append(std::vector<Line>& lines, bool systemPart) {

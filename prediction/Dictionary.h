@@ -54,6 +54,10 @@ public:
         QString text;
     };
     static Line parseLine(const QString& line);
+    // A file's bytes as entries (lines without text are skipped). Shift-JIS, or
+    // UTF-8 as a carer's editor writes it. False when the bytes did not decode
+    // cleanly, so that the file must not be rewritten; `problem` then says why.
+    static bool decodeFile(const QByteArray& bytes, std::vector<Line>& lines, QString* problem);
     // The file format: "count:text" lines in Shift-JIS, each ended by CR LF.
     static QByteArray formatLines(const std::vector<QString>& words, const std::vector<std::int32_t>& counts,
                                   int first, int last);

@@ -11,6 +11,7 @@ PACKAGES=(
   libxtst-dev libx11-dev libxdo-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
   mecab-ipadic-utf8 mecab-ipadic
   xvfb xauth x11-xserver-utils x11-xkb-utils x11-utils xclip xdotool openbox imagemagick
   dbus sox

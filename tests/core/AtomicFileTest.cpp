@@ -83,6 +83,11 @@ TEST(AtomicFile, ReplacedFileKeepsItsModeAndNewFilesFollowTheUmask) {
     ::umask(022);
     ASSERT_FALSE(writeFileAtomically(dir.file("open.txt"), "words").has_value());
     EXPECT_EQ(modeOf(dir.file("open.txt")), mode_t(0644));
+    // A backup is no more readable than the file it copies.
+    chmodTo(dir.file("private.txt"), 0600);
+    ASSERT_TRUE(copyFileAtomically(dir.file("private.txt"), dir.file("private-b.txt")));
+    EXPECT_EQ(modeOf(dir.file("private-b.txt")), mode_t(0600));
+    EXPECT_EQ(dir.read("private-b.txt"), "words");
 }
 
 TEST(AtomicFile, LeftoverTemporariesAreRemovedAndNothingElse) {

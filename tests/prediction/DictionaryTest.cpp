@@ -6,6 +6,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace vekora;
 using vekora::test::TempDir;
@@ -322,4 +323,21 @@ TEST(DictionaryFile, OverlongUserFileIsTrimmedToItsMostUsedWords) {
     Dictionary third(f.dir());
     third.LoadDictionary();
     EXPECT_EQ(f.get("user-untrimmed.txt"), user);
+}
+
+// A carer locks the system file by taking its write permission: it stays as it
+// is, and the user's words are still saved.
+TEST(DictionaryFile, WriteProtectedSystemFileStaysAndTheUserFileIsSaved) {
+    Fixture f;
+    const QByteArray sys = sjis(QStringLiteral("1:あ\r\n"));
+    f.put("kihon.txt", sys);
+    f.put("user.txt", sjis(QStringLiteral("1:ゆ\r\n")));
+    ASSERT_EQ(::chmod(QFile::encodeName(f.dir() + QStringLiteral("/kihon.txt")).constData(), 0444), 0);
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    d.CountUse(1);
+    d.LearnWord(QStringLiteral("あたらしい"));
+    EXPECT_FALSE(d.SaveDictionary().has_value());
+    EXPECT_EQ(f.get("kihon.txt"), sys);
+    EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("1:ゆ\r\n0:あたらしい\r\n")));
 }
