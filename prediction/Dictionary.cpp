@@ -170,6 +170,8 @@ void Dictionary::LoadDictionary() {
     DictEntryCount = 0;
     SystemEntryCount = 0;
     systemComplete_ = false;
+    systemDamaged_ = false;
+    userDamaged_ = false;
     // A user file that does not exist holds nothing the save could shorten.
     userComplete_ = !QFileInfo::exists(userPath());
 
@@ -184,8 +186,10 @@ void Dictionary::LoadDictionary() {
     }
     // A damaged system file still offers its words; it is only not rewritten.
     systemComplete_ = sys == ReadResult::Complete;
+    systemDamaged_ = sys == ReadResult::Damaged;
     lines.clear();
     const ReadResult user = readLines(userPath(), lines);
+    userDamaged_ = user == ReadResult::Damaged;
     if (user == ReadResult::Complete && static_cast<size_t>(DictEntryCount) + lines.size() > static_cast<size_t>(kCapacity))
         trimUserLines(lines);
     append(lines, false);
@@ -214,10 +218,10 @@ void Dictionary::sortPart(int first, int last) {
 
 std::optional<QString> Dictionary::SaveDictionary() {
     QDir().mkpath(dir_);
-    // A file the load did not take whole is neither backed up nor rewritten:
-    // the backup may hold the last good version of it.
-    if (userComplete_ && QFileInfo::exists(userPath())) copyFileAtomically(userPath(), userBackupPath());
-    if (systemComplete_ && QFileInfo::exists(systemPath())) copyFileAtomically(systemPath(), systemBackupPath());
+    // A file that did not decode cleanly is not copied over its backup, which
+    // may hold the last good version of it.
+    if (!userDamaged_ && QFileInfo::exists(userPath())) copyFileAtomically(userPath(), userBackupPath());
+    if (!systemDamaged_ && QFileInfo::exists(systemPath())) copyFileAtomically(systemPath(), systemBackupPath());
 
     SortSystemEntries();
     SortUserEntries();

@@ -74,6 +74,9 @@ private:
     QString dir_;
     bool systemComplete_ = false;
     bool userComplete_ = false;
+    // Read but not decoded cleanly: its backup may hold the last good version.
+    bool systemDamaged_ = false;
+    bool userDamaged_ = false;
 };
 
 }  // namespace vekora

@@ -294,7 +294,7 @@ TEST(DictionaryFile, Utf8FileIsReadAsUtf8AndSavedAsShiftJis) {
 }
 
 // A user file with more words than fit is trimmed as a save trims, once, with
-// the whole file kept aside; learning goes on.
+// the whole file kept aside; what is learned from then on is saved again.
 TEST(DictionaryFile, OverlongUserFileIsTrimmedToItsMostUsedWords) {
     Fixture f;
     f.put("kihon.txt", numberedLines(QStringLiteral("し"), 9000, 50000));
@@ -311,13 +311,16 @@ TEST(DictionaryFile, OverlongUserFileIsTrimmedToItsMostUsedWords) {
     EXPECT_EQ(d.DictWords[9001], QStringLiteral("ゆ19999"));
     EXPECT_EQ(d.DictWords[Dictionary::kTrimTo], QStringLiteral("ゆ19500"));
     EXPECT_EQ(f.get("user-untrimmed.txt"), user);
-    d.LearnWord(QStringLiteral("あたらしい"));
+    // The least used word is chosen twice: it moves up, and the save keeps that.
+    d.CountUse(Dictionary::kTrimTo);
+    d.CountUse(Dictionary::kTrimTo);
     ASSERT_FALSE(d.SaveDictionary().has_value());
 
     Dictionary again(f.dir());
     again.LoadDictionary();
-    EXPECT_EQ(again.DictEntryCount, Dictionary::kTrimTo + 1);
-    EXPECT_EQ(again.DictWords[Dictionary::kTrimTo + 1], QStringLiteral("あたらしい"));
+    EXPECT_EQ(again.DictEntryCount, Dictionary::kTrimTo);
+    EXPECT_EQ(again.DictWords[Dictionary::kTrimTo - 1], QStringLiteral("ゆ19500"));
+    EXPECT_EQ(again.DictCounts[Dictionary::kTrimTo - 1], 19502);
     // The whole file is kept once: a later trim does not replace it.
     f.put("user.txt", sjis(text + QStringLiteral("0:べつ\r\n")));
     Dictionary third(f.dir());

@@ -107,10 +107,12 @@ TEST(SaveKillSoak, EveryFileIsOldOrNewAfterEachOf200Kills) {
         ASSERT_TRUE(settingsComplete(app.read(QStringLiteral("sys/sysfile.ini"))));
         ASSERT_TRUE(dictionaryComplete(app.read(QStringLiteral("jisyo/kihon.txt")), QStringLiteral("し"), kSystem));
         ASSERT_TRUE(dictionaryComplete(app.read(QStringLiteral("jisyo/user.txt")), QStringLiteral("ゆ"), kUser));
-        if (QFileInfo::exists(jisyo + QStringLiteral("/kihon-b.txt")))
+        if (QFileInfo::exists(jisyo + QStringLiteral("/kihon-b.txt"))) {
             ASSERT_TRUE(dictionaryComplete(app.read(QStringLiteral("jisyo/kihon-b.txt")), QStringLiteral("し"), kSystem));
-        if (QFileInfo::exists(jisyo + QStringLiteral("/user-b.txt")))
+        }
+        if (QFileInfo::exists(jisyo + QStringLiteral("/user-b.txt"))) {
             ASSERT_TRUE(dictionaryComplete(app.read(QStringLiteral("jisyo/user-b.txt")), QStringLiteral("ゆ"), kUser));
+        }
         for (const QString& name : QDir(sys).entryList({QStringLiteral("WordLog_*.txt")}, QDir::Files))
             ASSERT_TRUE(logComplete(app.read(QStringLiteral("sys/") + name))) << qPrintable(name);
         // Saves run one after another, so one kill leaves at most one temporary
