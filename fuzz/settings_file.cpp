@@ -34,8 +34,9 @@ void roundTrip(FuzzedDataProvider& in) {
     s.UserLayout = storableString(in);
     s.UseJoystickSwitch = flag();
     // Up to 15 significant digits, as the file writes them.
+    static const double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
     s.SystemWaitSeconds = double(in.ConsumeIntegralInRange<long long>(-999999999999999LL, 999999999999999LL)) /
-                          double(std::int64_t(1) << in.ConsumeIntegralInRange<int>(0, 10));
+                          kPowers[in.ConsumeIntegralInRange<int>(0, 10)];
     s.ShutdownOnExit = flag();
     s.ClipboardCopy = flag();
     s.AppendAppCode = flag();

@@ -95,13 +95,25 @@ QByteArray Dictionary::formatLines(const std::vector<QString>& words, const std:
     return toShiftJis(text).bytes;
 }
 
+bool Dictionary::readsAsUtf8(const QByteArray& bytes) {
+    const std::optional<QString> utf8 = fromUtf8Text(bytes);
+    if (!utf8) return false;
+    bool invalid = false;
+    fromShiftJis(bytes, &invalid);
+    if (invalid) return true;
+    // Both readings are clean: UTF-8 when it gives Japanese text (kana, kanji
+    // or full-width forms), as a carer's file does.
+    return std::any_of(utf8->begin(), utf8->end(),
+                       [](QChar c) { return c.unicode() >= 0x3000 && c.unicode() <= 0xFFEF && !c.isSurrogate(); });
+}
+
 bool Dictionary::decodeFile(const QByteArray& bytes, std::vector<Line>& lines, QString* problem) {
     bool clean = true;
     // A carer's editor writes UTF-8; such a file is read as it was meant and
     // written back in Shift-JIS, unless a word of it has no Shift-JIS form.
     QString text;
-    if (std::optional<QString> utf8 = fromUtf8Text(bytes)) {
-        text = std::move(*utf8);
+    if (readsAsUtf8(bytes)) {
+        text = *fromUtf8Text(bytes);
         if (toShiftJis(text).lossy) {
             clean = false;
             if (problem) *problem = QStringLiteral("holds characters Shift-JIS cannot keep");

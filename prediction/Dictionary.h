@@ -58,6 +58,11 @@ public:
     // UTF-8 as a carer's editor writes it. False when the bytes did not decode
     // cleanly, so that the file must not be rewritten; `problem` then says why.
     static bool decodeFile(const QByteArray& bytes, std::vector<Line>& lines, QString* problem);
+    // Whether decodeFile reads these bytes as UTF-8: strict UTF-8 beyond ASCII
+    // that is not clean Shift-JIS, or that is clean Shift-JIS too but reads as
+    // Japanese text (a Shift-JIS file of the program almost never is valid
+    // UTF-8: its kana lead bytes cannot start a sequence).
+    static bool readsAsUtf8(const QByteArray& bytes);
     // The file format: "count:text" lines in Shift-JIS, each ended by CR LF.
     static QByteArray formatLines(const std::vector<QString>& words, const std::vector<std::int32_t>& counts,
                                   int first, int last);

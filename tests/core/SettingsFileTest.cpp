@@ -190,14 +190,15 @@ TEST(SettingsFile, DoubleQuoteAndUnencodableCharactersAreReplacedNotCorrupting) 
 
 TEST(SettingsFile, DoubleIsWrittenWithFullStop) {
     Settings s;
-    for (double v : {0.5, 0.1, 2.0, 1.25, 0.0001}) {
+    // 15 significant digits just below a power of ten (found by fuzzing) keep all of them.
+    for (double v : {0.5, 0.1, 2.0, 1.25, 0.0001, -999999.999999999, 99.9999999999999}) {
         s.SystemWaitSeconds = v;
         const QByteArray line11 = lines(formatSettings(s))[10];
         EXPECT_FALSE(line11.contains(',')) << v;
         EXPECT_FALSE(line11.contains('e')) << v;
         Settings back;
         parseSettings(formatSettings(s), back);
-        EXPECT_DOUBLE_EQ(back.SystemWaitSeconds, v);
+        EXPECT_EQ(back.SystemWaitSeconds, v);
     }
 }
 

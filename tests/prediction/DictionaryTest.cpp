@@ -344,3 +344,22 @@ TEST(DictionaryFile, WriteProtectedSystemFileStaysAndTheUserFileIsSaved) {
     EXPECT_EQ(f.get("kihon.txt"), sys);
     EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("1:ゆ\r\n0:あたらしい\r\n")));
 }
+
+// Bytes that are valid as both encodings: Japanese UTF-8 wins, while Shift-JIS
+// whose UTF-8 reading is no Japanese text (half-width kana here) stays Shift-JIS.
+TEST(DictionaryFormat, FilesValidInBothEncodingsAreReadAsMeant) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"UTF-8 kana", QStringLiteral("1:こんにちは\n").toUtf8(), true},
+        {"UTF-8 with a flower", QStringLiteral("1:はな\U0001F338\n").toUtf8(), true},
+        {"Shift-JIS ﾊｨ (CA A8: UTF-8 U+02A8)", QByteArray("1:\xca\xa8\r\n"), false},
+        {"Shift-JIS ﾂｱ (C2 B1: UTF-8 ±)", QByteArray("1:\xc2\xb1\r\n"), false},
+        {"Shift-JIS kana", sjis(QStringLiteral("1:こんにちは\r\n")), false},
+        {"ASCII", QByteArray("1:abc\r\n"), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Dictionary::readsAsUtf8(c.bytes), c.utf8) << c.what;
+}
