@@ -1,7 +1,5 @@
 #include "core/ShiftJis.h"
 
-#include <QStringDecoder>
-#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -91,15 +89,6 @@ QString fromShiftJis(const QByteArray& bytes, bool* hadInvalid) {
         cv.reset();
     }
     return QString(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size() / 2));
-}
-
-std::optional<QString> fromUtf8Text(const QByteArray& bytes) {
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) return std::nullopt;
-    return text;
 }
 
 }  // namespace vekora

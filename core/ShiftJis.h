@@ -3,7 +3,6 @@
 // Every text file of the program, and the byte cells of layout strings, use it.
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 namespace vekora {
 
@@ -19,10 +18,5 @@ inline constexpr char16_t kSjisReplacement = u'？';
 SjisEncoded toShiftJis(const QString& text);
 // Invalid byte sequences decode to U+FFFD and decoding goes on; nothing is cut.
 QString fromShiftJis(const QByteArray& bytes, bool* hadInvalid = nullptr);
-
-// Text a carer wrote with an ordinary Linux editor: strict UTF-8 (a leading
-// byte-order mark is dropped) with at least one character beyond ASCII. Nothing
-// for anything else; pure ASCII reads the same either way.
-std::optional<QString> fromUtf8Text(const QByteArray& bytes);
 
 }  // namespace vekora

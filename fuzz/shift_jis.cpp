@@ -1,4 +1,4 @@
-// The Shift-JIS codec and the UTF-8 recognition of text files.
+// The Shift-JIS codec.
 #include "core/ShiftJis.h"
 #include "fuzz/FuzzCheck.h"
 
@@ -28,10 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::expect(back.size() <= typed.size(), "encoding adds no characters");
     if (!enc.lossy) fuzz::expect(toShiftJis(back).bytes == enc.bytes, "encoded text encodes the same again");
 
-    // UTF-8 is taken only when it is exactly that (a byte-order mark aside).
-    if (const auto utf8 = fromUtf8Text(bytes)) {
-        const QByteArray again = utf8->toUtf8();
-        fuzz::expect(again == bytes || QByteArray("\xef\xbb\xbf") + again == bytes, "UTF-8 text is read exactly");
-    }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,17 @@
 namespace vekora {
 
 namespace {
+
+// Text a carer wrote with an ordinary Linux editor: strict UTF-8 (a leading
+// byte-order mark is dropped) with at least one character beyond ASCII.
+std::optional<QString> fromUtf8Text(const QByteArray& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return std::nullopt;
+    return text;
+}
 
 void warn(const QString& what) { std::fprintf(stderr, "vekora: dictionary: %s\n", qPrintable(what)); }
 
