@@ -123,12 +123,13 @@ std::vector<std::int16_t> SdlAudioOutput::convert(const std::uint8_t* data, std:
         return result;
     const std::uint64_t frameBytes = std::uint64_t(SDL_AUDIO_BITSIZE(format) / 8) * std::uint64_t(channels);
     if (frameBytes == 0 || bytes / frameBytes > std::uint64_t(rate) * kMaxSeconds) return result;
+    if (bytes == 0 || data == nullptr) return result;  // silence
     SDL_AudioCVT cvt;
     const int needed = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, kChannels, deviceRate);
     if (needed < 0) return result;
     if (needed == 0) {
         result.resize(bytes / sizeof(std::int16_t));
-        std::memcpy(result.data(), data, result.size() * sizeof(std::int16_t));
+        if (!result.empty()) std::memcpy(result.data(), data, result.size() * sizeof(std::int16_t));
     } else {
         // The conversion works in place in a buffer len_mult times the input;
         // the bounds above keep it to some hundred megabytes at the very most.
@@ -139,16 +140,29 @@ std::vector<std::int16_t> SdlAudioOutput::convert(const std::uint8_t* data, std:
         cvt.buf = work.data();
         cvt.len = static_cast<int>(bytes);
         if (SDL_ConvertAudio(&cvt) != 0) return result;
-        result.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(std::int16_t));
-        std::memcpy(result.data(), work.data(), result.size() * sizeof(std::int16_t));
+        result.resize(static_cast<std::size_t>(std::max(cvt.len_cvt, 0)) / sizeof(std::int16_t));
+        if (!result.empty()) std::memcpy(result.data(), work.data(), result.size() * sizeof(std::int16_t));
     }
     // Whole frames only.
     result.resize(result.size() - result.size() % kChannels);
     return result;
 }
 
-std::optional<std::vector<std::int16_t>> SdlAudioOutput::decodeWav(const QByteArray& bytes, int deviceRate) {
-    if (bytes.isEmpty() || bytes.size() > kMaxFileBytes) return std::nullopt;
+std::optional<std::vector<std::int16_t>> SdlAudioOutput::decodeWav(const QByteArray& file, int deviceRate) {
+    if (file.isEmpty() || file.size() > kMaxFileBytes) return std::nullopt;
+    // SDL sizes its buffer from a chunk's stated length before reading it: a
+    // chunk claiming more than the file holds is cut to what is there.
+    QByteArray bytes = file;
+    for (qsizetype pos = 12; pos + 8 <= bytes.size();) {
+        auto* len = reinterpret_cast<unsigned char*>(bytes.data() + pos + 4);
+        const qint64 stated = qint64(len[0]) | qint64(len[1]) << 8 | qint64(len[2]) << 16 | qint64(len[3]) << 24;
+        const qint64 left = bytes.size() - pos - 8;
+        if (stated > left) {
+            for (int i = 0; i < 4; ++i) len[i] = static_cast<unsigned char>(left >> (8 * i));
+            break;
+        }
+        pos += 8 + stated + (stated & 1);
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;
     SDL_AudioSpec wav{};
