@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -92,7 +93,11 @@ QString formatDouble(double v) {
     if (std::fabs(v) < 1e15 && v == std::trunc(v)) return QString::number(static_cast<long long>(v));
     // Plain decimal with a full stop, up to 15 significant digits, no exponent.
     char buf[64];
-    const int decimals = std::max(0, 14 - static_cast<int>(std::floor(std::log10(std::fabs(v)))));
+    // The exponent from the rounded 15 digits themselves: log10 of a value just
+    // below a power of ten can round up to it and lose the last digit.
+    char sci[64];
+    std::snprintf(sci, sizeof sci, "%.14e", v);
+    const int decimals = std::max(0, 14 - std::atoi(std::strchr(sci, 'e') + 1));
     std::snprintf(buf, sizeof buf, "%.*f", std::min(decimals, 30), v);
     QString s = QString::fromLatin1(buf);
     if (s.contains(u'.')) {
@@ -244,7 +249,10 @@ void SettingsFile::makeSysDir() const { QDir().mkpath(appDir_ + QStringLiteral("
 
 SettingsLoadResult SettingsFile::load(Settings& s) {
     makeSysDir();
-    auto bytes = readWholeFile(path_);
+    // Only a regular file of modest size: a path to a device or a FIFO given with
+    // @FILE= must neither fill memory nor hang the start; it reads as missing.
+    constexpr qsizetype kSettingsFileLimit = qsizetype(1) << 20;
+    auto bytes = readWholeFile(path_, kSettingsFileLimit);
     SettingsLoadResult r;
     if (!bytes) {
         s = Settings{};

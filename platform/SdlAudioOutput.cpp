@@ -1,5 +1,6 @@
 #include "platform/SdlAudioOutput.h"
 
+#include "core/AtomicFile.h"
 #include "platform/FluidSynthMidi.h"
 
 #include <QFile>
@@ -115,29 +116,66 @@ void SdlAudioOutput::mix(std::int16_t* out, int frames) {
 }
 
 std::vector<std::int16_t> SdlAudioOutput::convert(const std::uint8_t* data, std::uint32_t bytes, std::uint16_t format,
-                                                  int channels, int rate) const {
+                                                  int channels, int rate, int deviceRate) {
     std::vector<std::int16_t> result;
-    if (channels <= 0 || channels > 8 || rate <= 0) return result;
+    if (channels < 1 || channels > kMaxChannels || rate < kMinRate || rate > kMaxRate || deviceRate < kMinRate ||
+        deviceRate > kMaxRate)
+        return result;
+    const std::uint64_t frameBytes = std::uint64_t(SDL_AUDIO_BITSIZE(format) / 8) * std::uint64_t(channels);
+    if (frameBytes == 0 || bytes / frameBytes > std::uint64_t(rate) * kMaxSeconds) return result;
+    if (bytes == 0 || data == nullptr) return result;  // silence
     SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, kChannels, rate_);
+    const int needed = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, kChannels, deviceRate);
     if (needed < 0) return result;
     if (needed == 0) {
         result.resize(bytes / sizeof(std::int16_t));
-        std::memcpy(result.data(), data, result.size() * sizeof(std::int16_t));
+        if (!result.empty()) std::memcpy(result.data(), data, result.size() * sizeof(std::int16_t));
     } else {
-        // The conversion works in place in a buffer len_mult times the input.
-        const std::size_t capacity = static_cast<std::size_t>(bytes) * static_cast<std::size_t>(cvt.len_mult);
-        std::vector<std::uint8_t> work(capacity + sizeof(std::int16_t));
+        // The conversion works in place in a buffer len_mult times the input;
+        // the bounds above keep it to some hundred megabytes at the very most.
+        const std::uint64_t capacity = std::uint64_t(bytes) * std::uint64_t(std::max(cvt.len_mult, 1));
+        if (capacity > (std::uint64_t(1) << 29)) return result;
+        std::vector<std::uint8_t> work(static_cast<std::size_t>(capacity) + sizeof(std::int16_t));
         std::memcpy(work.data(), data, bytes);
         cvt.buf = work.data();
         cvt.len = static_cast<int>(bytes);
         if (SDL_ConvertAudio(&cvt) != 0) return result;
-        result.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(std::int16_t));
-        std::memcpy(result.data(), work.data(), result.size() * sizeof(std::int16_t));
+        result.resize(static_cast<std::size_t>(std::max(cvt.len_cvt, 0)) / sizeof(std::int16_t));
+        if (!result.empty()) std::memcpy(result.data(), work.data(), result.size() * sizeof(std::int16_t));
     }
     // Whole frames only.
     result.resize(result.size() - result.size() % kChannels);
     return result;
+}
+
+std::optional<std::vector<std::int16_t>> SdlAudioOutput::decodeWav(const QByteArray& file, int deviceRate) {
+    if (file.isEmpty() || file.size() > kMaxFileBytes) return std::nullopt;
+    // SDL sizes its buffer from a chunk's stated length before reading it: a
+    // chunk claiming more than the file holds is cut to what is there.
+    QByteArray bytes = file;
+    for (qsizetype pos = 12; pos + 8 <= bytes.size();) {
+        auto* len = reinterpret_cast<unsigned char*>(bytes.data() + pos + 4);
+        const qint64 stated = qint64(len[0]) | qint64(len[1]) << 8 | qint64(len[2]) << 16 | qint64(len[3]) << 24;
+        const qint64 left = bytes.size() - pos - 8;
+        if (stated > left) {
+            for (int i = 0; i < 4; ++i) len[i] = static_cast<unsigned char>(left >> (8 * i));
+            break;
+        }
+        pos += 8 + stated + (stated & 1);
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+    if (!rw) return std::nullopt;
+    SDL_AudioSpec wav{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) return std::nullopt;
+    std::vector<std::int16_t> sound = convert(buffer, length, wav.format, wav.channels, wav.freq, deviceRate);
+    SDL_FreeWAV(buffer);
+    // An empty data chunk is a silent sound; anything else that gave nothing failed.
+    if (sound.empty() && (length > 0 || wav.channels < 1 || wav.channels > kMaxChannels || wav.freq < kMinRate ||
+                          wav.freq > kMaxRate))
+        return std::nullopt;
+    return sound;
 }
 
 void SdlAudioOutput::start(std::vector<std::int16_t> sound) {
@@ -154,29 +192,20 @@ void SdlAudioOutput::start(std::vector<std::int16_t> sound) {
 
 bool SdlAudioOutput::playWavFile(const QString& path) {
     if (!deviceReady()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty() || bytes.size() > (1 << 24)) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
-    if (!rw) return false;
-    SDL_AudioSpec wav{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) return false;
-    std::vector<std::int16_t> sound = convert(buffer, length, wav.format, wav.channels, wav.freq);
-    SDL_FreeWAV(buffer);
-    if (sound.empty() && length > 0) return false;
-    start(std::move(sound));
+    const std::optional<QByteArray> bytes = readWholeFile(path, kMaxFileBytes);
+    if (!bytes) return false;
+    std::optional<std::vector<std::int16_t>> sound = decodeWav(*bytes, rate_);
+    if (!sound) return false;
+    start(std::move(*sound));
     return true;
 }
 
 bool SdlAudioOutput::playPcm(const std::vector<std::int16_t>& samples, int sampleRate) {
-    if (sampleRate <= 0 || samples.size() > (1u << 23) || !deviceReady()) return false;
+    if (sampleRate < kMinRate || sampleRate > kMaxRate || samples.size() > (1u << 23) || !deviceReady()) return false;
     std::vector<std::int16_t> sound;
     if (!samples.empty()) {
         sound = convert(reinterpret_cast<const std::uint8_t*>(samples.data()),
-                        static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)), AUDIO_S16SYS, 1, sampleRate);
+                        static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)), AUDIO_S16SYS, 1, sampleRate, rate_);
         if (sound.empty()) return false;
     }
     start(std::move(sound));

@@ -6,11 +6,13 @@
 #include "core/Ports.h"
 #include "output/MidiOut.h"
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vekora {
@@ -48,6 +50,21 @@ public:
     bool isPlaying() override;
     void stop() override;
 
+    // What a sound may be: a file or buffer outside these bounds is refused like a
+    // missing one, before any conversion buffer is sized from its header.
+    static constexpr int kMinRate = 2000;
+    static constexpr int kMaxRate = 384000;
+    static constexpr int kMaxChannels = 8;
+    static constexpr int kMaxSeconds = 300;
+    static constexpr qsizetype kMaxFileBytes = qsizetype(1) << 24;
+
+    // Converts samples to the device format (stereo int16 at deviceRate); empty
+    // on failure or when the sound is outside the bounds above.
+    static std::vector<std::int16_t> convert(const std::uint8_t* data, std::uint32_t bytes, std::uint16_t format,
+                                             int channels, int rate, int deviceRate);
+    // A WAV file's bytes in the device format; nothing when it cannot be played.
+    static std::optional<std::vector<std::int16_t>> decodeWav(const QByteArray& bytes, int deviceRate);
+
     // Frames of the current sound already handed to the device (latency probes).
     std::int64_t playedFrames() const { return played_.load(std::memory_order_acquire); }
 
@@ -56,9 +73,6 @@ private:
     bool deviceReady();
     static void callback(void* self, std::uint8_t* stream, int len);
     void mix(std::int16_t* out, int frames);
-    // Converts to the device format (stereo int16 at the device rate); empty on failure.
-    std::vector<std::int16_t> convert(const std::uint8_t* data, std::uint32_t bytes, std::uint16_t format,
-                                      int channels, int rate) const;
     void start(std::vector<std::int16_t> sound);
 
     bool audioInitialised_ = false;

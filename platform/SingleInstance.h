@@ -1,7 +1,8 @@
 #pragma once
 // One board per user and program folder. The lock is an flock on a file in the
-// user's runtime folder: the kernel drops it when the process ends, so a crashed
-// instance can never leave it stuck.
+// user's runtime folder (or home folder without one): the kernel drops it when the
+// process ends, so a crashed instance can never leave it stuck. A folder other
+// local users can write to is never used, so none of them can hold the lock.
 #include <QString>
 
 namespace vekora {
@@ -17,7 +18,7 @@ public:
     bool tryAcquire();
     bool held() const { return fd_ >= 0; }
 
-    // The lock file for a program folder.
+    // The lock file for a program folder; empty when no folder is safe (then there is no lock).
     static QString defaultPathFor(const QString& appDir);
 
 private:

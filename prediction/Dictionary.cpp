@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,17 @@
 namespace vekora {
 
 namespace {
+
+// Text a carer wrote with an ordinary Linux editor: strict UTF-8 (a leading
+// byte-order mark is dropped) with at least one character beyond ASCII.
+std::optional<QString> fromUtf8Text(const QByteArray& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return std::nullopt;
+    return text;
+}
 
 void warn(const QString& what) { std::fprintf(stderr, "vekora: dictionary: %s\n", qPrintable(what)); }
 
@@ -63,6 +75,7 @@ QString Dictionary::systemPath() const { return dir_ + QStringLiteral("/kihon.tx
 QString Dictionary::userPath() const { return dir_ + QStringLiteral("/user.txt"); }
 QString Dictionary::systemBackupPath() const { return dir_ + QStringLiteral("/kihon-b.txt"); }
 QString Dictionary::userBackupPath() const { return dir_ + QStringLiteral("/user-b.txt"); }
+QString Dictionary::userUntrimmedPath() const { return dir_ + QStringLiteral("/user-untrimmed.txt"); }
 
 Dictionary::Line Dictionary::parseLine(const QString& line) {
     Line result;
@@ -94,12 +107,37 @@ QByteArray Dictionary::formatLines(const std::vector<QString>& words, const std:
     return toShiftJis(text).bytes;
 }
 
-Dictionary::ReadResult Dictionary::readFile(const QString& path, bool systemPart) {
-    const std::optional<QByteArray> bytes = readWholeFile(path);
-    if (!bytes) return ReadResult::Missing;
+bool Dictionary::readsAsUtf8(const QByteArray& bytes) {
+    const std::optional<QString> utf8 = fromUtf8Text(bytes);
+    if (!utf8) return false;
     bool invalid = false;
-    const QString text = fromShiftJis(*bytes, &invalid);
-    if (invalid) warn(QStringLiteral("%1 holds bytes that are not Shift-JIS").arg(path));
+    fromShiftJis(bytes, &invalid);
+    if (invalid) return true;
+    // Both readings are clean: UTF-8 when it gives Japanese text (kana, kanji
+    // or full-width forms), as a carer's file does.
+    return std::any_of(utf8->begin(), utf8->end(),
+                       [](QChar c) { return c.unicode() >= 0x3000 && c.unicode() <= 0xFFEF && !c.isSurrogate(); });
+}
+
+bool Dictionary::decodeFile(const QByteArray& bytes, std::vector<Line>& lines, QString* problem) {
+    bool clean = true;
+    // A carer's editor writes UTF-8; such a file is read as it was meant and
+    // written back in Shift-JIS, unless a word of it has no Shift-JIS form.
+    QString text;
+    if (readsAsUtf8(bytes)) {
+        text = *fromUtf8Text(bytes);
+        if (toShiftJis(text).lossy) {
+            clean = false;
+            if (problem) *problem = QStringLiteral("holds characters Shift-JIS cannot keep");
+        }
+    } else {
+        bool invalid = false;
+        text = fromShiftJis(bytes, &invalid);
+        if (invalid) {
+            clean = false;
+            if (problem) *problem = QStringLiteral("holds bytes that are not Shift-JIS");
+        }
+    }
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
@@ -107,18 +145,45 @@ Dictionary::ReadResult Dictionary::readFile(const QString& path, bool systemPart
         if (end < 0) end = n;
         qsizetype stop = end;
         if (stop > pos && text[stop - 1] == u'\r') --stop;
-        const QString line = text.mid(pos, stop - pos);
+        Line parsed = parseLine(text.mid(pos, stop - pos));
         pos = end + 1;
-        Line parsed = parseLine(line);
         // An entry without text can never be offered; it would only take room.
-        if (parsed.text.isEmpty()) continue;
-        if (DictEntryCount >= kCapacity) return ReadResult::Full;
+        if (!parsed.text.isEmpty()) lines.push_back(std::move(parsed));
+    }
+    return clean;
+}
+
+Dictionary::ReadResult Dictionary::readLines(const QString& path, std::vector<Line>& lines) const {
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes) return ReadResult::Missing;
+    QString problem;
+    if (decodeFile(*bytes, lines, &problem)) return ReadResult::Complete;
+    warn(QStringLiteral("%1 %2; it will not be rewritten").arg(path, problem));
+    return ReadResult::Damaged;
+}
+
+void Dictionary::append(std::vector<Line>& lines, bool systemPart) {
+    for (Line& l : lines) {
+        if (DictEntryCount >= kCapacity) return;
         ++DictEntryCount;
         if (systemPart) ++SystemEntryCount;
-        DictWords[static_cast<size_t>(DictEntryCount)] = std::move(parsed.text);
-        DictCounts[static_cast<size_t>(DictEntryCount)] = parsed.count;
+        DictWords[static_cast<size_t>(DictEntryCount)] = std::move(l.text);
+        DictCounts[static_cast<size_t>(DictEntryCount)] = l.count;
     }
-    return ReadResult::Complete;
+}
+
+void Dictionary::trimUserLines(std::vector<Line>& lines) {
+    const auto room = static_cast<size_t>(std::max(kTrimTo, SystemEntryCount) - SystemEntryCount);
+    const size_t had = lines.size();
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.count > b.count; });
+    lines.resize(room);
+    // The whole file stays on disk once, so nothing the user wrote is lost.
+    const bool kept = QFileInfo::exists(userUntrimmedPath()) || copyFileAtomically(userPath(), userUntrimmedPath());
+    warn(QStringLiteral("%1 holds %2 entries, more than fit; the %3 most used are kept%4")
+             .arg(userPath())
+             .arg(had)
+             .arg(room)
+             .arg(kept ? QStringLiteral(", the whole file stays in %1").arg(userUntrimmedPath()) : QString()));
 }
 
 void Dictionary::LoadDictionary() {
@@ -129,22 +194,35 @@ void Dictionary::LoadDictionary() {
     DictEntryCount = 0;
     SystemEntryCount = 0;
     systemComplete_ = false;
+    systemDamaged_ = false;
+    userDamaged_ = false;
     // A user file that does not exist holds nothing the save could shorten.
     userComplete_ = !QFileInfo::exists(userPath());
 
-    const ReadResult sys = readFile(systemPath(), true);
-    if (sys != ReadResult::Complete) {
+    std::vector<Line> lines;
+    ReadResult sys = readLines(systemPath(), lines);
+    if (sys == ReadResult::Complete && lines.size() > static_cast<size_t>(kCapacity)) sys = ReadResult::Full;
+    append(lines, true);
+    if (sys == ReadResult::Full || sys == ReadResult::Missing) {
         if (sys == ReadResult::Full) warn(QStringLiteral("%1 holds more entries than fit").arg(systemPath()));
         else warn(QStringLiteral("cannot read %1").arg(systemPath()));
         return;
     }
-    systemComplete_ = true;
-    const ReadResult user = readFile(userPath(), false);
+    // A damaged system file still offers its words; it is only not rewritten.
+    systemComplete_ = sys == ReadResult::Complete;
+    systemDamaged_ = sys == ReadResult::Damaged;
+    lines.clear();
+    const ReadResult user = readLines(userPath(), lines);
+    userDamaged_ = user == ReadResult::Damaged;
+    if (user == ReadResult::Complete && static_cast<size_t>(DictEntryCount) + lines.size() > static_cast<size_t>(kCapacity))
+        trimUserLines(lines);
+    append(lines, false);
     if (user == ReadResult::Complete) {
         userComplete_ = true;
     } else if (QFileInfo::exists(userPath())) {
         userComplete_ = false;
-        warn(QStringLiteral("%1 was not read to its end; it will not be rewritten").arg(userPath()));
+        if (user == ReadResult::Missing)
+            warn(QStringLiteral("%1 was not read to its end; it will not be rewritten").arg(userPath()));
     }
 }
 
@@ -164,8 +242,10 @@ void Dictionary::sortPart(int first, int last) {
 
 std::optional<QString> Dictionary::SaveDictionary() {
     QDir().mkpath(dir_);
-    if (QFileInfo::exists(userPath())) copyFileAtomically(userPath(), userBackupPath());
-    if (QFileInfo::exists(systemPath())) copyFileAtomically(systemPath(), systemBackupPath());
+    // A file that did not decode cleanly is not copied over its backup, which
+    // may hold the last good version of it.
+    if (!userDamaged_ && QFileInfo::exists(userPath())) copyFileAtomically(userPath(), userBackupPath());
+    if (!systemDamaged_ && QFileInfo::exists(systemPath())) copyFileAtomically(systemPath(), systemBackupPath());
 
     SortSystemEntries();
     SortUserEntries();
@@ -179,13 +259,19 @@ std::optional<QString> Dictionary::SaveDictionary() {
 
     // A file the load did not read to its end is left as it is: rewriting it
     // from memory would shorten it, and the user's learned words are their own.
-    if (systemComplete_) {
+    // A system file the carer made read-only is their lock; the user's words are
+    // still saved.
+    if (systemComplete_ && isWriteProtected(systemPath())) {
+        warn(QStringLiteral("%1 is write-protected; it is not saved").arg(systemPath()));
+    } else if (systemComplete_) {
         if (auto err = writeFileAtomically(systemPath(), formatLines(DictWords, DictCounts, 1, SystemEntryCount))) {
             warn(QStringLiteral("cannot write %1: %2").arg(systemPath(), *err));
             return err;
         }
     }
-    if (userComplete_) {
+    if (userComplete_ && isWriteProtected(userPath())) {
+        warn(QStringLiteral("%1 is write-protected; it is not saved").arg(userPath()));
+    } else if (userComplete_) {
         if (auto err = writeFileAtomically(userPath(),
                                            formatLines(DictWords, DictCounts, SystemEntryCount + 1, DictEntryCount))) {
             warn(QStringLiteral("cannot write %1: %2").arg(userPath(), *err));

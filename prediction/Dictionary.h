@@ -40,8 +40,11 @@ public:
     QString userPath() const;
     QString systemBackupPath() const;
     QString userBackupPath() const;
+    // The user file as it was before a load had to trim it; taken once, never replaced.
+    QString userUntrimmedPath() const;
 
-    // Whether the last load read each file to its end.
+    // Whether the last load read each file to its end and decoded it cleanly: only
+    // such a file is backed up and rewritten by the save.
     bool systemFileComplete() const { return systemComplete_; }
     bool userFileComplete() const { return userComplete_; }
 
@@ -51,18 +54,34 @@ public:
         QString text;
     };
     static Line parseLine(const QString& line);
+    // A file's bytes as entries (lines without text are skipped). Shift-JIS, or
+    // UTF-8 as a carer's editor writes it. False when the bytes did not decode
+    // cleanly, so that the file must not be rewritten; `problem` then says why.
+    static bool decodeFile(const QByteArray& bytes, std::vector<Line>& lines, QString* problem);
+    // Whether decodeFile reads these bytes as UTF-8: strict UTF-8 beyond ASCII
+    // that is not clean Shift-JIS, or that is clean Shift-JIS too but reads as
+    // Japanese text (a Shift-JIS file of the program almost never is valid
+    // UTF-8: its kana lead bytes cannot start a sequence).
+    static bool readsAsUtf8(const QByteArray& bytes);
     // The file format: "count:text" lines in Shift-JIS, each ended by CR LF.
     static QByteArray formatLines(const std::vector<QString>& words, const std::vector<std::int32_t>& counts,
                                   int first, int last);
 
 private:
-    enum class ReadResult { Complete, Missing, Full };
-    ReadResult readFile(const QString& path, bool systemPart);
+    enum class ReadResult { Complete, Missing, Full, Damaged };
+    // The file's lines, decoded; Missing or Damaged leave `lines` empty or partial.
+    ReadResult readLines(const QString& path, std::vector<Line>& lines) const;
+    void append(std::vector<Line>& lines, bool systemPart);
+    // A user file with more entries than fit keeps its most used ones.
+    void trimUserLines(std::vector<Line>& lines);
     void sortPart(int first, int last);
 
     QString dir_;
     bool systemComplete_ = false;
     bool userComplete_ = false;
+    // Read but not decoded cleanly: its backup may hold the last good version.
+    bool systemDamaged_ = false;
+    bool userDamaged_ = false;
 };
 
 }  // namespace vekora

@@ -1,5 +1,7 @@
 #include "program/AppDuties.h"
 
+#include "core/AtomicFile.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,7 +13,13 @@ namespace vekora {
 AppDuties::AppDuties(const AppPaths& paths, ProcessLauncher& launcher, std::function<void()> endRequest)
     : paths_(paths), launcher_(launcher), endRequest_(std::move(endRequest)), lock_(SingleInstanceLock::defaultPathFor(paths.appDir())) {}
 
-bool AppDuties::acquireSingleInstance() { return lock_.tryAcquire(); }
+bool AppDuties::acquireSingleInstance() {
+    if (!lock_.tryAcquire()) return false;
+    // Saves cut short by a kill leave their temporary files; only the lock holder
+    // saves into these folders, so none of them belongs to a save still running.
+    for (const QString& dir : {paths_.sysDir(), paths_.jisyoDir()}) removeLeftoverTemporaries(dir);
+    return true;
+}
 
 void AppDuties::screenSaverOff() { saver_.inhibit(QStringLiteral("Vekora board open")); }
 

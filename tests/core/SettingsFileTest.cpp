@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vekora;
 using vekora::test::TempDir;
@@ -233,14 +234,15 @@ TEST(SettingsFile, LayoutCellsKeepTheirPlaceWhateverTheyHold) {
 
 TEST(SettingsFile, DoubleIsWrittenWithFullStop) {
     Settings s;
-    for (double v : {0.5, 0.1, 2.0, 1.25, 0.0001}) {
+    // 15 significant digits just below a power of ten (found by fuzzing) keep all of them.
+    for (double v : {0.5, 0.1, 2.0, 1.25, 0.0001, -999999.999999999, 99.9999999999999}) {
         s.SystemWaitSeconds = v;
         const QByteArray line11 = lines(formatSettings(s))[10];
         EXPECT_FALSE(line11.contains(',')) << v;
         EXPECT_FALSE(line11.contains('e')) << v;
         Settings back;
         parseSettings(formatSettings(s), back);
-        EXPECT_DOUBLE_EQ(back.SystemWaitSeconds, v);
+        EXPECT_EQ(back.SystemWaitSeconds, v);
     }
 }
 
@@ -255,4 +257,31 @@ TEST(SettingsFile, SaveFailureLeavesOldFileAndSaysFalse) {
     ASSERT_TRUE(good.save(nonDefault()));
     // No temporary files are left beside it.
     EXPECT_EQ(QDir(dir.file("sys")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// "@FILE=" may name anything: a device or a FIFO reads as a missing file (no
+// endless read, no hang) and is never replaced; a read-only file is never saved.
+TEST(SettingsFile, PathsThatAreNotPlainWritableFiles) {
+    TempDir dir;
+    const QString fifo = dir.file("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(dir.write("locked.ini", formatSettings(nonDefault())));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.file("locked.ini")).constData(), 0444), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo}) {
+        SCOPED_TRACE(qPrintable(path));
+        int jingles = 0;
+        SettingsFile file(dir.path(), path, [&] { ++jingles; });
+        Settings s = nonDefault();
+        file.load(s);
+        EXPECT_EQ(s, Settings{});
+        EXPECT_EQ(jingles, 1);
+        EXPECT_FALSE(file.save(s));
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    SettingsFile locked(dir.path(), dir.file("locked.ini"), {});
+    Settings s;
+    locked.load(s);
+    EXPECT_EQ(s, nonDefault());
+    EXPECT_FALSE(locked.save(Settings{}));
+    EXPECT_EQ(dir.read("locked.ini"), formatSettings(nonDefault()));
 }

@@ -7,6 +7,7 @@
 #include "tests/fakes/WavBytes.h"
 
 #include <QDir>
+#include <SDL.h>
 #include <QFile>
 #include <QtEndian>
 #include <chrono>
@@ -183,6 +184,43 @@ TEST_F(DiskAudio, MidiAndWavOverlap) {
     }
     EXPECT_GT(nearCue, 10000u);
     EXPECT_GT(offCue, nearCue / 2);
+}
+
+// A cue or voice file whose header asks for an absurd conversion is refused as a
+// missing file would be, before any buffer is sized from it.
+TEST(SoundBounds, FilesOutsideSaneBoundsAreRefused) {
+    struct Case {
+        const char* what;
+        QByteArray file;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"1 Hz, 100 KB", test::wavBytes(16, 1, 1, QByteArray(100000, 1)), false},
+        {"1 Hz, 1 KB", test::wavBytes(16, 1, 1, QByteArray(1000, 1)), false},
+        {"1999 Hz", test::wavBytes(16, 1, 1999, QByteArray(1000, 1)), false},
+        {"a billion Hz", test::wavBytes(16, 1, 1000000000, QByteArray(1000, 1)), false},
+        {"nine channels", test::wavBytes(16, 9, 22050, QByteArray(18 * 100, 1)), false},
+        {"over five minutes", test::wavBytes(8, 1, 2000, QByteArray(2000 * 301, char(0x80))), false},
+        {"2000 Hz", test::wavBytes(8, 1, 2000, QByteArray(2000, char(0x80))), true},
+        {"eight channels, 96 kHz", test::wavBytes(16, 8, 96000, QByteArray(16 * 960, 1)), true},
+        {"empty data", test::wavBytes(16, 1, 22050, QByteArray()), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SdlAudioOutput::decodeWav(c.file, 44100).has_value(), c.plays);
+    }
+    const std::vector<std::int16_t> samples(1000, 1);
+    for (int rate : {0, 1, 1999, 384001})
+        EXPECT_TRUE(SdlAudioOutput::convert(reinterpret_cast<const std::uint8_t*>(samples.data()), 2000, AUDIO_S16SYS, 1, rate, 44100).empty()) << rate;
+    EXPECT_EQ(SdlAudioOutput::convert(reinterpret_cast<const std::uint8_t*>(samples.data()), 2000, AUDIO_S16SYS, 1, 22050, 44100).size(), 4000u);
+}
+
+TEST_F(DiskAudio, CueWithAOneHertzHeaderFailsLikeAMissingOne) {
+    const QString bad = wav("st4.wav", test::wavBytes(16, 1, 1, QByteArray(100000, 1)));
+    SdlAudioOutput out(noMidi());
+    EXPECT_FALSE(out.playWavFile(bad));
+    EXPECT_FALSE(out.playPcm(std::vector<std::int16_t>(50000, 1), 1));
+    EXPECT_FALSE(out.isPlaying());
 }
 
 }  // namespace

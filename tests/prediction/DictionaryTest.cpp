@@ -6,6 +6,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace vekora;
 using vekora::test::TempDir;
@@ -69,7 +70,7 @@ TEST(DictionaryFormat, LinesParseAsCountColonText) {
 TEST(DictionaryFile, DamagedLinesNeitherStopTheLoadNorLoseTheRest) {
     Fixture f;
     QByteArray sys = sjis(QStringLiteral("5:あさ\r\nよる\r\n\r\n2:ひる:ね\r\n99999999999:おおい\r\nzz:ばん\r\n"));
-    sys += QByteArray("1:\xff\x82\xa0\r\n", 7);  // a byte that is not Shift-JIS
+    sys += sjis(QStringLiteral("1:あ\r\n"));
     sys += sjis(QStringLiteral("4:さいご\n"));     // a bare LF ends a line too
     f.put("kihon.txt", sys);
     f.put("user.txt", sjis(QStringLiteral("1:わたし")));  // no line end at the end of the file
@@ -81,7 +82,7 @@ TEST(DictionaryFile, DamagedLinesNeitherStopTheLoadNorLoseTheRest) {
     EXPECT_EQ(d.DictWords[2], QStringLiteral("よる"));
     EXPECT_EQ(d.DictWords[3], QStringLiteral("ひる:ね"));
     EXPECT_EQ(d.DictCounts[4], std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(d.DictWords[6], QStringLiteral("\uFFFDあ"));
+    EXPECT_EQ(d.DictWords[6], QStringLiteral("あ"));
     EXPECT_EQ(d.DictWords[7], QStringLiteral("さいご"));
     EXPECT_EQ(d.DictWords[8], QStringLiteral("わたし"));
     EXPECT_TRUE(d.systemFileComplete());
@@ -90,7 +91,7 @@ TEST(DictionaryFile, DamagedLinesNeitherStopTheLoadNorLoseTheRest) {
     ASSERT_FALSE(d.SaveDictionary().has_value());
     // Every line gains a count and a colon; lines end with CR LF; the order is by count.
     EXPECT_EQ(f.get("kihon.txt"),
-              sjis(QStringLiteral("2147483647:おおい\r\n5:あさ\r\n4:さいご\r\n2:ひる:ね\r\n1:？あ\r\n0:よる\r\n0:ばん\r\n")));
+              sjis(QStringLiteral("2147483647:おおい\r\n5:あさ\r\n4:さいご\r\n2:ひる:ね\r\n1:あ\r\n0:よる\r\n0:ばん\r\n")));
     EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("1:わたし\r\n")));
     EXPECT_EQ(f.get("kihon-b.txt"), sys);  // the backup holds the file from before the save
 }
@@ -208,22 +209,6 @@ TEST(DictionaryFile, LoadThatEndedEarlyNeverShortensTheUserFile) {
         EXPECT_EQ(f.get("user.txt"), user);
         EXPECT_EQ(f.get("user-b.txt"), user);
     }
-    // More lines than fit: the user file is read only in part and stays whole.
-    {
-        Fixture f;
-        f.put("kihon.txt", numberedLines(QStringLiteral("し"), 9000, 20000));
-        const QByteArray user = numberedLines(QStringLiteral("ゆ"), 1500, 10000);
-        f.put("user.txt", user);
-        Dictionary d(f.dir());
-        d.LoadDictionary();
-        EXPECT_EQ(d.DictEntryCount, Dictionary::kCapacity);
-        EXPECT_FALSE(d.userFileComplete());
-        ASSERT_FALSE(d.SaveDictionary().has_value());
-        EXPECT_EQ(f.get("user.txt"), user);
-        Dictionary again(f.dir());
-        again.LoadDictionary();
-        EXPECT_EQ(again.SystemEntryCount, 9000);
-    }
     // A new installation without a user file still keeps what is learned.
     {
         Fixture f;
@@ -249,4 +234,132 @@ TEST(DictionaryFile, FailedSystemWriteLeavesTheUserFileAlone) {
     QDir().mkpath(f.dir() + QStringLiteral("/kihon.txt/x"));
     EXPECT_TRUE(d.SaveDictionary().has_value());
     EXPECT_EQ(f.get("user.txt"), user);
+}
+
+// A file that did not decode cleanly is neither rewritten nor copied over its
+// backup, which may hold the last good version; its words are still offered.
+TEST(DictionaryFile, DamagedFilesAreNeitherRewrittenNorBackedUp) {
+    for (const char* damaged : {"kihon.txt", "user.txt"}) {
+        SCOPED_TRACE(damaged);
+        Fixture f;
+        f.put("kihon.txt", sjis(QStringLiteral("3:あめ\r\n")));
+        f.put("user.txt", sjis(QStringLiteral("2:ゆき\r\n")));
+        const QByteArray bad = QByteArray("1:\xff\x82\xa0\r\n", 7) + sjis(QStringLiteral("5:のこり\r\n"));
+        const QByteArray goodBackup = sjis(QStringLiteral("9:まえの\r\n"));
+        const QString name = QString::fromLatin1(damaged);
+        const QString backup = name.left(name.indexOf(u'.')) + QStringLiteral("-b.txt");
+        f.put(name, bad);
+        f.put(backup, goodBackup);
+
+        Dictionary d(f.dir());
+        d.LoadDictionary();
+        EXPECT_EQ(d.DictEntryCount, 3);
+        EXPECT_EQ(d.systemFileComplete(), name != QStringLiteral("kihon.txt"));
+        EXPECT_EQ(d.userFileComplete(), name != QStringLiteral("user.txt"));
+        d.LearnWord(QStringLiteral("あたらしい"));
+        for (int save = 0; save < 2; ++save) ASSERT_FALSE(d.SaveDictionary().has_value());
+        EXPECT_EQ(f.get(name), bad);
+        EXPECT_EQ(f.get(backup), goodBackup);
+    }
+}
+
+// A carer adds words with an ordinary editor, which writes UTF-8: the words are
+// read as written and saved back in Shift-JIS.
+TEST(DictionaryFile, Utf8FileIsReadAsUtf8AndSavedAsShiftJis) {
+    Fixture f;
+    f.put("kihon.txt", sjis(QStringLiteral("3:あめ\r\n")));
+    const QByteArray utf8 = QStringLiteral("\uFEFF4:こんにちは\n2:ありがとう\n1:ｶﾀｶﾅ\n").toUtf8();
+    f.put("user.txt", utf8);
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    EXPECT_EQ(entries(d, 2, d.DictEntryCount),
+              (std::vector<std::pair<QString, int>>{
+                  {QStringLiteral("こんにちは"), 4}, {QStringLiteral("ありがとう"), 2}, {QStringLiteral("ｶﾀｶﾅ"), 1}}));
+    ASSERT_TRUE(d.userFileComplete());
+    ASSERT_FALSE(d.SaveDictionary().has_value());
+    EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("4:こんにちは\r\n2:ありがとう\r\n1:ｶﾀｶﾅ\r\n")));
+    EXPECT_EQ(f.get("user-b.txt"), utf8);
+    ASSERT_FALSE(d.SaveDictionary().has_value());
+    EXPECT_EQ(f.get("user-b.txt"), sjis(QStringLiteral("4:こんにちは\r\n2:ありがとう\r\n1:ｶﾀｶﾅ\r\n")));
+
+    // A UTF-8 word without a Shift-JIS form would be lost: the file is left alone.
+    const QByteArray emoji = QStringLiteral("1:はな\U0001F338\n").toUtf8();
+    f.put("user.txt", emoji);
+    Dictionary e(f.dir());
+    e.LoadDictionary();
+    EXPECT_EQ(e.DictWords[2], QStringLiteral("はな\U0001F338"));
+    EXPECT_FALSE(e.userFileComplete());
+    ASSERT_FALSE(e.SaveDictionary().has_value());
+    EXPECT_EQ(f.get("user.txt"), emoji);
+}
+
+// A user file with more words than fit is trimmed as a save trims, once, with
+// the whole file kept aside; what is learned from then on is saved again.
+TEST(DictionaryFile, OverlongUserFileIsTrimmedToItsMostUsedWords) {
+    Fixture f;
+    f.put("kihon.txt", numberedLines(QStringLiteral("し"), 9000, 50000));
+    // 20000 words, the counts rising towards the end of the file.
+    QString text;
+    for (int i = 0; i < 20000; ++i) text += QStringLiteral("%1:ゆ%2\r\n").arg(i).arg(i);
+    const QByteArray user = sjis(text);
+    f.put("user.txt", user);
+
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    ASSERT_TRUE(d.userFileComplete());
+    ASSERT_EQ(d.DictEntryCount, Dictionary::kTrimTo);
+    EXPECT_EQ(d.DictWords[9001], QStringLiteral("ゆ19999"));
+    EXPECT_EQ(d.DictWords[Dictionary::kTrimTo], QStringLiteral("ゆ19500"));
+    EXPECT_EQ(f.get("user-untrimmed.txt"), user);
+    // The least used word is chosen twice: it moves up, and the save keeps that.
+    d.CountUse(Dictionary::kTrimTo);
+    d.CountUse(Dictionary::kTrimTo);
+    ASSERT_FALSE(d.SaveDictionary().has_value());
+
+    Dictionary again(f.dir());
+    again.LoadDictionary();
+    EXPECT_EQ(again.DictEntryCount, Dictionary::kTrimTo);
+    EXPECT_EQ(again.DictWords[Dictionary::kTrimTo - 1], QStringLiteral("ゆ19500"));
+    EXPECT_EQ(again.DictCounts[Dictionary::kTrimTo - 1], 19502);
+    // The whole file is kept once: a later trim does not replace it.
+    f.put("user.txt", sjis(text + QStringLiteral("0:べつ\r\n")));
+    Dictionary third(f.dir());
+    third.LoadDictionary();
+    EXPECT_EQ(f.get("user-untrimmed.txt"), user);
+}
+
+// A carer locks the system file by taking its write permission: it stays as it
+// is, and the user's words are still saved.
+TEST(DictionaryFile, WriteProtectedSystemFileStaysAndTheUserFileIsSaved) {
+    Fixture f;
+    const QByteArray sys = sjis(QStringLiteral("1:あ\r\n"));
+    f.put("kihon.txt", sys);
+    f.put("user.txt", sjis(QStringLiteral("1:ゆ\r\n")));
+    ASSERT_EQ(::chmod(QFile::encodeName(f.dir() + QStringLiteral("/kihon.txt")).constData(), 0444), 0);
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    d.CountUse(1);
+    d.LearnWord(QStringLiteral("あたらしい"));
+    EXPECT_FALSE(d.SaveDictionary().has_value());
+    EXPECT_EQ(f.get("kihon.txt"), sys);
+    EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("1:ゆ\r\n0:あたらしい\r\n")));
+}
+
+// Bytes that are valid as both encodings: Japanese UTF-8 wins, while Shift-JIS
+// whose UTF-8 reading is no Japanese text (half-width kana here) stays Shift-JIS.
+TEST(DictionaryFormat, FilesValidInBothEncodingsAreReadAsMeant) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"UTF-8 kana", QStringLiteral("1:こんにちは\n").toUtf8(), true},
+        {"UTF-8 with a flower", QStringLiteral("1:はな\U0001F338\n").toUtf8(), true},
+        {"Shift-JIS ﾊｨ (CA A8: UTF-8 U+02A8)", QByteArray("1:\xca\xa8\r\n"), false},
+        {"Shift-JIS ﾂｱ (C2 B1: UTF-8 ±)", QByteArray("1:\xc2\xb1\r\n"), false},
+        {"Shift-JIS kana", sjis(QStringLiteral("1:こんにちは\r\n")), false},
+        {"ASCII", QByteArray("1:abc\r\n"), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Dictionary::readsAsUtf8(c.bytes), c.utf8) << c.what;
 }
