@@ -8,6 +8,16 @@
 
 namespace vekora {
 
+// Starting the board at the user's login. The desktop session keeps it (an autostart
+// entry), not the settings files.
+class LoginStart {
+public:
+    virtual ~LoginStart() = default;
+    virtual bool enabled() = 0;
+    // Returns an error text, empty on success.
+    virtual QString setEnabled(bool on) = 0;
+};
+
 // Key output into the foreground program (keyboard output modes).
 class KeyOutput {
 public:

@@ -2,6 +2,7 @@
 // Desktop menu entries, icons and the login autostart entry (freedesktop.org rules)
 // for a program folder.
 #include "core/AppPaths.h"
+#include "core/Ports.h"
 
 #include <QString>
 
@@ -30,5 +31,17 @@ QString autostartEntryPath(const XdgDirs& dirs);
 bool autostartEnabled(const XdgDirs& dirs);
 // Adds or removes the entry; returns an error message, empty on success.
 QString setAutostart(const AppPaths& paths, const XdgDirs& dirs, bool on);
+
+// The user's autostart entry as the settings screen's port.
+class XdgLoginStart final : public LoginStart {
+public:
+    XdgLoginStart(AppPaths paths, XdgDirs dirs) : paths_(std::move(paths)), dirs_(std::move(dirs)) {}
+    bool enabled() override { return autostartEnabled(dirs_); }
+    QString setEnabled(bool on) override { return setAutostart(paths_, dirs_, on); }
+
+private:
+    AppPaths paths_;
+    XdgDirs dirs_;
+};
 
 }  // namespace vekora

@@ -152,7 +152,7 @@ public:
         return true;
     }
     void showMenu() override {
-        const QString next = runSettingsScreen(settings_, settingsFile_, paths_);
+        const QString next = runSettingsScreen(settings_, settingsFile_, paths_, loginStart_);
         if (!fm_.endRequested()) NextScreen = next;
     }
     // An end by a signal is the session's or a developer's, never the user's
@@ -252,6 +252,7 @@ private:
     }
 
     const AppPaths& paths_;
+    XdgLoginStart loginStart_{paths_, XdgDirs::fromEnvironment()};
     QtRuntime rt_;
     Settings settings_;
     TextState text_;
@@ -292,12 +293,13 @@ public:
     QString NextScreen;
     void endSession() { rejectOpenDialogs(); }
     bool showMain() override { return false; }
-    void showMenu() override { NextScreen = runSettingsScreen(settings_, file_, paths_); }
+    void showMenu() override { NextScreen = runSettingsScreen(settings_, file_, paths_, loginStart_); }
     bool shutdownOnExit() override { return false; }
     void powerOff() override {}
 
 private:
     const AppPaths& paths_;
+    XdgLoginStart loginStart_{paths_, XdgDirs::fromEnvironment()};
     Settings settings_;
     SettingsFile file_;
 };

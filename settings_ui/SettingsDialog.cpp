@@ -317,7 +317,8 @@ QGroupBox* SettingsDialog::buildFrame(int tab) {
         check4_ = checkBox(T::Check4, QStringLiteral("Check4"));
         check5_ = checkBox(T::Check5, QStringLiteral("Check5"));
         check6_ = checkBox(T::Check6, QStringLiteral("Check6"));
-        for (QCheckBox* c : {check2_, check4_, check5_, check6_}) box->addWidget(c);
+        checkLogin_ = checkBox(T::CheckLogin, QStringLiteral("CheckLogin"));
+        for (QCheckBox* c : {check2_, check4_, check5_, check6_, checkLogin_}) box->addWidget(c);
         auto* row = new QHBoxLayout;
         label4_ = new QLabel(T::Text4Label, frame);
         label4_->setObjectName(QStringLiteral("Label4"));
@@ -444,6 +445,7 @@ void SettingsDialog::pull() {
     s.Check4 = isChecked(check4_);
     s.Check5 = isChecked(check5_);
     s.Check6 = isChecked(check6_);
+    s.CheckLogin = isChecked(checkLogin_);
     s.Text4 = text4_->text();
     s.Option4 = option4_->checkedId();
     s.Text5 = text5_->text();
@@ -520,6 +522,7 @@ void SettingsDialog::push() {
     setChecked(check4_, s.Check4);
     setChecked(check5_, s.Check5);
     setChecked(check6_, s.Check6);
+    setChecked(checkLogin_, s.CheckLogin);
     {
         const QSignalBlocker b(text4_);
         setText(text4_, s.Text4);
@@ -558,7 +561,7 @@ void SettingsDialog::コントロール色(const QColor& colour) {
     for (QCheckBox* c : check3_) controls << c;
     for (QLabel* l : label2_) controls << l;
     for (QLabel* l : label7_) controls << l;
-    controls << check2_ << label4_ << check4_ << check5_;
+    controls << check2_ << label4_ << check4_ << check5_ << checkLogin_;
     for (QWidget* w : controls) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Window, colour);
@@ -624,8 +627,9 @@ void SettingsDialog::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, QWidget* parent) {
-    SettingsScreen screen(settings, file, paths);
+QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
+                          QWidget* parent) {
+    SettingsScreen screen(settings, file, paths, loginStart);
     SettingsDialog dialog(screen, systemColourPicker(), parent);
     dialog.loadScreen();
     dialog.exec();

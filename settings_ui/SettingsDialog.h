@@ -85,7 +85,7 @@ private:
     QPlainTextEdit* text3_ = nullptr;
     QString shownText3_;  // the box's text as last shown from the state
     QLabel* label3_ = nullptr;
-    QCheckBox *check2_ = nullptr, *check4_ = nullptr, *check5_ = nullptr, *check6_ = nullptr;
+    QCheckBox *check2_ = nullptr, *check4_ = nullptr, *check5_ = nullptr, *check6_ = nullptr, *checkLogin_ = nullptr;
     QLineEdit* text4_ = nullptr;
     QLabel* label4_ = nullptr;
     QButtonGroup* option4_ = nullptr;
@@ -101,6 +101,7 @@ private:
 // Shows the settings screen modally and returns the new NextScreen value:
 // "main" after "ＯＫ" or "キャンセル", "end" after "今すぐ終了する", "" when the
 // dialog was closed any other way.
-QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, QWidget* parent = nullptr);
+QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
+                          QWidget* parent = nullptr);
 
 }  // namespace vekora

@@ -3,6 +3,7 @@
 #include "settings_ui/SettingsConversions.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vekora {
 
@@ -40,6 +41,7 @@ const QString Check2 = QStringLiteral("終了時「ｼｽﾃﾑｼｬｯﾄﾀ�
 const QString Check4 = QStringLiteral("スキャン軸変更時に一呼吸置く");
 const QString Check5 = QStringLiteral("起動時にロゴを表示する");
 const QString Check6 = QStringLiteral("ワードログの出力");
+const QString CheckLogin = QStringLiteral("ログイン時に起動する");
 const QString Text1Label0 = QStringLiteral("発声");
 const QString Text1Label1 = QStringLiteral("ｽｷｬﾝ");
 const QString Text4Label = QStringLiteral("ｼｽﾃﾑ待機時間　(秒)");
@@ -112,8 +114,8 @@ int optionFor(int value, int buttons) { return value >= 0 && value < buttons ? v
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths)
-    : settings_(settings), file_(file), paths_(paths) {}
+SettingsScreen::SettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart)
+    : settings_(settings), file_(file), paths_(paths), loginStart_(loginStart) {}
 
 void SettingsScreen::load() {
     tabClick();
@@ -173,6 +175,7 @@ void SettingsScreen::パラメータ反映() {
     state.Check4 = settings_.PauseOnAxisChange;
     state.Check5 = settings_.ShowLogo;
     state.Check6 = settings_.WordLog;
+    state.CheckLogin = loginStart_.enabled();
     state.Text4 = decimalText(settings_.SystemWaitSeconds);
     state.Option4 = optionFor(settings_.DictionaryPriority, 3);
     state.Text5 = decimalText(settings_.CandidateLimit);
@@ -283,6 +286,10 @@ void SettingsScreen::swatchChosen(int swatch, const Rgb& colour) {
 QString SettingsScreen::ok() {
     パラメータ更新();
     file_.save(settings_);
+    if (state.CheckLogin != loginStart_.enabled()) {
+        if (const QString err = loginStart_.setEnabled(state.CheckLogin); !err.isEmpty())
+            std::fprintf(stderr, "vekora: start at login not changed: %s\n", qPrintable(err));
+    }
     return QStringLiteral("main");
 }
 

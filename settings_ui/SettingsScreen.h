@@ -4,6 +4,7 @@
 // the controls consistent and act on the buttons. The dialog's widgets mirror
 // `state` and call these routines; tests drive them directly.
 #include "core/AppPaths.h"
+#include "core/Ports.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "settings_ui/VoiceSets.h"
@@ -27,7 +28,7 @@ extern const std::array<QString, 3> Option4Captions;
 extern const std::array<QString, 4> Option3Captions;
 extern const std::array<QString, 3> Check3Captions;
 extern const std::array<QString, 5> Text6Labels;
-extern const QString Check1, Check7, Check2, Check4, Check5, Check6;
+extern const QString Check1, Check7, Check2, Check4, Check5, Check6, CheckLogin;
 extern const QString Text1Label0, Text1Label1, Text4Label, Text5Label;
 extern const QString Label3, Label9;  // help texts, lines joined by CR LF
 extern const QString Command7, EndNow, Cancel, Ok;
@@ -68,6 +69,7 @@ struct SettingsScreenState {
     QString Text3;  // six lines, CR LF
     // Tab 6
     bool Check2 = false, Check4 = false, Check5 = false, Check6 = false;
+    bool CheckLogin = false;  // start the board at login
     QString Text4;
     // Tab 7
     int Option4 = -1;
@@ -87,7 +89,7 @@ struct SettingsScreenState {
 
 class SettingsScreen {
 public:
-    SettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths);
+    SettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart);
 
     SettingsScreenState state;
     VoiceSetTable voiceSets;
@@ -124,6 +126,7 @@ private:
     Settings& settings_;
     SettingsFile& file_;
     AppPaths paths_;
+    LoginStart& loginStart_;
 };
 
 }  // namespace vekora

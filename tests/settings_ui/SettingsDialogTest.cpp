@@ -1,6 +1,7 @@
 #include "core/ShiftJis.h"
 #include "settings_ui/SettingsConversions.h"
 #include "settings_ui/SettingsDialog.h"
+#include "tests/fakes/FakeLoginStart.h"
 #include "tests/fakes/TempDir.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "tests/settings_ui/QStringPrinter.h"
 
 using namespace vekora;
+using vekora::test::FakeLoginStart;
 using vekora::test::TempDir;
 
 namespace {
@@ -47,7 +49,7 @@ protected:
     }
 
     SettingsDialogTest()
-        : file(app.path(), app.file("sys/sysfile.ini"), {}), screen(settings, file, AppPaths(app.path())) {
+        : file(app.path(), app.file("sys/sysfile.ini"), {}), screen(settings, file, AppPaths(app.path()), login) {
         app.write("koe/men/setdata.txt", sjis(QStringLiteral("m\r\nおとこのこえ\r\n220\r\n")));
         app.write("koe/zirvo/setdata.txt", sjis(QStringLiteral("z\r\nずぃるぼ\r\n250\r\n")));
     }
@@ -75,6 +77,7 @@ protected:
     QColor swatch(int k) { return child<QLabel>(QStringLiteral("Label6_%1").arg(k))->palette().color(QPalette::Window); }
 
     TempDir app;
+    FakeLoginStart login;
     Settings settings;
     SettingsFile file;
     SettingsScreen screen;
@@ -316,7 +319,7 @@ TEST_F(SettingsDialogTest, RunSettingsScreenReturnsTheButtonsNextScreen) {
         d->findChild<QLineEdit*>("Text1_1")->setText("640");
         d->findChild<QPushButton*>("Ok")->click();
     });
-    EXPECT_EQ(runSettingsScreen(settings, file, AppPaths(app.path())), "main");
+    EXPECT_EQ(runSettingsScreen(settings, file, AppPaths(app.path()), login), "main");
     EXPECT_EQ(stored().ScanInterval, 640);
     EXPECT_EQ(settings.ScanInterval, 640);
 }

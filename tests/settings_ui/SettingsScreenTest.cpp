@@ -1,6 +1,7 @@
 #include "core/ShiftJis.h"
 #include "settings_ui/SettingsConversions.h"
 #include "settings_ui/SettingsScreen.h"
+#include "tests/fakes/FakeLoginStart.h"
 #include "tests/fakes/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "tests/settings_ui/QStringPrinter.h"
 
 using namespace vekora;
+using vekora::test::FakeLoginStart;
 using vekora::test::TempDir;
 
 namespace {
@@ -50,7 +52,7 @@ class SettingsScreenTest : public testing::Test {
 protected:
     SettingsScreenTest()
         : file(app.path(), app.file("sys/sysfile.ini"), [this] { ++jingles; }),
-          screen(settings, file, AppPaths(app.path())) {
+          screen(settings, file, AppPaths(app.path()), login) {
         app.write("koe/men/setdata.txt", sjis(QStringLiteral("m\r\nおとこのこえ\r\n220\r\n")));
         app.write("koe/women/setdata.txt", sjis(QStringLiteral("w\r\nおんなのこえ\r\n180\r\n")));
     }
@@ -64,6 +66,7 @@ protected:
 
     TempDir app;
     int jingles = 0;
+    FakeLoginStart login;
     Settings settings;
     SettingsFile file;
     SettingsScreen screen;
@@ -141,6 +144,37 @@ TEST_F(SettingsScreenTest, EachButtonSetsNextScreenAndOnlyOkWritesTheFile) {
             EXPECT_EQ(fileBytes(), before);
         }
     }
+}
+
+// Start at login lives with the desktop session: the screen shows it, and only ＯＫ
+// changes it, and only when it was changed.
+TEST_F(SettingsScreenTest, StartAtLoginIsShownAndOnlyOkChangesIt) {
+    store(storedSettings());
+    login.on = true;
+    screen.load();
+    EXPECT_TRUE(screen.state.CheckLogin);
+    screen.ok();
+    EXPECT_TRUE(login.changes.empty());  // unchanged: nothing rewritten
+
+    screen.load();
+    screen.state.CheckLogin = false;
+    screen.cancel();
+    EXPECT_TRUE(login.changes.empty());
+    EXPECT_TRUE(login.on);
+
+    screen.load();
+    screen.state.CheckLogin = false;
+    EXPECT_EQ(screen.ok(), "main");
+    EXPECT_EQ(login.changes, std::vector<bool>{false});
+    EXPECT_FALSE(login.on);
+
+    login.failure = QStringLiteral("read-only folder");  // reported; the settings are saved all the same
+    screen.load();
+    screen.state.CheckLogin = true;
+    screen.state.Text1[1] = QStringLiteral("700");
+    EXPECT_EQ(screen.ok(), "main");
+    EXPECT_FALSE(login.on);
+    EXPECT_EQ(reread().ScanInterval, 700);
 }
 
 TEST_F(SettingsScreenTest, NumberBoxesAreRewrittenAsTheirReadingWhenLeft) {
