@@ -58,9 +58,14 @@ start_board() {
   e2e_wait_for rudora_running || e2e_fail "the board did not start rudora"
 }
 # end_board SIGNAL: sends it and waits for the board to end; STATUS is its exit status.
+# SIGKILL goes to the board's own process: $V is the supervisor that started it, which
+# would otherwise hand the board an orderly end.
 end_board() {
-  local t0=$(date +%s%N)
-  kill -"$1" "$V"
+  local t0=$(date +%s%N) target=$V
+  if [[ $1 == KILL ]]; then
+    target=$(xdotool getwindowpid "$(e2e_window Vekora)") || e2e_fail "no process for the board's window"
+  fi
+  kill -"$1" "$target"
   e2e_wait_for sh -c "! kill -0 $V" || e2e_fail "the board did not end after SIG$1"
   STATUS=0
   wait "$V" 2>/dev/null || STATUS=$?
@@ -70,18 +75,18 @@ end_board() {
 # Mouse mode, mouse buttons as switches, rudora as the voice, the user's words first.
 settings 2=6 10='#FALSE#' 15='10,2' 16='#FALSE#,2'
 
-# --- 1. SIGTERM while the candidate window waits; "かい" learned by "確" only.
+# --- 1. SIGTERM while the candidate window waits; "かえ" learned by "確" only.
 start_board
 kana 2 1                 # か
-kana 1 2                 # い
-panel 1 0                # 確: learns かい
+kana 1 4                 # え
+panel 1 0                # 確: learns かえ (a word the system dictionary does not hold)
 panel 2 1                # か again: the board is in the chooser when the signal comes
 e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window before the kill"
 rm -f "$APP/sys/sysfile.ini"
 end_board TERM
 [[ $STATUS == 0 ]] || e2e_fail "SIGTERM ended the board with status $STATUS, not through its unload"
 [[ -f $APP/sys/sysfile.ini ]] || e2e_fail "the settings were not saved"
-user_has かい || e2e_fail "the learned word is not in user.txt: $(iconv -f CP932 -t UTF-8 "$APP/jisyo/user.txt" 2>&1)"
+user_has かえ || e2e_fail "the learned word is not in user.txt: $(iconv -f CP932 -t UTF-8 "$APP/jisyo/user.txt" 2>&1)"
 e2e_wait_for rudora_gone || e2e_fail "rudora outlived the board"
 
 # Started again the board offers the word: with the user's words first it is the
@@ -91,7 +96,7 @@ panel 2 1
 e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window after the restart"
 candidate 2
 panel 0 0                # ♪
-e2e_wait_for grep -q "^speak: .*かい" "$E2E_TMP/vekora.log" || e2e_fail "かい was not offered after the restart"
+e2e_wait_for grep -q "^speak: .*かえ" "$E2E_TMP/vekora.log" || e2e_fail "かえ was not offered after the restart"
 
 # --- 2. kill -9 after a spoken sentence that learned "かさ".
 kana 2 1                 # か

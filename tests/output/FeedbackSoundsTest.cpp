@@ -163,7 +163,9 @@ TEST_F(Feedback, SystemWaitFollowsEveryCueAndNeverYields) {
             (fb.*cue)();
             EXPECT_EQ(rt.nowMs() - t0, c.expectedMs);
         }
-        if (c.midiDevices == 0) EXPECT_TRUE(midi.messages.empty());
+        if (c.midiDevices == 0) {
+            EXPECT_TRUE(midi.messages.empty());
+        }
     }
     EXPECT_EQ(rt.yields(), 0);
     EXPECT_EQ(rt.sleptMs(), rt.nowMs());
