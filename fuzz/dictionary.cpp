@@ -1,5 +1,6 @@
 // Dictionary files: any bytes load without harm, and entries read cleanly save
 // and load again to the same counts and texts.
+#include "core/ShiftJis.h"
 #include "fuzz/FuzzCheck.h"
 #include "prediction/Dictionary.h"
 
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::expect(again.size() == lines.size(), "a saved file keeps every entry");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         fuzz::expect(again[i].count == lines[i].count, "a saved entry keeps its count");
-        fuzz::expect(again[i].text == lines[i].text, "a saved entry keeps its text");
+        // A file read as UTF-8 is written as Shift-JIS: a character keeps the form
+        // Shift-JIS gives it (¢ comes back as ￠).
+        fuzz::expect(again[i].text == fromShiftJis(toShiftJis(lines[i].text).bytes), "a saved entry keeps its text");
     }
     return 0;
 }

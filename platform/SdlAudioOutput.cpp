@@ -150,6 +150,9 @@ std::vector<std::int16_t> SdlAudioOutput::convert(const std::uint8_t* data, std:
 
 std::optional<std::vector<std::int16_t>> SdlAudioOutput::decodeWav(const QByteArray& file, int deviceRate) {
     if (file.isEmpty() || file.size() > kMaxFileBytes) return std::nullopt;
+    // Only a RIFF WAVE file: the chunk walk below counts from its 12-byte header, and
+    // SDL reads on without one.
+    if (file.size() < 12 || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE") return std::nullopt;
     // SDL sizes its buffer from a chunk's stated length before reading it: a
     // chunk claiming more than the file holds is cut to what is there.
     QByteArray bytes = file;
