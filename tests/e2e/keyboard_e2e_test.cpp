@@ -562,10 +562,11 @@ protected:
 
     // The load: the board's probes open the input method. Its front end may come up
     // after its controller answers; a board that started before it talks past the
-    // input method (every probe reads "a"), so the board is started again then.
+    // input method (every probe reads "a"), so the board is started again then: each
+    // start is itself the check whether the front end is up by now.
     void startSession() {
         const QStringList args{QStringLiteral("--prepare-ime"), QStringLiteral("--spell"), kBoardKana};
-        for (int attempt = 0; attempt < 4; ++attempt) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
             board_.reset();
             panels_.clear();
             asUser(board_, QStringLiteral(KEYBOARD_HARNESS), args);
@@ -578,7 +579,6 @@ protected:
                 panels_[p.section(' ', 1, 1)] = QPoint(p.section(' ', 2, 2).toInt(), p.section(' ', 3, 3).toInt());
             probes_ = board_.lines.filter(QRegularExpression(QStringLiteral("^text2 ")));
             if (!probes_.isEmpty() && (probes_.last() == u"text2 ち" || probes_.last() == u"text2 あ")) break;
-            QThread::msleep(1000);
         }
         ASSERT_TRUE(!probes_.isEmpty() && (probes_.last() == u"text2 ち" || probes_.last() == u"text2 あ"))
             << "the input method did not open: " << probes_.join(' ').toStdString();
