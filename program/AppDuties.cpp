@@ -14,7 +14,11 @@ AppDuties::AppDuties(const AppPaths& paths, ProcessLauncher& launcher, std::func
     : paths_(paths), launcher_(launcher), endRequest_(std::move(endRequest)), lock_(SingleInstanceLock::defaultPathFor(paths.appDir())) {}
 
 bool AppDuties::acquireSingleInstance() {
-    if (!lock_.tryAcquire()) return false;
+    if (!lock_.tryAcquire()) {
+        // Said on standard error so that a second start that ends at once is not a mystery.
+        std::fprintf(stderr, "vekora: a board is already running for %s; this one ends\n", qPrintable(paths_.appDir()));
+        return false;
+    }
     // Saves cut short by a kill leave their temporary files; only the lock holder
     // saves into these folders, so none of them belongs to a save still running.
     for (const QString& dir : {paths_.sysDir(), paths_.jisyoDir()}) removeLeftoverTemporaries(dir);

@@ -213,10 +213,34 @@ protected:
         return {x, y};
     }
 
+    // The top-level window at a point of the screen, and whether it is the board's
+    // (the board's own window or the window manager's frame around it).
+    Window topLevelAt(const QPoint& p) {
+        int x = 0, y = 0;
+        Window top = 0;
+        XTranslateCoordinates(dpy_, DefaultRootWindow(dpy_), DefaultRootWindow(dpy_), p.x(), p.y(), &x, &y, &top);
+        return top;
+    }
+    bool boardIsAt(const QPoint& p) {
+        const Window top = topLevelAt(p);
+        for (Window w = boardWindow_; w != 0 && w != DefaultRootWindow(dpy_);) {
+            if (w == top) return true;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return false;
+            if (children) XFree(children);
+            w = parent;
+        }
+        return false;
+    }
+
     // Clicks a panel with the (XTest) mouse and waits until the board has done its work.
     void click(const QString& caption, bool waitDone = true) {
         ASSERT_TRUE(panels_.contains(caption)) << caption.toStdString();
         const QPoint p = boardOrigin() + panels_[caption];
+        // An input method's candidate window may lie over the board for a moment.
+        for (QDeadlineTimer deadline(10000); !boardIsAt(p) && !deadline.hasExpired();) QThread::msleep(20);
+        ASSERT_TRUE(boardIsAt(p)) << caption.toStdString() << ": the panel is covered by window " << topLevelAt(p);
         XTestFakeMotionEvent(dpy_, -1, p.x(), p.y(), CurrentTime);
         XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
         XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
@@ -647,9 +671,12 @@ TEST_P(InputMethodE2E, TwoSessionsTypeEveryKanaAndWordsAndLeaveTheSettingsAlone)
     }
 }
 
-// The Mozc cases pass when run on their own but stall at the first panel when run after
-// the others under CTest, cause not yet found; until it is, they run only when
-// VEKORA_TEST_MOZC=1 is set (see the README's typing section).
+// The Mozc cases run only when VEKORA_TEST_MOZC=1 is set (see the README's typing
+// section): Mozc shows its suggestion window below the text cursor while a word is
+// pending, and the board, placed just below the text field, is then partly under it,
+// so a click meant for a panel of the board's top may land on the suggestions. Whether
+// it does depends on how far the field's cursor lies from its bottom edge and on how
+// soon the suggestions appear, so the cases pass in some runs and not in others.
 std::vector<ImCase> inputMethodCases() {
     std::vector<ImCase> cases{ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana"},
                               ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr}};

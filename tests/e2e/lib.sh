@@ -69,6 +69,14 @@ e2e_click_in_window() {
 
 e2e_running() { kill -0 "$1" 2>/dev/null; }
 
+# e2e_state PID: what a failed wait for a window saw: the process started as PID and
+# its children, and every window named Vekora, shown or not.
+e2e_state() {
+  local pid=$1
+  echo "process $pid: $(ps -o pid=,stat=,etime=,args= --pid "$pid" --ppid "$pid" 2>&1 | tr '\n' ';')"
+  echo "windows named Vekora: $(xdotool search --name '^Vekora$' 2>&1 | tr '\n' ' ')"
+}
+
 # e2e_settings LINE=VALUE...: the default settings file (tests/e2e/data) with some
 # lines replaced, written as the program folder's settings file.
 e2e_settings() {

@@ -62,8 +62,8 @@ run_board() {
   "$APP/vekora" >"$E2E_TMP/vekora-$label.log" 2>&1 &
   local v=$!
   E2E_PIDS+=($v)
-  e2e_wait_for e2e_window Vekora || e2e_fail "$label: the board did not appear"
-  e2e_wait_for e2e_window リモコン || e2e_fail "$label: the remote did not appear"
+  e2e_wait_for e2e_window Vekora || e2e_fail "$label: the board did not appear; $(e2e_state "$v")"
+  e2e_wait_for e2e_window リモコン || e2e_fail "$label: the remote did not appear; $(e2e_state "$v")"
   local id
   id=$(e2e_window Vekora)
   eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/B/')"
