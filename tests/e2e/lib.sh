@@ -74,7 +74,10 @@ e2e_running() { kill -0 "$1" 2>/dev/null; }
 e2e_state() {
   local pid=$1
   echo "process $pid: $(ps -o pid=,stat=,etime=,args= --pid "$pid" --ppid "$pid" 2>&1 | tr '\n' ';')"
-  echo "windows named Vekora: $(xdotool search --name '^Vekora$' 2>&1 | tr '\n' ' ')"
+  local w
+  for w in $(xdotool search --name '^Vekora$' 2>/dev/null); do
+    echo "window $w: $(xwininfo -id "$w" 2>&1 | grep -E 'Map State|Absolute' | tr -s ' \n' ' ')"
+  done
 }
 
 # e2e_settings LINE=VALUE...: the default settings file (tests/e2e/data) with some

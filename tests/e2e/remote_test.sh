@@ -100,7 +100,7 @@ run_board() {
 }
 
 run_board bare
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
 E2E_PIDS+=($!)
 e2e_wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || e2e_fail "openbox did not start"
 run_board openbox
