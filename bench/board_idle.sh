@@ -36,7 +36,6 @@ for mode in "${modes[@]}"; do
   cp -a "$src" "$app"
   rm -f "$app/sys/sysfile.ini"
   # A settings file with the mode under test, the other settings at their defaults.
-  if [[ -x $app/vekora ]]; then :; fi
   python3 - "$app/sys/sysfile.ini" "$mode" "$here/../tests/e2e/data/default-sysfile.ini" <<'PY'
 import sys
 path, mode, default = sys.argv[1], sys.argv[2], sys.argv[3]

@@ -36,7 +36,6 @@ public:
     SettingsFile(QString appDir, QString path, std::function<void()> jingle);
 
     const QString& path() const { return path_; }
-    void setPath(QString p) { path_ = std::move(p); }
 
     SettingsLoadResult load(Settings& s);
     // Returns false (and writes one line to standard error) when the file could not be written.
