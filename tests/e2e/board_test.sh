@@ -23,7 +23,7 @@ stop_board() {
 }
 
 # --- 1. Mouse mode, clipboard output (mode 6, output 1, mouse buttons as switches).
-e2e_settings 2=6 10='#FALSE#' 16='#FALSE#,1'
+e2e_settings OperationMode=6 UseJoystickSwitch=false VoiceOutput=1
 start_board
 sleep 0.5
 e2e_click_at 320 470                       # か: column 2, row 1
@@ -39,7 +39,7 @@ log=$APP/sys/WordLog_$(date +%Y_%m_%d).txt
 stop_board
 
 # --- 2. XY scan (mode 5), clipboard output, mouse buttons as switches, 3 s steps.
-e2e_settings 2=5 3=3000 10='#FALSE#' 16='#FALSE#,1'
+e2e_settings OperationMode=5 ScanInterval=3000 UseJoystickSwitch=false VoiceOutput=1
 echo -n "" | xclip -selection clipboard -i
 start_board
 DIMMED=170,170,200
