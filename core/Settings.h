@@ -1,6 +1,7 @@
 #pragma once
 // The one record of user settings: the 23-line settings file, and the
 // switch-access options kept beside it.
+#include "core/Modes.h"
 #include "core/Options.h"
 
 #include <QString>
@@ -71,29 +72,29 @@ inline constexpr SettingRange NoRange{};
 // fields and their defaults, reading, writing and the tools of the tests.
 //
 // X(name, line, kind, default, range)
-#define VEKORA_SETTINGS(X)                                         \
-    X(OperationMode, 2, Long, 5, Range(1, 7))                      \
-    X(ScanInterval, 3, Long, 1000, NoRange)                        \
-    X(VoiceSet, 4, String, QStringLiteral("zirvo"), NoRange)       \
-    X(VoiceInterval, 5, Long, 250, NoRange)                        \
-    X(ScreenColors, 6, Colours, kDefaultScreenColors, NoRange)     \
-    X(LayoutChoice, 9, Long, 0, Range(0, 1))                       \
-    X(ActiveLayout, 9, Layout, StandardLayoutText, NoRange)        \
-    X(UserLayout, 9, Layout, StandardLayoutText, NoRange)          \
-    X(UseJoystickSwitch, 10, Boolean, true, NoRange)               \
-    X(SystemWaitSeconds, 11, Double, 0.0, NoRange)                 \
-    X(ShutdownOnExit, 12, Boolean, false, NoRange)                 \
-    X(ClipboardCopy, 13, Boolean, false, NoRange)                  \
-    X(AppendAppCode, 13, Boolean, false, NoRange)                  \
-    X(BackgroundProcessing, 13, Boolean, true, NoRange)            \
-    X(FeedbackSound, 14, Long, 0, Range(0, 3))                     \
-    X(PauseOnAxisChange, 14, Boolean, false, NoRange)              \
-    X(CandidateLimit, 15, Long, 10, NoRange)                       \
-    X(DictionaryPriority, 15, Long, 0, Range(0, 2))                \
-    X(ShowLogo, 16, Boolean, false, NoRange)                       \
-    X(VoiceOutput, 16, Long, 0, Range(0, 4))                       \
-    X(QuickKeywords, 17, Keywords, kDefaultQuickKeywords, NoRange) \
-    X(WordLog, 22, Boolean, true, NoRange)                         \
+#define VEKORA_SETTINGS(X)                                                                                                       \
+    X(OperationMode, 2, Long, operationMode::XYScan, Range(operationMode::First, operationMode::Last))                           \
+    X(ScanInterval, 3, Long, 1000, NoRange)                                                                                      \
+    X(VoiceSet, 4, String, QStringLiteral("zirvo"), NoRange)                                                                     \
+    X(VoiceInterval, 5, Long, 250, NoRange)                                                                                      \
+    X(ScreenColors, 6, Colours, kDefaultScreenColors, NoRange)                                                                   \
+    X(LayoutChoice, 9, Long, 0, Range(0, 1))                                                                                     \
+    X(ActiveLayout, 9, Layout, StandardLayoutText, NoRange)                                                                      \
+    X(UserLayout, 9, Layout, StandardLayoutText, NoRange)                                                                        \
+    X(UseJoystickSwitch, 10, Boolean, true, NoRange)                                                                             \
+    X(SystemWaitSeconds, 11, Double, 0.0, NoRange)                                                                               \
+    X(ShutdownOnExit, 12, Boolean, false, NoRange)                                                                               \
+    X(ClipboardCopy, 13, Boolean, false, NoRange)                                                                                \
+    X(AppendAppCode, 13, Boolean, false, NoRange)                                                                                \
+    X(BackgroundProcessing, 13, Boolean, true, NoRange)                                                                          \
+    X(FeedbackSound, 14, Long, feedbackSound::WavCues, Range(feedbackSound::First, feedbackSound::Last))                         \
+    X(PauseOnAxisChange, 14, Boolean, false, NoRange)                                                                            \
+    X(CandidateLimit, 15, Long, 10, NoRange)                                                                                     \
+    X(DictionaryPriority, 15, Long, dictionaryPriority::ByFrequency, Range(dictionaryPriority::First, dictionaryPriority::Last)) \
+    X(ShowLogo, 16, Boolean, false, NoRange)                                                                                     \
+    X(VoiceOutput, 16, Long, voiceOutput::InternalVoice, Range(voiceOutput::First, voiceOutput::Last))                           \
+    X(QuickKeywords, 17, Keywords, kDefaultQuickKeywords, NoRange)                                                               \
+    X(WordLog, 22, Boolean, true, NoRange)                                                                                       \
     X(DoubleClickControl, 23, Boolean, true, NoRange)
 
 inline constexpr int kSettingsFileLines = 23;
