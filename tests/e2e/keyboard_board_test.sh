@@ -11,7 +11,7 @@ setxkbmap -model jp106 -layout jp || e2e_fail "setxkbmap"
 # A window manager, as on a desktop: it gives the focus to the program in front.
 openbox --sm-disable >/dev/null 2>&1 &
 E2E_PIDS+=($!)
-sleep 0.5
+e2e_wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || e2e_fail "openbox did not start"
 
 "$TARGET" >"$E2E_TMP/target.log" 2>&1 &
 E2E_PIDS+=($!)
