@@ -2,18 +2,19 @@
 # Installs what is missing, builds, and runs every test headless: once on the
 # normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # a short libFuzzer run of every parser of outside input (clang, build-fuzz).
+# Warnings are errors in all three trees.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 scripts/setup-deps.sh
 JOBS=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKORA_WERROR=ON >/dev/null
 cmake --build build -j"$JOBS"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEKORA_SANITIZE=ON -DVEKORA_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEKORA_SANITIZE=ON -DVEKORA_BENCH=OFF -DVEKORA_WERROR=ON >/dev/null
 cmake --build build-asan -j"$JOBS"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVEKORA_FUZZ=ON -DVEKORA_TESTS=OFF -DVEKORA_BENCH=OFF >/dev/null
+  -DVEKORA_FUZZ=ON -DVEKORA_TESTS=OFF -DVEKORA_BENCH=OFF -DVEKORA_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"$JOBS" --target vekora_fuzzers
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/vekora-xdg.XXXXXX)}

@@ -26,6 +26,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 hz=$(getconf CLK_TCK)
 pixelwait=$here/../build/bench/board/bench_pixelwait
 [[ -x $pixelwait ]] || { echo "build first: $pixelwait is missing" >&2; exit 1; }
+sysfile=$here/../build/tools/vekora-sysfile
+[[ -x $sysfile ]] || { echo "build first: $sysfile is missing" >&2; exit 1; }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 now_ms() { date +%s%3N; }
@@ -36,15 +38,8 @@ for mode in "${modes[@]}"; do
   cp -a "$src" "$app"
   rm -f "$app/sys/sysfile.ini"
   # A settings file with the mode under test, the other settings at their defaults.
-  if [[ -x $app/vekora ]]; then :; fi
-  python3 - "$app/sys/sysfile.ini" "$mode" "$here/../tests/e2e/data/default-sysfile.ini" <<'PY'
-import sys
-path, mode, default = sys.argv[1], sys.argv[2], sys.argv[3]
-lines = open(default, 'rb').read().split(b'\r\n')
-lines[1] = mode.encode()
-lines[9] = b'#FALSE#'   # mouse buttons as switches: no joystick needed
-open(path, 'wb').write(b'\r\n'.join(lines))
-PY
+  # Mouse buttons as switches: no joystick needed.
+  "$sysfile" "$app/sys/sysfile.ini" OperationMode="$mode" UseJoystickSwitch=false
   # "Shown" is the board ready for the user: its first panel painted in the
   # colour the mode starts with (column 0 lit in the scans, white otherwise).
   case $mode in 5 | 7) want="100 100 250" ;; *) want="255 255 255" ;; esac

@@ -5,7 +5,7 @@
 namespace vekora {
 
 namespace {
-bool keyboardModes(const Settings& s) { return s.VoiceOutput == 3 || s.VoiceOutput == 4; }
+bool keyboardModes(const Settings& s) { return isKeyboardMode(s.VoiceOutput); }
 }  // namespace
 
 MainScreen::MainScreen(Runtime& rt, Settings& settings, SettingsFile& settingsFile, Cues& cues, SwitchPolling& switches,
@@ -45,7 +45,7 @@ bool MainScreen::load() {
     parts_.makeSubWindowsTopmost();
     parts_.LoadDictionary();
     parts_.音声ファイル検索();
-    if (settings_.VoiceOutput == 2) duties_.startTextToSpeech();
+    if (settings_.VoiceOutput == voiceOutput::TextToSpeech) duties_.startTextToSpeech();
     text_.入力文章.clear();
     text_.確定文章.clear();
     text_.HistoryIndex = 0;
@@ -58,7 +58,7 @@ bool MainScreen::load() {
 
 void MainScreen::unload() {
     if (settings_.DoubleClickControl) duties_.setDoubleClickTime(SavedDoubleClickTime);
-    if (settings_.VoiceOutput == 2)
+    if (settings_.VoiceOutput == voiceOutput::TextToSpeech)
         duties_.endTextToSpeech();
     else if (keyboardModes(settings_))
         parts_.ソフトボード画面設定3();

@@ -46,7 +46,6 @@ public:
     virtual void ソフトボード画面設定() {}
     virtual void ソフトボード画面設定2() {}
     virtual void ソフトボード画面設定3() {}
-    virtual void stopTimer4() {}
     virtual void LoadDictionary() {}
     virtual void SaveDictionary() {}
     virtual void 音声ファイル検索() {}

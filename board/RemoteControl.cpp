@@ -9,7 +9,7 @@ namespace vekora {
 namespace {
 const std::array<QString, 4> kLoadCaptions{QStringLiteral("戻"), QStringLiteral("→"), QStringLiteral("決"), QStringLiteral("↓")};
 const std::array<QString, 4> kScanCaptions{QStringLiteral("→"), QStringLiteral("↓"), QStringLiteral("決"), QStringLiteral("戻")};
-bool keyboardModes(const Settings& s) { return s.VoiceOutput == 3 || s.VoiceOutput == 4; }
+bool keyboardModes(const Settings& s) { return isKeyboardMode(s.VoiceOutput); }
 // Where the window opens: below the text line, towards the middle of the board.
 constexpr double kDesignLeft = 7755;
 constexpr double kDesignTop = 4320;
@@ -79,16 +79,16 @@ QString RemoteControl::入力1(const std::function<BoardPlacement()>& cursorPane
     const int mode = settings_.OperationMode;
     paused_ = false;
     pacing_.startScan();
-    if (mode == 1) {
+    if (mode == operationMode::RemoteScan) {
         timer1_->setInterval(withExtraMs(scanStepMs(settings_), pacing_.firstStepExtra()));
         timer1_->setEnabled(true);
         timer2_->setEnabled(false);
         setCaptions(kScanCaptions);
-    } else if (mode == 2 || mode == 3) {
+    } else if (mode == operationMode::TwoSwitchSequential || mode == operationMode::TwoSwitchManic) {
         timer1_->setInterval(0);
         timer1_->setEnabled(false);
         timer2_->setEnabled(false);
-        if (mode == 3) {
+        if (mode == operationMode::TwoSwitchManic) {
             setCaptions(kScanCaptions);
             if (RemoteIndex != 0 && RemoteIndex != 1) RemoteIndex = 0;
         }
@@ -107,7 +107,7 @@ QString RemoteControl::入力1(const std::function<BoardPlacement()>& cursorPane
             if (any) resume();
             continue;
         }
-        if (mode == 1) {
+        if (mode == operationMode::RemoteScan) {
             if (any) {
                 pacing_.startScan();
                 if (RemoteLit) break;
@@ -116,7 +116,7 @@ QString RemoteControl::入力1(const std::function<BoardPlacement()>& cursorPane
                 --RemoteIndex;
                 timer2Step();
             }
-        } else if (mode == 2 || mode == 3) {
+        } else if (mode == operationMode::TwoSwitchSequential || mode == operationMode::TwoSwitchManic) {
             if (switches_.Switch1Pressed) break;
             if (switches_.Switch2Pressed) {
                 cues_.ListStepCue(QString());

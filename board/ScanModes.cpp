@@ -28,13 +28,13 @@ void ScanModes::MainCont() {
 
 void ScanModes::runRoutine() {
     switch (settings_.OperationMode) {
-        case 1:
-        case 2:
-        case 3: 入力補助メイン(); break;
-        case 4: 入力補助2d(); break;
-        case 5: 入力補助1rds(); break;
-        case 6: 入力補助マウス(); break;
-        case 7: 入力補助2分割選択(); break;
+        case operationMode::RemoteScan:
+        case operationMode::TwoSwitchSequential:
+        case operationMode::TwoSwitchManic: 入力補助メイン(); break;
+        case operationMode::TwoSwitchDirect: 入力補助2d(); break;
+        case operationMode::XYScan: 入力補助1rds(); break;
+        case operationMode::MouseDirect: 入力補助マウス(); break;
+        case operationMode::TwoSplit: 入力補助2分割選択(); break;
         default: break;
     }
 }
@@ -112,7 +112,7 @@ void ScanModes::入力補助メイン() {
             panels_.入力処理1(fm_.caption(current()));
             fm_.normalPanel(current());
             // Read here, not once at the start: the quick menu may have changed it.
-            if (settings_.OperationMode == 3) {
+            if (settings_.OperationMode == operationMode::TwoSwitchManic) {
                 fm_.座標x = 0;
                 fm_.座標y = 0;
             }
@@ -135,11 +135,11 @@ void ScanModes::入力補助2d() {
         // A wait that ended because the screen closes is no gesture: nothing is done with it.
         if (!switches_.WaitSwitchGesture([this] { return fm_.me_r; })) continue;
         fm_.normalPanel(current());
-        if (switches_.SwitchGesture == 1) {
+        if (switches_.SwitchGesture == switchGesture::Switch1) {
             cues_.StepCue(QString());
             stepDown();
             pacing_.lit(PromptLevel::Board, fm_.caption(current()));
-        } else if (switches_.SwitchGesture == 2) {
+        } else if (switches_.SwitchGesture == switchGesture::Switch2) {
             cues_.StepCue(QString());
             stepRight();
             pacing_.lit(PromptLevel::Board, fm_.caption(current()));
@@ -243,7 +243,7 @@ void ScanModes::入力補助マウス() {
 }
 
 void ScanModes::panelClicked(int i) {
-    if (settings_.OperationMode != 6 || !fm_.PanelClickReady || i < 0 || i >= 60) return;
+    if (settings_.OperationMode != operationMode::MouseDirect || !fm_.PanelClickReady || i < 0 || i >= 60) return;
     cues_.SelectCue(QString());
     fm_.PanelClickReady = false;
     fm_.highlightPanel(i);
@@ -258,7 +258,7 @@ void ScanModes::panelClicked(int i) {
 void ScanModes::pictureClicked(QChar kind, int n) {
     // A picture is a panel too: while a panel's processing waits for a choice,
     // a click on it must not start a second one.
-    if (settings_.OperationMode != 6 || !fm_.PanelClickReady || (kind != u's' && kind != u'k') || n < 1 || n > 5)
+    if (settings_.OperationMode != operationMode::MouseDirect || !fm_.PanelClickReady || (kind != u's' && kind != u'k') || n < 1 || n > 5)
         return;
     fm_.PanelClickReady = false;
     panels_.入力処理1(QString(kind) + QString::number(n));

@@ -65,7 +65,6 @@ class OptionsFile {
 public:
     explicit OptionsFile(QString path) : path_(std::move(path)) {}
     const QString& path() const { return path_; }
-    void setPath(QString p) { path_ = std::move(p); }
     // Defaults for what is missing or damaged, with one line on standard error for each.
     Options load() const;
     // False (one line on standard error) when it could not be written. A file

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStringList>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +134,75 @@ QString layoutForFile(const QString& layout) {
     return fromShiftJisKeepingWidth(b);
 }
 
+namespace {
+
+#define VEKORA_SETTING_ENTRY(name, line, kind, def, range) \
+    SettingEntry{#name, line, SettingKind::kind, range, &Settings::name},
+const std::array kSettingTable{VEKORA_SETTINGS(VEKORA_SETTING_ENTRY)};
+#undef VEKORA_SETTING_ENTRY
+
+template <typename T>
+T& fieldOf(Settings& s, const SettingEntry& e) {
+    return s.*std::get<T Settings::*>(e.field);
+}
+template <typename T>
+const T& fieldOf(const Settings& s, const SettingEntry& e) {
+    return s.*std::get<T Settings::*>(e.field);
+}
+
+}  // namespace
+
+std::span<const SettingEntry> settingTable() { return kSettingTable; }
+
+const SettingEntry* findSetting(QStringView name) {
+    for (const SettingEntry& e : kSettingTable)
+        if (name == QLatin1String(e.name)) return &e;
+    return nullptr;
+}
+
+bool setSettingFromText(Settings& s, const SettingEntry& e, const QString& text) {
+    auto boolean = [](const QString& t) -> std::optional<bool> {
+        if (t == QLatin1String("true")) return true;
+        if (t == QLatin1String("false")) return false;
+        return toBoolean(t);
+    };
+    switch (e.kind) {
+    case SettingKind::Long:
+        if (auto v = toLong(text)) return fieldOf<int>(s, e) = *v, true;
+        return false;
+    case SettingKind::Boolean:
+        if (auto v = boolean(text)) return fieldOf<bool>(s, e) = *v, true;
+        return false;
+    case SettingKind::Double:
+        if (auto v = toDouble(text)) return fieldOf<double>(s, e) = *v, true;
+        return false;
+    case SettingKind::String:
+    case SettingKind::Layout:
+        fieldOf<QString>(s, e) = text;
+        return true;
+    case SettingKind::Colours: {
+        const QStringList items = text.split(u',');
+        if (items.size() != 36) return false;
+        ScreenColorTable colours{};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            auto v = toLong(items[i]);
+            if (!v) return false;
+            colours[static_cast<size_t>(i / 3)][static_cast<size_t>(i % 3)] = *v;
+        }
+        fieldOf<ScreenColorTable>(s, e) = colours;
+        return true;
+    }
+    case SettingKind::Keywords: {
+        const QStringList items = text.split(u',');
+        if (items.size() != 5) return false;
+        auto& keywords = fieldOf<QuickKeywordList>(s, e);
+        for (size_t i = 0; i < keywords.size(); ++i) keywords[i] = items[static_cast<qsizetype>(i)];
+        return true;
+    }
+    }
+    return false;
+}
+
 SettingsLoadResult parseSettings(const QByteArray& bytes, Settings& s) {
     s = Settings{};
     SettingsLoadResult r;
@@ -145,63 +216,37 @@ SettingsLoadResult parseSettings(const QByteArray& bytes, Settings& s) {
     }
     if (*stamp != currentVersionStamp()) ++r.jingles;
 
+    // Items are taken one after another until the first that does not convert.
     bool failed = false;
-    auto str = [&](QString& f) {
+    auto take = [&](auto convert, auto& field) {
         if (failed) return;
         auto v = in.next();
-        if (!v) { failed = true; return; }
-        f = *v;
+        auto converted = v ? convert(*v) : std::nullopt;
+        if (!converted) {
+            failed = true;
+            return;
+        }
+        field = *converted;
         ++r.fieldsRead;
     };
-    auto lng = [&](int& f) {
-        if (failed) return;
-        auto v = in.next();
-        std::optional<int> n = v ? toLong(*v) : std::nullopt;
-        if (!n) { failed = true; return; }
-        f = *n;
-        ++r.fieldsRead;
-    };
-    auto boo = [&](bool& f) {
-        if (failed) return;
-        auto v = in.next();
-        std::optional<bool> b = v ? toBoolean(*v) : std::nullopt;
-        if (!b) { failed = true; return; }
-        f = *b;
-        ++r.fieldsRead;
-    };
-    auto dbl = [&](double& f) {
-        if (failed) return;
-        auto v = in.next();
-        std::optional<double> d = v ? toDouble(*v) : std::nullopt;
-        if (!d) { failed = true; return; }
-        f = *d;
-        ++r.fieldsRead;
-    };
+    auto asString = [](const QString& v) { return std::optional<QString>(v); };
 
-    lng(s.OperationMode);
-    lng(s.ScanInterval);
-    str(s.VoiceSet);
-    lng(s.VoiceInterval);
-    for (Rgb& c : s.ScreenColors)
-        for (int& ch : c) lng(ch);
-    lng(s.LayoutChoice);
-    str(s.ActiveLayout);
-    str(s.UserLayout);
-    boo(s.UseJoystickSwitch);
-    dbl(s.SystemWaitSeconds);
-    boo(s.ShutdownOnExit);
-    boo(s.ClipboardCopy);
-    boo(s.AppendAppCode);
-    boo(s.BackgroundProcessing);
-    lng(s.FeedbackSound);
-    boo(s.PauseOnAxisChange);
-    lng(s.CandidateLimit);
-    lng(s.DictionaryPriority);
-    boo(s.ShowLogo);
-    lng(s.VoiceOutput);
-    for (QString& k : s.QuickKeywords) str(k);
-    boo(s.WordLog);
-    boo(s.DoubleClickControl);
+    for (const SettingEntry& e : kSettingTable) {
+        switch (e.kind) {
+        case SettingKind::Long: take(toLong, fieldOf<int>(s, e)); break;
+        case SettingKind::Boolean: take(toBoolean, fieldOf<bool>(s, e)); break;
+        case SettingKind::Double: take(toDouble, fieldOf<double>(s, e)); break;
+        case SettingKind::String:
+        case SettingKind::Layout: take(asString, fieldOf<QString>(s, e)); break;
+        case SettingKind::Colours:
+            for (Rgb& c : fieldOf<ScreenColorTable>(s, e))
+                for (int& ch : c) take(toLong, ch);
+            break;
+        case SettingKind::Keywords:
+            for (QString& k : fieldOf<QuickKeywordList>(s, e)) take(asString, k);
+            break;
+        }
+    }
 
     if (failed)
         ++r.jingles;
@@ -211,32 +256,33 @@ SettingsLoadResult parseSettings(const QByteArray& bytes, Settings& s) {
 }
 
 QByteArray formatSettings(const Settings& s) {
-    QStringList lines;
-    lines << quoted(currentVersionStamp());
-    lines << QString::number(s.OperationMode);
-    lines << QString::number(s.ScanInterval);
-    lines << quoted(s.VoiceSet);
-    lines << QString::number(s.VoiceInterval);
-    for (int w = 0; w < 3; ++w) {
-        QStringList nums;
-        for (int e = 0; e < 4; ++e)
-            for (int ch : s.ScreenColors[static_cast<size_t>(w * 4 + e)]) nums << QString::number(ch);
-        lines << nums.join(u',');
+    std::array<QStringList, kSettingsFileLines> lines;
+    lines[0] << quoted(currentVersionStamp());
+    for (const SettingEntry& e : kSettingTable) {
+        QStringList& line = lines.at(static_cast<size_t>(e.line - 1));
+        switch (e.kind) {
+        case SettingKind::Long: line << QString::number(fieldOf<int>(s, e)); break;
+        case SettingKind::Boolean: line << boolText(fieldOf<bool>(s, e)); break;
+        case SettingKind::Double: line << formatDouble(fieldOf<double>(s, e)); break;
+        case SettingKind::String: line << quoted(fieldOf<QString>(s, e)); break;
+        case SettingKind::Layout: line << quotedLayout(fieldOf<QString>(s, e)); break;
+        case SettingKind::Colours: {
+            // Four entries of one window a line.
+            const ScreenColorTable& colours = fieldOf<ScreenColorTable>(s, e);
+            for (size_t k = 0; k < colours.size(); ++k)
+                for (int ch : colours[k]) lines.at(static_cast<size_t>(e.line - 1) + k / 4) << QString::number(ch);
+            break;
+        }
+        case SettingKind::Keywords: {
+            const QuickKeywordList& keywords = fieldOf<QuickKeywordList>(s, e);
+            for (size_t k = 0; k < keywords.size(); ++k) lines.at(static_cast<size_t>(e.line - 1) + k) << quoted(keywords[k]);
+            break;
+        }
+        }
     }
-    lines << QString::number(s.LayoutChoice) + u',' + quotedLayout(s.ActiveLayout) + u',' + quotedLayout(s.UserLayout);
-    lines << boolText(s.UseJoystickSwitch);
-    lines << formatDouble(s.SystemWaitSeconds);
-    lines << boolText(s.ShutdownOnExit);
-    lines << boolText(s.ClipboardCopy) + u',' + boolText(s.AppendAppCode) + u',' + boolText(s.BackgroundProcessing);
-    lines << QString::number(s.FeedbackSound) + u',' + boolText(s.PauseOnAxisChange);
-    lines << QString::number(s.CandidateLimit) + u',' + QString::number(s.DictionaryPriority);
-    lines << boolText(s.ShowLogo) + u',' + QString::number(s.VoiceOutput);
-    for (const QString& k : s.QuickKeywords) lines << quoted(k);
-    lines << boolText(s.WordLog);
-    lines << boolText(s.DoubleClickControl);
     QByteArray out;
-    for (const QString& l : lines) {
-        out += toShiftJis(l).bytes;
+    for (const QStringList& l : lines) {
+        out += toShiftJis(l.join(u',')).bytes;
         out += "\r\n";
     }
     return out;

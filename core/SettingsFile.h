@@ -30,13 +30,17 @@ SettingsLoadResult parseSettings(const QByteArray& bytes, Settings& s);
 // The file's exact bytes for `s`.
 QByteArray formatSettings(const Settings& s);
 
+// Sets one setting from text as the file writes it (true/false also do for a
+// Boolean; the colours are 36 numbers, the keywords five texts, comma-separated).
+// False, and `s` unchanged, when the text does not fit the setting's kind.
+bool setSettingFromText(Settings& s, const SettingEntry& e, const QString& text);
+
 // The file operations of the program. `jingle` is called for each settings jingle.
 class SettingsFile {
 public:
     SettingsFile(QString appDir, QString path, std::function<void()> jingle);
 
     const QString& path() const { return path_; }
-    void setPath(QString p) { path_ = std::move(p); }
 
     SettingsLoadResult load(Settings& s);
     // Returns false (and writes one line to standard error) when the file could not be written.

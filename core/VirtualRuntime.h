@@ -32,7 +32,8 @@ public:
     void processPending() override;
     void sleepNoYield(int ms) override;
     std::unique_ptr<RuntimeTimer> createTimer() override;
-    void wake() override { ++wakes_; }
+    // Virtual time has no sleeping thread to wake: yield() always finds the next event.
+    void wake() override {}
 
     // Scripting.
     void at(std::int64_t ms, std::function<void()> event);
@@ -45,7 +46,6 @@ public:
     std::int64_t yields() const { return yields_; }
     std::int64_t sleptMs() const { return slept_; }
     int seeds() const { return seeds_; }
-    int wakes() const { return wakes_; }
 
 private:
     friend class VirtualTimer;
@@ -59,7 +59,6 @@ private:
     std::int64_t slept_ = 0;
     std::int64_t seq_ = 0;
     int seeds_ = 0;
-    int wakes_ = 0;
     QDateTime epoch_;
     std::deque<double> randoms_;
     std::uint64_t lcg_ = 0x9E3779B97F4A7C15ULL;

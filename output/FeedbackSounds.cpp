@@ -53,13 +53,13 @@ void FeedbackSounds::NoCandidateCue() { plainCue(u"st7.wav"); }
 
 void FeedbackSounds::itemCue(const char16_t* file, const QString& item) {
     switch (settings_.FeedbackSound) {
-    case 0:
+    case feedbackSound::WavCues:
         if (text_.読上ファイル.isEmpty()) playCueFile(file);
         break;
-    case 1:
+    case feedbackSound::MidiClick:
         MidiClick();
         break;
-    case 2:
+    case feedbackSound::ReadAloud:
         // The voice never cuts into the internal voice's reading either.
         if (text_.読上ファイル.isEmpty()) {
             QString matched = item;
@@ -77,11 +77,11 @@ void FeedbackSounds::itemCue(const char16_t* file, const QString& item) {
 
 void FeedbackSounds::plainCue(const char16_t* file) {
     switch (settings_.FeedbackSound) {
-    case 0:
-    case 2:
+    case feedbackSound::WavCues:
+    case feedbackSound::ReadAloud:
         if (text_.読上ファイル.isEmpty()) playCueFile(file);
         break;
-    case 1:
+    case feedbackSound::MidiClick:
         MidiClick();
         break;
     default:

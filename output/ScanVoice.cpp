@@ -45,8 +45,8 @@ void ScanVoice::playNext() {
 }
 
 bool ScanVoice::speaking() {
-    if (!text_.読上ファイル.isEmpty() || (settings_.VoiceOutput == 0 && !text_.読上文章.isEmpty())) return true;
-    return settings_.VoiceOutput == 2 &&
+    if (!text_.読上ファイル.isEmpty() || (settings_.VoiceOutput == voiceOutput::InternalVoice && !text_.読上文章.isEmpty())) return true;
+    return settings_.VoiceOutput == voiceOutput::TextToSpeech &&
            parseClipboardRequest(clipboard_.text()).kind == ClipboardRequest::Kind::Speak;
 }
 

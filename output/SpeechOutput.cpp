@@ -31,7 +31,7 @@ SpeechOutput::SpeechOutput(Runtime& rt, const Settings& settings, TextState& tex
       koeDir_(std::move(koeDir)),
       Timer1_(rt.createTimer()) {
     Timer1_->setOnTick([this] {
-        if (settings_.VoiceOutput == 0 && settings_.BackgroundProcessing) 発声処理2();
+        if (settings_.VoiceOutput == voiceOutput::InternalVoice && settings_.BackgroundProcessing) 発声処理2();
     });
 }
 
@@ -173,16 +173,16 @@ bool SpeechOutput::sendEndRequest(int waitForReaderMs) {
 
 void SpeechOutput::発声処理1() {
     switch (settings_.VoiceOutput) {
-    case 0:
+    case voiceOutput::InternalVoice:
         if (!settings_.BackgroundProcessing) foregroundReading();
         return;
-    case 1:
+    case voiceOutput::Clipboard:
         if (!settings_.AppendAppCode) {
             if (putOnClipboard(text_.読上文章)) text_.読上文章.clear();
             return;
         }
         [[fallthrough]];
-    case 2:
+    case voiceOutput::TextToSpeech:
         // The queue is emptied only once the request is on the clipboard, so a
         // busy clipboard loses nothing: the next speak sends it again.
         if (putOnClipboard(makeSpeakRequest(text_.読上文章, clipboard_.text()))) text_.読上文章.clear();

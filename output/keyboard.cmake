@@ -7,9 +7,3 @@ vekora_logic_library(vekora_keyboard
   ${CMAKE_CURRENT_LIST_DIR}/ImeControl.cpp ${CMAKE_CURRENT_LIST_DIR}/ImeControl.h
 )
 target_link_libraries(vekora_keyboard PUBLIC vekora_core Qt6::Core)
-
-# Text2 as the probe's box (widgets; X focus through the X11 adapter).
-add_library(vekora_keyboard_ui STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/ImeProbeLineEdit.cpp ${CMAKE_CURRENT_LIST_DIR}/ImeProbeLineEdit.h)
-target_include_directories(vekora_keyboard_ui PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vekora_keyboard_ui PUBLIC vekora_keyboard vekora_x11 Qt6::Widgets)

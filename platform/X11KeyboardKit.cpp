@@ -1,6 +1,6 @@
 #include "platform/X11KeyboardKit.h"
 
-#include "output/ImeProbeLineEdit.h"
+#include "platform/ImeProbeLineEdit.h"
 #include "output/KeyboardMode.h"
 #include "output/KeyboardOutput.h"
 #include "platform/X11Keys.h"

@@ -23,7 +23,7 @@ CandidateWindow::CandidateWindow(Runtime& rt, const Settings& settings, Cues& cu
         ScanStep();
         // A pass is every candidate lit once; then the scan pauses with no row lit.
         const int mode = settings_.OperationMode;
-        if ((mode == 1 || mode == 5 || mode == 7) && pacing_.stepTaken(p変換項目数)) {
+        if (isAutoScanMode(mode) && pacing_.stepTaken(p変換項目数)) {
             timer1_->setEnabled(false);
             paused_ = true;
             for (int r = 0; r < kMaxVisibleRows; ++r) view_.setRowColors(r, settings_.color(kPanel), settings_.color(kText));
@@ -148,7 +148,7 @@ bool CandidateWindow::変換選択(int& index) {
     timer1_->setEnabled(false);
     paused_ = false;
     const int mode = settings_.OperationMode;
-    const bool autoScan = mode == 1 || mode == 5 || mode == 7;
+    const bool autoScan = isAutoScanMode(mode);
     if (autoScan) startAutoScan();
 
     画面位置調整();
@@ -180,10 +180,11 @@ bool CandidateWindow::変換選択(int& index) {
             }
         } else if (autoScan) {
             picked = switches_.Switch1Pressed || switches_.Switch2Pressed;
-        } else if (mode == 2 || mode == 3 || mode == 4) {
+        } else if (mode == operationMode::TwoSwitchSequential || mode == operationMode::TwoSwitchManic ||
+                   mode == operationMode::TwoSwitchDirect) {
             if (switches_.Switch1Pressed) picked = true;
             else if (switches_.Switch2Pressed) ScanStep();
-        } else if (mode == 6) {
+        } else if (mode == operationMode::MouseDirect) {
             if (mouseMoved_) {
                 mouseMoved_ = false;
                 項目表示();
@@ -219,7 +220,7 @@ void CandidateWindow::mouseDown(int row, MouseButton button) {
     if (button == MouseButton::Right) switches_.mouseButton(2, true);
     // Only a waiting chooser takes mouse choices: a press queued behind a pick
     // must not choose on the next list.
-    if (settings_.OperationMode != 6 || !waiting_ || button == MouseButton::Other) return;
+    if (settings_.OperationMode != operationMode::MouseDirect || !waiting_ || button == MouseButton::Other) return;
     const bool onRow = row >= 0 && row < visibleRows_ && pageFirst_ + row < p変換項目数;
     if (row >= 0 && !onRow) return;  // a row outside the shown list
     if (button == MouseButton::Left) {

@@ -88,7 +88,7 @@ public:
     bool paused() const { return paused_; }
 
 private:
-    bool keyboardOutput() const { return settings_.VoiceOutput == 3 || settings_.VoiceOutput == 4; }
+    bool keyboardOutput() const { return isKeyboardMode(settings_.VoiceOutput); }
     void applyWindowGeometry();
     void startAutoScan();
 

@@ -264,19 +264,15 @@ std::optional<QString> Dictionary::SaveDictionary() {
     if (systemComplete_ && isWriteProtected(systemPath())) {
         warn(QStringLiteral("%1 is write-protected; it is not saved").arg(systemPath()));
     } else if (systemComplete_) {
-        if (auto err = writeFileAtomically(systemPath(), formatLines(DictWords, DictCounts, 1, SystemEntryCount))) {
-            warn(QStringLiteral("cannot write %1: %2").arg(systemPath(), *err));
-            return err;
-        }
+        if (auto err = writeFileAtomically(systemPath(), formatLines(DictWords, DictCounts, 1, SystemEntryCount)))
+            return QStringLiteral("cannot write %1: %2").arg(systemPath(), *err);
     }
     if (userComplete_ && isWriteProtected(userPath())) {
         warn(QStringLiteral("%1 is write-protected; it is not saved").arg(userPath()));
     } else if (userComplete_) {
         if (auto err = writeFileAtomically(userPath(),
-                                           formatLines(DictWords, DictCounts, SystemEntryCount + 1, DictEntryCount))) {
-            warn(QStringLiteral("cannot write %1: %2").arg(userPath(), *err));
-            return err;
-        }
+                                           formatLines(DictWords, DictCounts, SystemEntryCount + 1, DictEntryCount)))
+            return QStringLiteral("cannot write %1: %2").arg(userPath(), *err);
     }
     return std::nullopt;
 }

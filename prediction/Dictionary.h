@@ -28,7 +28,8 @@ public:
     bool HalveCountsOnSave = false;
 
     void LoadDictionary();
-    // Nothing on success, else what went wrong (the files keep their old content).
+    // Nothing on success, else what went wrong (the files keep their old content);
+    // the caller reports it.
     std::optional<QString> SaveDictionary();
     void LearnWord(const QString& word);
     void CountUse(int entry);

@@ -1,6 +1,7 @@
 #include "prediction/DictionaryCheckpoint.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vekora {
 
@@ -45,8 +46,11 @@ void DictionaryCheckpoint::save() {
     Dictionary copy = dict_;
     lastSaveMs_ = rt_.nowMs();
     savedOnce_ = true;
-    // A failed save has said why on standard error; the next sentence tries again.
-    if (!copy.SaveDictionary()) saved_ = dict_;
+    // After a failed save the next sentence tries again.
+    if (auto err = copy.SaveDictionary())
+        std::fprintf(stderr, "vekora: dictionary not saved: %s\n", qPrintable(*err));
+    else
+        saved_ = dict_;
 }
 
 }  // namespace vekora

@@ -93,8 +93,8 @@ bool Prediction::SearchByFrequency(int& index) {
 
 void Prediction::AddDictionaryWords() {
     switch (settings_.DictionaryPriority) {
-    case 1: addSystemFirst(); break;
-    case 2: addUserFirst(); break;
+    case dictionaryPriority::SystemFirst: addSystemFirst(); break;
+    case dictionaryPriority::UserFirst: addUserFirst(); break;
     default: addByFrequency(); break;
     }
 }
@@ -115,8 +115,8 @@ void Prediction::入力処理1b() {
     int i = 0;
     bool chosen;
     switch (settings_.DictionaryPriority) {
-    case 1: chosen = SearchSystemFirst(i); break;
-    case 2: chosen = SearchUserFirst(i); break;
+    case dictionaryPriority::SystemFirst: chosen = SearchSystemFirst(i); break;
+    case dictionaryPriority::UserFirst: chosen = SearchUserFirst(i); break;
     default: chosen = SearchByFrequency(i); break;  // a hand-edited value outside 0..2 counts as 0
     }
     // Without a choice (the screen is closing) nothing is applied.
@@ -125,7 +125,7 @@ void Prediction::入力処理1b() {
     const QString c = f2_.CandidateList[static_cast<size_t>(i)];
     const bool kana = c.size() == 1;
     switch (settings_.VoiceOutput) {
-    case 3:
+    case voiceOutput::SendKey:
         if (kana) {
             text_.入力文章 += c;
         } else {
@@ -135,7 +135,7 @@ void Prediction::入力処理1b() {
             text_.確定文章.clear();
         }
         break;
-    case 4:
+    case voiceOutput::KeyBord:
         if (kana) {
             text_.入力文章 += c;
             keys_.キーボードイベント(c);

@@ -29,7 +29,9 @@ extern const QStringList Modes;      // step 2b
 }  // namespace quickMenuText
 
 inline constexpr std::array<int, 7> kQuickMenuSpeeds = {500, 750, 1000, 1500, 2000, 3000, 5000};
-inline constexpr std::array<int, 6> kQuickMenuModes = {1, 5, 2, 3, 4, 6};
+inline constexpr std::array<int, 6> kQuickMenuModes = {
+    operationMode::RemoteScan,     operationMode::XYScan,          operationMode::TwoSwitchSequential,
+    operationMode::TwoSwitchManic, operationMode::TwoSwitchDirect, operationMode::MouseDirect};
 
 // Asks the questions and stores the answer in `settings`, then closes and reopens
 // the main screen so the answer is written and in force at once. An answer outside

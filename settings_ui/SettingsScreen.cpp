@@ -63,9 +63,7 @@ const std::array<QString, 4> PresetCaptions = {QStringLiteral("標準"), QString
 
 const std::array<std::array<Rgb, 12>, 4> ColourPresets = {{
     // 標準: the defaults of the settings record
-    {{{170, 170, 200}, {255, 255, 255}, {0, 0, 0}, {100, 100, 250},
-      {0, 0, 250}, {255, 255, 255}, {0, 0, 0}, {255, 90, 90},
-      {0, 0, 250}, {255, 255, 255}, {0, 0, 0}, {255, 90, 90}}},
+    kDefaultScreenColors,
     // 青系
     {{{0, 0, 0}, {0, 0, 50}, {0, 0, 200}, {255, 255, 0},
       {100, 100, 100}, {0, 0, 50}, {0, 0, 200}, {255, 255, 0},
@@ -109,8 +107,13 @@ const std::array<std::array<QString, 4>, 7> kModeExplanations = {{
      QString()},
 }};
 
-// The selected index of an option group for a field value, −1 when no button matches.
-int optionFor(int value, int buttons) { return value >= 0 && value < buttons ? value : -1; }
+// The selected index of an option group (one button per value of the field's
+// range) for a field value, −1 when no button matches.
+int optionFor(int value, SettingRange range) {
+    return value >= range.minimum && value <= range.maximum ? value - range.minimum : -1;
+}
+// The field value of the selected button; with none, the first value of the range.
+int valueFor(int option, SettingRange range) { return range.minimum + std::max(option, 0); }
 
 }  // namespace
 
@@ -123,8 +126,8 @@ void SettingsScreen::load() {
     file_.load(settings_);
     パラメータ反映();
     // The keyboard modes are chosen elsewhere; they stay visible with their value.
-    state.Option5Enabled[3] = false;
-    state.Option5Enabled[4] = false;
+    state.Option5Enabled[static_cast<size_t>(optionFor(voiceOutput::SendKey, VoiceOutputRange))] = false;
+    state.Option5Enabled[static_cast<size_t>(optionFor(voiceOutput::KeyBord, VoiceOutputRange))] = false;
     tabClick();
 }
 
@@ -154,7 +157,7 @@ void SettingsScreen::パラメータ反映() {
         if (voiceSets.folder(k) == settings_.VoiceSet) state.List1Index = k - 1;
     }
 
-    state.Option1 = optionFor(settings_.OperationMode - 1, 7);
+    state.Option1 = optionFor(settings_.OperationMode, OperationModeRange);
     Sub_操作方式説明();
 
     state.Text1[0] = decimalText(settings_.VoiceInterval);
@@ -166,26 +169,26 @@ void SettingsScreen::パラメータ反映() {
 
     state.Check1 = !settings_.UseJoystickSwitch;
     state.Check7 = settings_.DoubleClickControl;
-    state.Option5 = optionFor(settings_.VoiceOutput, 5);
+    state.Option5 = optionFor(settings_.VoiceOutput, VoiceOutputRange);
     state.Check3[2] = settings_.BackgroundProcessing;
     state.Check3[0] = settings_.ClipboardCopy;
     state.Check3[1] = settings_.AppendAppCode;
-    state.Option2 = optionFor(settings_.LayoutChoice, 2);
+    state.Option2 = optionFor(settings_.LayoutChoice, LayoutChoiceRange);
     state.Check2 = settings_.ShutdownOnExit;
     state.Check4 = settings_.PauseOnAxisChange;
     state.Check5 = settings_.ShowLogo;
     state.Check6 = settings_.WordLog;
     state.CheckLogin = loginStart_.enabled();
     state.Text4 = decimalText(settings_.SystemWaitSeconds);
-    state.Option4 = optionFor(settings_.DictionaryPriority, 3);
+    state.Option4 = optionFor(settings_.DictionaryPriority, DictionaryPriorityRange);
     state.Text5 = decimalText(settings_.CandidateLimit);
-    state.Option3 = optionFor(settings_.FeedbackSound, 4);
+    state.Option3 = optionFor(settings_.FeedbackSound, FeedbackSoundRange);
     for (size_t i = 0; i < 5; ++i) state.Text6[i] = settings_.QuickKeywords[i];
     state.SwitchOptions = settings_.options;
 }
 
 void SettingsScreen::パラメータ更新() {
-    settings_.OperationMode = state.Option1 >= 0 ? state.Option1 + 1 : 1;
+    settings_.OperationMode = valueFor(state.Option1, OperationModeRange);
     settings_.VoiceSet = voiceSets.folder(state.List1Index + 1);
     settings_.VoiceInterval = readLong(state.Text1[0]);
     settings_.ScanInterval = readLong(state.Text1[1]);
@@ -203,7 +206,7 @@ void SettingsScreen::パラメータ更新() {
 
     settings_.UseJoystickSwitch = !state.Check1;
     settings_.DoubleClickControl = state.Check7;
-    settings_.VoiceOutput = state.Option5 >= 0 ? state.Option5 : 0;
+    settings_.VoiceOutput = valueFor(state.Option5, VoiceOutputRange);
     settings_.BackgroundProcessing = state.Check3[2];
     settings_.ClipboardCopy = state.Check3[0];
     settings_.AppendAppCode = state.Check3[1];
@@ -212,9 +215,9 @@ void SettingsScreen::パラメータ更新() {
     settings_.ShowLogo = state.Check5;
     settings_.WordLog = state.Check6;
     settings_.SystemWaitSeconds = numericReading(state.Text4);
-    settings_.DictionaryPriority = state.Option4 >= 0 ? state.Option4 : 0;
+    settings_.DictionaryPriority = valueFor(state.Option4, DictionaryPriorityRange);
     settings_.CandidateLimit = readLong(state.Text5);
-    settings_.FeedbackSound = state.Option3 >= 0 ? state.Option3 : 0;
+    settings_.FeedbackSound = valueFor(state.Option3, FeedbackSoundRange);
     for (size_t i = 0; i < 5; ++i) settings_.QuickKeywords[i] = state.Text6[i];
     for (const OptionEntry& o : optionTable())
         settings_.options.*(o.field) = std::clamp(state.SwitchOptions.*(o.field), o.minimum, o.maximum);
@@ -231,8 +234,8 @@ void SettingsScreen::コントロール整合性() {
     state.Text1[1] = decimalText(numericReading(state.Text1[1]));
     state.Text5 = decimalText(numericReading(state.Text5));
 
-    const bool internalVoice = state.Option5 == 0;
-    const bool clipboard = state.Option5 == 1;
+    const bool internalVoice = state.Option5 == optionFor(voiceOutput::InternalVoice, VoiceOutputRange);
+    const bool clipboard = state.Option5 == optionFor(voiceOutput::Clipboard, VoiceOutputRange);
     state.List1Enabled = internalVoice;
     state.Check3Enabled[2] = internalVoice;
     state.Check3Enabled[0] = clipboard;

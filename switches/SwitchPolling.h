@@ -52,8 +52,6 @@ public:
     // (no gesture, SwitchGesture unchanged) once `closing` says the screen closes.
     bool WaitSwitchGesture(const std::function<bool()>& closing);
 
-    void setJoystick(JoystickReader* j) { joystick_ = j; }
-
 private:
     // One switch between the device and the routines.
     struct Contact {

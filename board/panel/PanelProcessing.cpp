@@ -9,7 +9,6 @@ const QString kSpace = QStringLiteral("　");  // ideographic space: ends every 
 
 constexpr int kUndoSlots = 10;  // slots 1..10 of the undo ring; slot 0 stays ""
 
-constexpr int kKeyBordOutput = 4;  // VoiceOutput: every kana typed as it is chosen
 
 // Characters, not UTF-16 units: a character outside the BMP is one character.
 qsizetype characters(const QString& s) { return s.toUcs4().size(); }
@@ -104,7 +103,7 @@ PanelProcessing::PanelProcessing(const Settings& settings, TextState& text, Cues
             // In "KeyBord" output the pending kana were typed as they were chosen; the
             // input method now converts or commits them, so they are pending here no
             // longer (the candidate search would go on looking for words that continue them).
-            if (settings_.VoiceOutput == kKeyBordOutput) text_.入力文章.clear();
+            if (settings_.VoiceOutput == voiceOutput::KeyBord) text_.入力文章.clear();
         });
     }
 }

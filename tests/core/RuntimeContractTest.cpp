@@ -3,8 +3,8 @@
 #include "core/VirtualRuntime.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 using namespace vekora;
@@ -125,13 +125,29 @@ TYPED_TEST(RuntimeContract, ClockMovesWithSleepAndRandomIsInRange) {
 TEST(QtRuntime, WakeFromAnotherThreadEndsASleepingYield) {
     app();
     QtRuntime rt;
+    // Without a working wake the yield would sleep for ever: a guard timer ends it
+    // so the test fails at once instead of hanging until the suite's time-out.
+    constexpr int kGuardMs = 10000;
+    const std::unique_ptr<RuntimeTimer> guard = rt.createTimer();
+    bool guardFired = false;
+    guard->setOnTick([&] {
+        guardFired = true;
+        guard->setEnabled(false);
+    });
+    guard->setInterval(kGuardMs);
+    guard->setEnabled(true);
+
+    std::atomic<bool> yielding{false};
     std::thread other([&] {
-        QThread::msleep(50);
+        while (!yielding.load()) std::this_thread::yield();
         rt.wake();
     });
-    rt.yield();  // would sleep for ever without the wake: no timer is armed
+    const auto start = rt.nowMs();
+    yielding.store(true);
+    rt.yield();
     other.join();
-    SUCCEED();
+    EXPECT_FALSE(guardFired) << "the wake did not end the yield";
+    EXPECT_LT(rt.nowMs() - start, kGuardMs);
 }
 
 TEST(VirtualRuntime, JumpsToScriptedEventsAndRefusesToWaitForever) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -284,4 +285,59 @@ TEST(SettingsFile, PathsThatAreNotPlainWritableFiles) {
     EXPECT_EQ(s, nonDefault());
     EXPECT_FALSE(locked.save(Settings{}));
     EXPECT_EQ(dir.read("locked.ini"), formatSettings(nonDefault()));
+}
+
+// The table is the file: its items fill lines 2 to 23 in order, each line once.
+TEST(SettingsTable, CoversEveryLineInOrder) {
+    int nextLine = 2;
+    for (const SettingEntry& e : settingTable()) {
+        ASSERT_TRUE(e.line == nextLine || e.line == nextLine - 1) << e.name << " on line " << e.line;
+        const int span = e.kind == SettingKind::Colours ? 3 : e.kind == SettingKind::Keywords ? 5 : 1;
+        nextLine = e.line + span;
+        EXPECT_EQ(findSetting(QString::fromLatin1(e.name)), &e);
+    }
+    EXPECT_EQ(nextLine, kSettingsFileLines + 1);
+    EXPECT_EQ(findSetting(u"NoSuchSetting"), nullptr);
+}
+
+// The whole-program tests start from this file: it must be what the program writes.
+TEST(SettingsTable, ShippedDefaultFileIsTheTablesDefaults) {
+    QFile f(qEnvironmentVariable("VEKORA_SOURCE_DIR") + QStringLiteral("/tests/e2e/data/default-sysfile.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(f.fileName());
+    EXPECT_EQ(f.readAll(), formatSettings(Settings{}));
+}
+
+TEST(SettingsTable, SettingFromText) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool accepted;
+        std::function<bool(const Settings&)> holds;
+    };
+    const Case cases[] = {
+        {"OperationMode", "6", true, [](const Settings& s) { return s.OperationMode == 6; }},
+        {"OperationMode", "six", false, nullptr},
+        {"UseJoystickSwitch", "false", true, [](const Settings& s) { return !s.UseJoystickSwitch; }},
+        {"UseJoystickSwitch", "#FALSE#", true, [](const Settings& s) { return !s.UseJoystickSwitch; }},
+        {"UseJoystickSwitch", "no", false, nullptr},
+        {"SystemWaitSeconds", "0.5", true, [](const Settings& s) { return s.SystemWaitSeconds == 0.5; }},
+        {"VoiceSet", QStringLiteral("こえ"), true, [](const Settings& s) { return s.VoiceSet == QStringLiteral("こえ"); }},
+        {"QuickKeywords", QStringLiteral("あ,い,う,え,お"), true,
+         [](const Settings& s) { return s.QuickKeywords[4] == QStringLiteral("お"); }},
+        {"QuickKeywords", QStringLiteral("あ,い"), false, nullptr},
+        {"ScreenColors", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36",
+         true, [](const Settings& s) { return s.color(1) == Rgb{1, 2, 3} && s.color(12) == Rgb{34, 35, 36}; }},
+        {"ScreenColors", "1,2,3", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.text.toStdString());
+        const SettingEntry* e = findSetting(QString::fromLatin1(c.name));
+        ASSERT_NE(e, nullptr);
+        Settings s;
+        EXPECT_EQ(setSettingFromText(s, *e, c.text), c.accepted);
+        if (c.accepted)
+            EXPECT_TRUE(c.holds(s));
+        else
+            EXPECT_EQ(s, Settings{});
+    }
 }

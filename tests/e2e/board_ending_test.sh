@@ -7,22 +7,8 @@
 #    board ran, and rudora ends with the board;
 # 3. the X server goes away: the board saves before it ends.
 APPSRC=$1
-DATA=$(cd "$(dirname "$0")" && pwd)/data
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
-
-# settings LINE=VALUE...: the default settings file with some lines replaced.
-settings() {
-  python3 - "$APP/sys/sysfile.ini" "$DATA/default-sysfile.ini" "$@" <<'PY'
-import sys
-out, default, *edits = sys.argv[1:]
-lines = open(default, 'rb').read().split(b'\r\n')
-for e in edits:
-    n, v = e.split('=', 1)
-    lines[int(n) - 1] = v.encode()
-open(out, 'wb').write(b'\r\n'.join(lines))
-PY
-}
 
 # The centre of panel COLUMN ROW on the 1280x1024 screen.
 panel() { e2e_click_at $((128 * $1 + 64)) $((270 + 137 * $2)); }
@@ -73,7 +59,7 @@ end_board() {
 }
 
 # Mouse mode, mouse buttons as switches, rudora as the voice, the user's words first.
-settings 2=6 10='#FALSE#' 15='10,2' 16='#FALSE#,2'
+e2e_settings OperationMode=6 UseJoystickSwitch=false DictionaryPriority=2 VoiceOutput=2
 
 # --- 1. SIGTERM while the candidate window waits; "かえ" learned by "確" only.
 start_board

@@ -23,13 +23,14 @@ stop_board() {
 }
 
 # --- 1. Mouse mode, clipboard output (mode 6, output 1, mouse buttons as switches).
-e2e_settings 2=6 10='#FALSE#' 16='#FALSE#,1'
+e2e_settings OperationMode=6 UseJoystickSwitch=false VoiceOutput=1
 start_board
-sleep 0.5
+e2e_wait_for e2e_is_pixel 320 470 $NORMAL || e2e_fail "the board was not drawn"
 e2e_click_at 320 470                       # か: column 2, row 1
 e2e_wait_for e2e_window 変換 || e2e_fail "the candidate window did not open"
 e2e_click_in_window 変換 30 8              # its first row: か
-sleep 0.5
+e2e_wait_for sh -c '! xdotool search --onlyvisible --name "^変換\$" >/dev/null' ||
+  e2e_fail "the candidate window stayed open"
 e2e_click_at 60 260                        # ♪
 e2e_wait_for test "$(xclip -o -selection clipboard 2>/dev/null)" = "　か　" ||
   e2e_fail "clipboard holds '$(xclip -o -selection clipboard 2>/dev/null)'"
@@ -39,7 +40,7 @@ log=$APP/sys/WordLog_$(date +%Y_%m_%d).txt
 stop_board
 
 # --- 2. XY scan (mode 5), clipboard output, mouse buttons as switches, 3 s steps.
-e2e_settings 2=5 3=3000 10='#FALSE#' 16='#FALSE#,1'
+e2e_settings OperationMode=5 ScanInterval=3000 UseJoystickSwitch=false VoiceOutput=1
 echo -n "" | xclip -selection clipboard -i
 start_board
 DIMMED=170,170,200

@@ -25,7 +25,8 @@ cmp "$APP/sys/sysfile.ini" "$DATA/default-sysfile.ini" || e2e_fail "settings fil
 
 # The board is back; the settings button again, then "今すぐ終了する", the leftmost.
 e2e_wait_for e2e_window Vekora || e2e_fail "the board did not come back"
-sleep 0.5
+# Drawn again (か, column 2 row 1, in the panel colour), so it takes the click.
+e2e_wait_for e2e_is_pixel 320 470 255,255,255 || e2e_fail "the board was not drawn again"
 e2e_click_at 18 9
 e2e_wait_for e2e_window 設定画面 || e2e_fail "settings screen did not open the second time"
 e2e_click_in_window 設定画面 12 94

@@ -5,29 +5,21 @@
 # the focus throughout. Arguments: APPDIR and the target program of the tests.
 APPSRC=$1
 TARGET=$2
-DATA=$(cd "$(dirname "$0")" && pwd)/data
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
 setxkbmap -model jp106 -layout jp || e2e_fail "setxkbmap"
 # A window manager, as on a desktop: it gives the focus to the program in front.
 openbox --sm-disable >/dev/null 2>&1 &
 E2E_PIDS+=($!)
-sleep 0.5
+e2e_wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || e2e_fail "openbox did not start"
 
 "$TARGET" >"$E2E_TMP/target.log" 2>&1 &
 E2E_PIDS+=($!)
 e2e_wait_for grep -q '^ready' "$E2E_TMP/target.log" || e2e_fail "the target program did not start"
 e2e_wait_for grep -q 'focus-in' "$E2E_TMP/target.log" || e2e_fail "the target did not get the focus"
 
-python3 - "$APP/sys/sysfile.ini" "$DATA/default-sysfile.ini" <<'PY'
-import sys
-out, default = sys.argv[1:]
-lines = open(default, 'rb').read().split(b'\r\n')
-lines[1] = b'6'            # mouse operation
-lines[9] = b'#FALSE#'      # mouse buttons as switches
-lines[15] = b'#FALSE#,4'   # KeyBord output
-open(out, 'wb').write(b'\r\n'.join(lines))
-PY
+# Mouse operation, mouse buttons as switches, KeyBord output.
+e2e_settings OperationMode=6 UseJoystickSwitch=false VoiceOutput=4
 "$APP/vekora" >"$E2E_TMP/vekora.log" 2>&1 &
 V=$!
 E2E_PIDS+=($V)

@@ -80,18 +80,11 @@ e2e_state() {
   done
 }
 
-# e2e_settings LINE=VALUE...: the default settings file (tests/e2e/data) with some
-# lines replaced, written as the program folder's settings file.
+# e2e_settings NAME=VALUE...: the default settings with some fields set (by their
+# names in the settings table), written as the program folder's settings file.
 e2e_settings() {
-  python3 - "$APP/sys/sysfile.ini" "$(dirname "${BASH_SOURCE[0]}")/data/default-sysfile.ini" "$@" <<'PY'
-import sys
-out, default, *edits = sys.argv[1:]
-lines = open(default, 'rb').read().split(b'\r\n')
-for e in edits:
-    n, v = e.split('=', 1)
-    lines[int(n) - 1] = v.encode()
-open(out, 'wb').write(b'\r\n'.join(lines))
-PY
+  "${VEKORA_SYSFILE:?the test runs under CTest, which names the vekora-sysfile tool}" "$APP/sys/sysfile.ini" "$@" ||
+    e2e_fail "settings not written: $*"
 }
 
 # e2e_pixel X Y: "R,G,B" of the screen at X,Y: one pixel read through Xlib by the

@@ -5,19 +5,11 @@
 # column lit, a click resumes the scan without taking anything, and it pauses
 # again a pass later. The settings file is never rewritten for it.
 APPSRC=$1
-DATA=$(cd "$(dirname "$0")" && pwd)/data
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
 
 # XY scan (mode 5), 700 ms steps, clipboard output, mouse buttons as switches.
-python3 - "$APP/sys/sysfile.ini" "$DATA/default-sysfile.ini" <<'PY'
-import sys
-out, default = sys.argv[1:]
-lines = open(default, 'rb').read().split(b'\r\n')
-for n, v in ((2, b'5'), (3, b'700'), (10, b'#FALSE#'), (16, b'#FALSE#,1')):
-    lines[n - 1] = v
-open(out, 'wb').write(b'\r\n'.join(lines))
-PY
+e2e_settings OperationMode=5 ScanInterval=700 UseJoystickSwitch=false VoiceOutput=1
 printf 'ScanLoopsBeforePause=1\nFirstStepExtra=3000\n' >"$APP/sys/vekora.ini"
 cp "$APP/sys/sysfile.ini" "$E2E_TMP/sysfile.before"
 echo -n "" | xclip -selection clipboard -i

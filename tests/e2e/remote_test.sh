@@ -11,7 +11,7 @@ HIGHLIGHT=100,100,250
 
 # Mode 2 (two-switch sequential): the right button steps the remote's highlight,
 # the left button takes the highlighted button.
-e2e_settings 2=2 10='#FALSE#'
+e2e_settings OperationMode=2 UseJoystickSwitch=false
 
 remote_geometry() {
   local id

@@ -4,14 +4,12 @@
 #include "core/VirtualRuntime.h"
 #include "tests/fakes/RecordingCues.h"
 #include "tests/fakes/RecordingPorts.h"
+#include "tests/fakes/QtPrinters.h"
 #include "tests/fakes/TempDir.h"
 
 #include <QDir>
 #include <deque>
 #include <gtest/gtest.h>
-
-// Readable failure messages for Qt strings.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace vekora;
 using namespace vekora::test;

@@ -1,6 +1,6 @@
 #include "output/SpeechRequest.h"
 
-#include "tests/output/SpeechTestPrint.h"
+#include "tests/fakes/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/settings_ui/QStringPrinter.h"
+#include "tests/fakes/QtPrinters.h"
 
 #include "core/Settings.h"
 #include "core/SettingsFile.h"

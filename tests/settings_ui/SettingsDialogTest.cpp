@@ -22,7 +22,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "tests/settings_ui/QStringPrinter.h"
+#include "tests/fakes/QtPrinters.h"
 
 using namespace vekora;
 using vekora::test::FakeLoginStart;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/settings_ui/QStringPrinter.h"
+#include "tests/fakes/QtPrinters.h"
 
 using namespace vekora;
 using vekora::test::FakeLoginStart;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/settings_ui/QStringPrinter.h"
+#include "tests/fakes/QtPrinters.h"
 
 using namespace vekora;
 using vekora::test::TempDir;

@@ -4,7 +4,7 @@
 
 #include "core/QtRuntime.h"
 #include "tests/fakes/WaitFor.h"
-#include "tests/output/SpeechTestPrint.h"
+#include "tests/fakes/QtPrinters.h"
 #include "tts/SpeechText.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "core/VirtualRuntime.h"
 #include "tests/fakes/RecordingPorts.h"
-#include "tests/output/SpeechTestPrint.h"
+#include "tests/fakes/QtPrinters.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

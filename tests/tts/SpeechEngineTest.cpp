@@ -1,7 +1,7 @@
 #include "tts/SpeechEngine.h"
 
 #include "tests/fakes/TempDir.h"
-#include "tests/output/SpeechTestPrint.h"
+#include "tests/fakes/QtPrinters.h"
 #include "tts/SpeechText.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "tts/SpeechText.h"
 
-#include "tests/output/SpeechTestPrint.h"
+#include "tests/fakes/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output/ImeProbeLineEdit.h"
+#include "platform/ImeProbeLineEdit.h"
 
 #include "platform/X11Keys.h"
 
