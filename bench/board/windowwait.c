@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -56,7 +57,13 @@ int main(int argc, char** argv) {
     XSync(d, False);
     long start = now_us();
     pid_t child;
-    if (posix_spawnp(&child, argv[3], NULL, NULL, argv + 3, environ) != 0) return 2;
+    /* The program's output is not ours to pass on: a caller reading ours would
+     * wait for the program to end. Its errors still go where ours go. */
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&child, argv[3], &actions, NULL, argv + 3, environ) != 0) return 2;
+    posix_spawn_file_actions_destroy(&actions);
     int fd = ConnectionNumber(d);
     for (;;) {
         while (XPending(d)) {
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
             if (!classMatches(d, e.xmap.window, want)) continue;
             long ms10 = (now_us() - start) / 100;
             printf("%ld.%ld %ld %ld\n", ms10 / 10, ms10 % 10, ownerPid(d, e.xmap.window), (long)child);
+            fflush(stdout);
             return 0;
         }
         long left = timeoutUs - (now_us() - start);
