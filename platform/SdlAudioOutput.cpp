@@ -113,8 +113,14 @@ void SdlAudioOutput::watchIdle() {
             deviceWake_.wait_until(lock, closeAt);
             continue;
         }
-        // Messages waiting for the sound bank, or for their time, will sound.
-        if (synth_ && synth_->sounding()) {
+        // A sound the callback has not yet taken whole (a busy machine may not have
+        // run it since the sound started), or messages waiting for the sound bank
+        // or for their time, will still sound.
+        SDL_LockAudioDevice(device_);
+        const bool wavLeft = pos_ < sound_.size();
+        SDL_UnlockAudioDevice(device_);
+        const bool alive = SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
+        if (alive && (wavLeft || (synth_ && synth_->sounding()))) {
             lastSound_.store(nowTicks());
             continue;
         }
