@@ -7,7 +7,10 @@
 #   scanning once a second (mode 5); per-thread CPU of an idle board in every mode.
 # Onboard is installed for this benchmark only (apt-get, as root) if it is missing.
 # Usage: bench/side_by_side.sh [APPDIR]      (APPDIR defaults to build/app)
-# Environment: STARTS (timed starts of each, default 5), IDLE_SECONDS (default 10).
+# Environment: STARTS (timed starts of each, default 5), IDLE_SECONDS (default 20).
+# Totals count every thread (clock ticks, 1/IDLE_SECONDS %); per-thread figures are exact but
+# miss threads that ended in the window (the audio thread of a closed device): their share is
+# printed as threads-that-ended.
 # Goals: starts at most 0.3 x Onboard's, memory at most half of Onboard's (<= 60 MB),
 # CPU <= 0.1 % of a core in mode 6 and <= 0.3 % in mode 5.
 set -euo pipefail
@@ -19,7 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$here/..
 src=${1:-$root/build/app}
 starts=${STARTS:-5}
-idle=${IDLE_SECONDS:-10}
+idle=${IDLE_SECONDS:-20}
 windowwait=$root/build/bench/board/bench_windowwait
 [[ -x $windowwait && -x $src/vekora ]] || { echo "build first (cmake --build build): $windowwait or $src/vekora is missing" >&2; exit 1; }
 if ! command -v onboard >/dev/null; then
@@ -77,7 +80,10 @@ launch() {
 }
 finish() { stop_pid "$started"; stop_pid "$pid"; running=(); }
 
-cpu_ns() { awk '{s += $1} END {print s}' /proc/"$1"/task/*/schedstat; }
+# CPU time of a process in ns, threads that have ended included (the kernel keeps
+# it in clock ticks).
+hz=$(getconf CLK_TCK)
+cpu_ns() { sed 's/.*) //' /proc/"$1"/stat | awk -v hz="$hz" '{printf "%.0f", ($12 + $13) / hz * 1e9}'; }
 rss_mb() { awk '/VmRSS/ {printf "%.1f", $2 / 1024}' /proc/"$1"/status; }
 pct() { awk -v a="$1" -v b="$2" -v s="$idle" 'BEGIN {printf "%.3f", (b - a) / 1e9 / s * 100}'; }
 # Per-thread CPU time (ns) of PID: "tid name ns" lines.
@@ -91,7 +97,7 @@ med() { cut -d' ' -f1 <<<"$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }
 
 # Starts: one warm-up each, then STARTS timed ones, alternating.
-: >"$tmp/v_warm" && : >"$tmp/v_jingle" && : >"$tmp/o_warm"
+: >"$tmp/v_warm" && : >"$tmp/v_jingle" && : >"$tmp/v_jingle_rss" && : >"$tmp/o_warm"
 settings 1 "$version"
 launch vekora "$app/vekora"; finish
 launch Onboard onboard; finish
@@ -99,7 +105,7 @@ for _ in $(seq "$starts"); do
   settings 1 "$version"
   launch vekora "$app/vekora"; echo "$ms" >>"$tmp/v_warm"; pause 1; finish
   settings 1 " 0 0 0"
-  launch vekora "$app/vekora"; echo "$ms" >>"$tmp/v_jingle"; pause 1; finish
+  launch vekora "$app/vekora"; echo "$ms" >>"$tmp/v_jingle"; pause 1; rss_mb "$pid" >>"$tmp/v_jingle_rss"; finish
   launch Onboard onboard; echo "$ms" >>"$tmp/o_warm"; pause 1; finish
 done
 
@@ -129,18 +135,21 @@ for mode in 1 2 3 4 5 6 7; do
   v_cpu[$mode]=$(pct "$c0" "$c1")
   [[ $mode == 6 ]] && v_rss=$(rss_mb "$pid")
   per_thread+="  mode $mode: ${v_cpu[$mode]} %  |"
-  per_thread+=$(LC_ALL=C join "$tmp/t0" "$tmp/t1" 2>/dev/null | awk -v s="$idle" '{ns = $5 - $3; if (ns > 0) printf " %s %.3f", $2, ns / 1e9 / s * 100}')
+  per_thread+=$(LC_ALL=C join "$tmp/t0" "$tmp/t1" 2>/dev/null | awk -v s="$idle" -v total="$((c1 - c0))" '
+    {ns = $5 - $3; seen += ns; if (ns > 0) printf " %s %.3f", $2, ns / 1e9 / s * 100}
+    END {if (total - seen > 0) printf " threads-that-ended %.3f", (total - seen) / 1e9 / s * 100}')
   per_thread+=$'\n'
   finish
 done
 
 vw=$(median <"$tmp/v_warm"); vj=$(median <"$tmp/v_jingle"); ow=$(median <"$tmp/o_warm")
 row() { printf '%-44s %-22s %-22s %-7s %s\n' "$@"; }
-echo "Vekora and Onboard $(onboard --version 2>/dev/null | head -n1 | tr -d '\n'), $(nproc) cores, Xvfb 1280x1024; median (min-max) of $starts starts, CPU over ${idle} s"
+echo "Vekora $(sed 's/ /./g; s/^\.//' <<<"$version") and Onboard $(dpkg-query -W -f '${Version}' onboard 2>/dev/null), $(nproc) cores, Xvfb 1280x1024; median (min-max) of $starts starts, CPU over ${idle} s"
 row figure Vekora Onboard ratio goal
 row "start to first window, warm (ms)" "$vw" "$ow" "$(ratio "$(med "$vw")" "$(med "$ow")")" "<= 0.30"
 row "start to first window, with jingle (ms)" "$vj" "$ow" "$(ratio "$(med "$vj")" "$(med "$ow")")" "<= 0.30"
 row "resident memory (MB)" "$v_rss" "$o_rss" "$(ratio "$v_rss" "$o_rss")" "<= 0.50, <= 60 MB"
+row "  after the jingle: sound bank loaded (MB)" "$(median <"$tmp/v_jingle_rss")" "$o_rss" "" ""
 row "CPU idle, waiting for the mouse (mode 6, %)" "${v_cpu[6]}" "$o_cpu" "" "<= 0.1"
 row "CPU scanning once a second (mode 5, %)" "${v_cpu[5]}" "-" "" "<= 0.3"
 echo "CPU of an idle board by mode, % of a core: total | threads that ran"

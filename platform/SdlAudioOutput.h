@@ -31,7 +31,7 @@ public:
         // Empty: no MIDI synthesizer.
         QString soundFont;
         // How long the device stays open after the last sound ended.
-        int idleCloseMs = 250;
+        int idleCloseMs = 100;
     };
 
     SdlAudioOutput();  // default options, with the General MIDI sound bank
