@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <fluidsynth.h>
+#include <pthread.h>
 
 Q_LOGGING_CATEGORY(lcMidi, "vekora.midi")
 
@@ -83,6 +84,7 @@ bool FluidSynthMidi::load() {
 }
 
 void FluidSynthMidi::run() {
+    pthread_setname_np(pthread_self(), "midi");
     const bool loaded = load();
     std::unique_lock lock(queueMutex_);
     state_.store(loaded ? State::Ready : State::Failed, std::memory_order_release);

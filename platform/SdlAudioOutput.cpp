@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
 
 Q_LOGGING_CATEGORY(lcAudio, "vekora.audio")
 
@@ -102,6 +103,7 @@ bool SdlAudioOutput::deviceReady() {
 }
 
 void SdlAudioOutput::watchIdle() {
+    pthread_setname_np(pthread_self(), "audio-idle");
     std::unique_lock lock(deviceMutex_);
     while (!quitting_) {
         if (device_ == 0) {
