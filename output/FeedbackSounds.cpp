@@ -109,6 +109,9 @@ void FeedbackSounds::waitMoreThan(double seconds) {
 void FeedbackSounds::MidiOpen() {
     MidiAvailable_ = midi_.deviceCount() >= 1;
     midi_.open();  // tried even without a device; the result does not matter
+    // The sound bank is loaded only for a setting that plays MIDI; the jingle
+    // loads it when it is sent.
+    if (settings_.FeedbackSound == 1) midi_.prepare();
 }
 
 void FeedbackSounds::MidiClose() { midi_.close(); }
@@ -134,11 +137,15 @@ void FeedbackSounds::MidiClick() {
 }
 
 void FeedbackSounds::SettingsJingle() {
+    // Timed by the output itself: the board goes on while it sounds.
+    if (!MidiAvailable_) return;
+    constexpr int kNoteMs = static_cast<int>(kMidiNoteSeconds * 1000);
     MidiProgramChange(0);
+    int at = 0;
     for (int n : {37, 38, 37, 38, 39}) {
-        MidiNoteOn(n);
-        waitMoreThan(kMidiNoteSeconds);
-        MidiNoteOff(n);
+        midi_.shortMessageAfter(shortMessage(0x90, kMidiBase + n, kMidiVelocity), at);
+        at += kNoteMs;
+        midi_.shortMessageAfter(shortMessage(0x90, kMidiBase + n, 0), at);
     }
 }
 

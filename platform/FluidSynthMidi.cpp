@@ -1,8 +1,11 @@
 #include "platform/FluidSynthMidi.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <fluidsynth.h>
+#include <pthread.h>
 
 Q_LOGGING_CATEGORY(lcMidi, "vekora.midi")
 
@@ -13,30 +16,12 @@ namespace {
 constexpr double kGain = 0.7;
 }  // namespace
 
-FluidSynthMidi::FluidSynthMidi(const QString& soundFont, int sampleRate) {
+FluidSynthMidi::FluidSynthMidi(const QString& soundFont, int sampleRate) : soundFont_(soundFont), sampleRate_(sampleRate) {
     if (!QFileInfo(soundFont).isFile()) {
         qCWarning(lcMidi) << "no sound bank at" << soundFont << "- MIDI cues are silent";
         return;
     }
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-    settings_ = new_fluid_settings();
-    if (!settings_) return;
-    fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
-    fluid_settings_setnum(settings_, "synth.gain", kGain);
-    // Only the piano is used: load its samples, not the whole 148 MB bank.
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(settings_, "synth.reverb.active", 0);
-    fluid_settings_setint(settings_, "synth.chorus.active", 0);
-    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_) {
-        qCWarning(lcMidi) << "cannot create the synthesizer - MIDI cues are silent";
-        return;
-    }
-    state_.store(State::Loading, std::memory_order_release);
-    loader_ = std::thread([this, soundFont] { load(soundFont); });
+    state_.store(State::Idle, std::memory_order_release);
 }
 
 FluidSynthMidi::~FluidSynthMidi() {
@@ -45,48 +30,94 @@ FluidSynthMidi::~FluidSynthMidi() {
         stopping_ = true;
     }
     queueWake_.notify_all();
-    if (loader_.joinable()) loader_.join();
+    if (thread_.joinable()) thread_.join();
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
 }
 
-void FluidSynthMidi::load(QString soundFont) {
-    const QByteArray path = QFile::encodeName(soundFont);
-    if (fluid_synth_sfload(synth_, path.constData(), 1) == FLUID_FAILED) {
-        qCWarning(lcMidi) << "cannot load the sound bank" << soundFont << "- MIDI cues are silent";
-        std::lock_guard lock(queueMutex_);
-        queue_.clear();
-        state_.store(State::Failed, std::memory_order_release);
-        return;
-    }
-    // Selecting the piano here loads its samples off the user-interface thread.
-    fluid_synth_program_change(synth_, 0, 0);
-    {
-        // From now on a message goes straight to the synthesizer, unless earlier
-        // ones still wait: those are played first, in order.
-        std::lock_guard lock(queueMutex_);
-        state_.store(State::Ready, std::memory_order_release);
-    }
-    playQueued();
+void FluidSynthMidi::startLoading() {
+    if (state_.load(std::memory_order_acquire) != State::Idle) return;
+    state_.store(State::Loading, std::memory_order_release);
+    thread_ = std::thread([this] { run(); });
 }
 
-void FluidSynthMidi::playQueued() {
-    // The settings jingle at first start is sent while the bank still loads: it
-    // is the only sign that the settings were reset, so it must sound whole.
+void FluidSynthMidi::prepare() {
+    std::lock_guard lock(queueMutex_);
+    startLoading();
+}
+
+bool FluidSynthMidi::waitUntilLoaded() {
     std::unique_lock lock(queueMutex_);
-    if (queue_.empty()) return;
-    const Clock::time_point firstSent = queue_.front().sent;
-    const Clock::time_point start = Clock::now();
-    while (!queue_.empty() && !stopping_) {
-        const Queued q = queue_.front();
-        const Clock::time_point due = start + (q.sent - firstSent);
-        // Closing the output empties the queue: nothing more to play then.
-        if (queueWake_.wait_until(lock, due, [this] { return stopping_ || queue_.empty(); })) break;
+    startLoading();
+    queueWake_.wait(lock, [this] { return state_.load(std::memory_order_acquire) != State::Loading; });
+    return ready();
+}
+
+bool FluidSynthMidi::load() {
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    settings_ = new_fluid_settings();
+    if (!settings_) return false;
+    fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate_);
+    fluid_settings_setnum(settings_, "synth.gain", kGain);
+    // Only the piano is used: load its samples, not the whole 148 MB bank.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings_, "synth.reverb.active", 0);
+    fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    // A click or a jingle sounds a few notes at once, not the default 256.
+    fluid_settings_setint(settings_, "synth.polyphony", 32);
+    synth_ = new_fluid_synth(settings_);
+    if (!synth_) {
+        qCWarning(lcMidi) << "cannot create the synthesizer - MIDI cues are silent";
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(soundFont_);
+    if (fluid_synth_sfload(synth_, path.constData(), 1) == FLUID_FAILED) {
+        qCWarning(lcMidi) << "cannot load the sound bank" << soundFont_ << "- MIDI cues are silent";
+        return false;
+    }
+    // Selecting the piano here loads its samples before the first note.
+    fluid_synth_program_change(synth_, 0, 0);
+    return true;
+}
+
+void FluidSynthMidi::run() {
+    pthread_setname_np(pthread_self(), "midi");
+    const bool loaded = load();
+    std::unique_lock lock(queueMutex_);
+    state_.store(loaded ? State::Ready : State::Failed, std::memory_order_release);
+    queueWake_.notify_all();
+    if (!loaded) {
+        queue_.clear();
+        return;
+    }
+    // Messages that waited for the bank keep their spacing: a run of queued
+    // messages is played late by as much as its first one was. The settings
+    // jingle at first start is sent while the bank still loads: it is the only
+    // sign that the settings were reset, so it must sound whole.
+    Clock::duration lag{};
+    bool inRun = false;
+    while (!stopping_) {
+        if (queue_.empty()) {
+            inRun = false;
+            queueWake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            continue;
+        }
+        if (!inRun) {
+            lag = std::max(Clock::duration::zero(), Clock::now() - queue_.front().due);
+            inRun = true;
+        }
+        const Clock::time_point at = queue_.front().due + lag;
+        if (Clock::now() < at) {
+            queueWake_.wait_until(lock, at);  // a newer, earlier message or a close may come first
+            continue;
+        }
         // Sent before it leaves the queue, so a newer message cannot overtake it.
-        send(q.message);
+        send(queue_.front().message);
         queue_.pop_front();
     }
-    queue_.clear();
 }
 
 bool FluidSynthMidi::sounding() {
@@ -95,11 +126,6 @@ bool FluidSynthMidi::sounding() {
         if (!queue_.empty()) return true;
     }
     return ready() && fluid_synth_get_active_voice_count(synth_) > 0;
-}
-
-bool FluidSynthMidi::waitUntilLoaded() {
-    if (loader_.joinable()) loader_.join();
-    return ready();
 }
 
 int FluidSynthMidi::deviceCount() { return state_.load(std::memory_order_acquire) == State::Failed ? 0 : 1; }
@@ -121,18 +147,34 @@ void FluidSynthMidi::close() {
     if (ready()) fluid_synth_all_notes_off(synth_, -1);
 }
 
+void FluidSynthMidi::enqueue(Clock::time_point due, std::uint32_t message) {
+    if (queue_.size() >= kMaxQueued) return;
+    // After every message due no later: equal times keep the order they were sent in.
+    const auto at = std::upper_bound(queue_.begin(), queue_.end(), due, [](Clock::time_point t, const Queued& q) { return t < q.due; });
+    queue_.insert(at, {due, message});
+    startLoading();
+    queueWake_.notify_all();
+}
+
 void FluidSynthMidi::shortMessage(std::uint32_t message) {
     if (!open_.load()) return;
     {
         std::lock_guard lock(queueMutex_);
         const State state = state_.load(std::memory_order_acquire);
         if (state == State::Failed) return;
-        if (state == State::Loading || !queue_.empty()) {
-            if (queue_.size() < kMaxQueued) queue_.push_back({Clock::now(), message});
+        if (state != State::Ready || !queue_.empty()) {
+            enqueue(Clock::now(), message);
             return;
         }
     }
     send(message);
+}
+
+void FluidSynthMidi::shortMessageAfter(std::uint32_t message, int delayMs) {
+    if (!open_.load()) return;
+    std::lock_guard lock(queueMutex_);
+    if (state_.load(std::memory_order_acquire) == State::Failed) return;
+    enqueue(Clock::now() + std::chrono::milliseconds(std::max(delayMs, 0)), message);
 }
 
 void FluidSynthMidi::send(std::uint32_t message) {

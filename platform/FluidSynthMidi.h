@@ -1,8 +1,9 @@
 #pragma once
-// The MIDI output as a FluidSynth synthesizer. The sound bank loads on a
-// background thread so start-up does not wait for it; messages sent before it
-// is ready wait in a queue and are played, at their own spacing, once it is.
-// render() is called from the audio thread.
+// The MIDI output as a FluidSynth synthesizer. The sound bank is large: it loads
+// only once a message needs it (or prepare() asks), on the synthesizer's own
+// thread, so nothing waits for it. Messages sent before it is ready wait in a
+// queue and are played, at their own spacing, once it is; the same thread plays
+// messages sent for later. render() is called from the audio thread.
 #include "output/MidiOut.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ class FluidSynthMidi final : public MidiOut {
 public:
     static QString defaultSoundFont() { return QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"); }
 
-    // Starts loading soundFont in the background at once.
+    // Loads nothing yet: the sound bank loads when first needed.
     FluidSynthMidi(const QString& soundFont, int sampleRate);
     ~FluidSynthMidi() override;
     FluidSynthMidi(const FluidSynthMidi&) = delete;
@@ -32,11 +33,17 @@ public:
     int deviceCount() override;
     bool open() override;
     void shortMessage(std::uint32_t message) override;
+    void shortMessageAfter(std::uint32_t message, int delayMs) override;
+    // Starts loading the sound bank in the background, once.
+    void prepare() override;
     void close() override;
 
-    // True once the sound bank has loaded; false while loading or after a failure.
+    // True once the sound bank has loaded; false before, while loading or after a failure.
     bool ready() const { return state_.load(std::memory_order_acquire) == State::Ready; }
-    // Blocks until loading has ended; returns ready(). For tests and tools.
+    // True once loading the sound bank has begun (or failed).
+    bool loadStarted() const { return state_.load(std::memory_order_acquire) != State::Idle; }
+    // Loads the sound bank if that has not begun, and blocks until loading has
+    // ended; returns ready(). For tests and tools.
     bool waitUntilLoaded();
     // True while queued messages wait to be played or a voice still sounds.
     bool sounding();
@@ -46,29 +53,34 @@ public:
     bool render(float* stereo, int frames);
 
 private:
-    enum class State { Loading, Ready, Failed };
+    enum class State { Idle, Loading, Ready, Failed };
     using Clock = std::chrono::steady_clock;
     struct Queued {
-        Clock::time_point sent;
+        Clock::time_point due;
         std::uint32_t message;
     };
-    // At most this many messages wait for the bank (a few jingles' worth).
+    // At most this many messages wait (a few jingles' worth).
     static constexpr std::size_t kMaxQueued = 256;
 
-    void load(QString soundFont);
-    // Loader thread, once the bank is ready: plays the queue keeping its spacing.
-    void playQueued();
+    // Caller holds queueMutex_.
+    void startLoading();
+    void enqueue(Clock::time_point due, std::uint32_t message);
+    // The synthesizer's thread: loads the bank, then plays queued messages when due.
+    void run();
+    bool load();
     void send(std::uint32_t message);
 
+    QString soundFont_;
+    int sampleRate_;
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     std::atomic<State> state_{State::Failed};
     std::atomic<bool> open_{false};
     std::mutex queueMutex_;
     std::condition_variable queueWake_;
-    std::deque<Queued> queue_;  // guarded by queueMutex_
+    std::deque<Queued> queue_;  // guarded by queueMutex_, in order of due time
     bool stopping_ = false;     // guarded by queueMutex_
-    std::thread loader_;
+    std::thread thread_;        // started by startLoading()
 };
 
 }  // namespace vekora

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
 
 Q_LOGGING_CATEGORY(lcAudio, "vekora.audio")
 
@@ -22,28 +23,37 @@ constexpr int kChannels = 2;
 SdlAudioOutput::SdlAudioOutput() : SdlAudioOutput(Options{44100, 256, FluidSynthMidi::defaultSoundFont()}) {}
 
 SdlAudioOutput::SdlAudioOutput(const Options& options)
-    : rate_(options.sampleRate > 0 ? options.sampleRate : 44100), bufferFrames_(std::clamp(options.bufferFrames, 64, 4096)) {
+    : rate_(options.sampleRate > 0 ? options.sampleRate : 44100),
+      bufferFrames_(std::clamp(options.bufferFrames, 64, 4096)),
+      idleClose_(std::max(options.idleCloseMs, 0)) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the program's own
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         qCWarning(lcAudio) << "no audio:" << SDL_GetError();
         return;
     }
     audioInitialised_ = true;
-    // The device's own rate saves a resampling step; format and channels stay ours.
-    openDevice(true);
     synthBuffer_.resize(static_cast<std::size_t>(bufferFrames_) * kChannels);
     if (!options.soundFont.isEmpty()) synth_ = std::make_unique<FluidSynthMidi>(options.soundFont, rate_);
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+    idleWatch_ = std::thread([this] { watchIdle(); });
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
     if (!audioInitialised_) return;
-    if (device_ != 0) SDL_CloseAudioDevice(device_);  // stops the callback before the synthesizer goes
+    {
+        std::lock_guard lock(deviceMutex_);
+        quitting_ = true;
+    }
+    deviceWake_.notify_all();
+    idleWatch_.join();
+    {
+        std::lock_guard lock(deviceMutex_);
+        if (device_ != 0) closeDevice();  // stops the callback before the synthesizer goes
+    }
     synth_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioOutput::openDevice(bool allowOtherRate) {
+void SdlAudioOutput::openDevice() {
     SDL_AudioSpec want{};
     want.freq = rate_;
     want.format = AUDIO_S16SYS;
@@ -52,38 +62,101 @@ void SdlAudioOutput::openDevice(bool allowOtherRate) {
     want.callback = &SdlAudioOutput::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, allowOtherRate ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE : 0);
+    // Always the same rate: the synthesizer renders at it, and SDL converts if the
+    // hardware differs.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         qCWarning(lcAudio) << "cannot open the audio device:" << SDL_GetError();
+        openFailed_ = true;
+        nextReopen_ = Clock::now() + std::chrono::seconds(2);
         return;
     }
-    rate_ = have.freq;
+    openFailed_ = false;
     bufferFrames_ = have.samples;
+    opens_.fetch_add(1);
+    lastSound_.store(nowTicks());
+    SDL_PauseAudioDevice(device_, 0);
+    deviceWake_.notify_all();
+}
+
+void SdlAudioOutput::closeDevice() {
+    SDL_CloseAudioDevice(device_);  // returns once the callback has stopped
+    device_ = 0;
+    sound_.clear();
+    pos_ = 0;
 }
 
 bool SdlAudioOutput::deviceReady() {
     if (!audioInitialised_) return false;
-    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return true;
-    // The device went away (unplugged, sound server restarted) or never opened
-    // (sound server not up yet at login): try again, at most every two seconds.
-    const auto now = std::chrono::steady_clock::now();
-    if (now < nextReopen_) return false;
-    nextReopen_ = now + std::chrono::seconds(2);
     if (device_ != 0) {
+        if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return true;
+        // Unplugged, or the sound server restarted.
         qCWarning(lcAudio) << "the audio device was lost; reopening it";
-        SDL_CloseAudioDevice(device_);
-        device_ = 0;
-        sound_.clear();
-        pos_ = 0;
+        closeDevice();
+        openFailed_ = true;
     }
-    openDevice(false);  // the synthesizer renders at the first rate
-    if (device_ == 0) return false;
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    // A device closed while idle opens at once; after a failure (the sound server
+    // not up yet at login, say) it is tried at most every two seconds.
+    if (openFailed_ && Clock::now() < nextReopen_) return false;
+    openDevice();
+    return device_ != 0;
+}
+
+void SdlAudioOutput::watchIdle() {
+    pthread_setname_np(pthread_self(), "audio-idle");
+    std::unique_lock lock(deviceMutex_);
+    while (!quitting_) {
+        if (device_ == 0) {
+            deviceWake_.wait(lock);
+            continue;
+        }
+        const Clock::time_point closeAt = Clock::time_point(Clock::duration(lastSound_.load())) + idleClose_;
+        if (Clock::now() < closeAt) {
+            deviceWake_.wait_until(lock, closeAt);
+            continue;
+        }
+        // A sound the callback has not yet taken whole (a busy machine may not have
+        // run it since the sound started), or messages waiting for the sound bank
+        // or for their time, will still sound.
+        SDL_LockAudioDevice(device_);
+        const bool wavLeft = pos_ < sound_.size();
+        SDL_UnlockAudioDevice(device_);
+        const bool alive = SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
+        if (alive && (wavLeft || (synth_ && synth_->sounding()))) {
+            lastSound_.store(nowTicks());
+            continue;
+        }
+        closeDevice();
+    }
+}
+
+bool SdlAudioOutput::isOpen() {
+    std::lock_guard lock(deviceMutex_);
+    return device_ != 0;
+}
+
+void SdlAudioOutput::wakeForMidi() {
+    std::lock_guard lock(deviceMutex_);
+    if (deviceReady()) lastSound_.store(nowTicks());
+}
+
+int SdlAudioOutput::SynthOut::deviceCount() { return owner_.synth_->deviceCount(); }
+bool SdlAudioOutput::SynthOut::open() { return owner_.synth_->open(); }
+void SdlAudioOutput::SynthOut::prepare() { owner_.synth_->prepare(); }
+void SdlAudioOutput::SynthOut::close() { owner_.synth_->close(); }
+
+void SdlAudioOutput::SynthOut::shortMessage(std::uint32_t message) {
+    owner_.wakeForMidi();
+    owner_.synth_->shortMessage(message);
+}
+
+void SdlAudioOutput::SynthOut::shortMessageAfter(std::uint32_t message, int delayMs) {
+    owner_.wakeForMidi();
+    owner_.synth_->shortMessageAfter(message, delayMs);
 }
 
 MidiOut& SdlAudioOutput::midi() {
-    if (synth_) return *synth_;
+    if (synth_) return synthOut_;
     return noMidi_;
 }
 
@@ -100,6 +173,7 @@ void SdlAudioOutput::mix(std::int16_t* out, int frames) {
         std::copy_n(sound_.data() + pos_, n, out);
         pos_ += n;
         played_.fetch_add(static_cast<std::int64_t>(n / kChannels), std::memory_order_release);
+        lastSound_.store(nowTicks(), std::memory_order_relaxed);
     }
     // The synthesizer, added on top in blocks of the scratch buffer's size.
     if (!synth_) return;
@@ -107,6 +181,7 @@ void SdlAudioOutput::mix(std::int16_t* out, int frames) {
     for (int done = 0; done < frames; done += block) {
         const int count = std::min(block, frames - done);
         if (!synth_->render(synthBuffer_.data(), count)) return;
+        lastSound_.store(nowTicks(), std::memory_order_relaxed);
         std::int16_t* dst = out + static_cast<std::size_t>(done) * kChannels;
         for (int i = 0; i < count * kChannels; ++i) {
             const float v = static_cast<float>(dst[i]) + synthBuffer_[static_cast<std::size_t>(i)] * 32767.0f;
@@ -184,46 +259,53 @@ std::optional<std::vector<std::int16_t>> SdlAudioOutput::decodeWav(const QByteAr
 void SdlAudioOutput::start(std::vector<std::int16_t> sound) {
     // Past this moment the sound should have ended; a device that stopped taking
     // samples must not keep isPlaying() true for ever.
-    endBy_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000 + 1000LL * static_cast<long long>(sound.size() / kChannels) / rate_);
+    endBy_ = Clock::now() + std::chrono::milliseconds(2000 + 1000LL * static_cast<long long>(sound.size() / kChannels) / rate_);
     SDL_LockAudioDevice(device_);
     sound_.swap(sound);
     pos_ = 0;
     played_.store(0, std::memory_order_release);
     SDL_UnlockAudioDevice(device_);
-    // The old sound is freed here, outside the audio lock.
+    lastSound_.store(nowTicks());
+    // The old sound is freed on return, outside the audio lock.
 }
 
 bool SdlAudioOutput::playWavFile(const QString& path) {
-    if (!deviceReady()) return false;
+    if (!audioInitialised_) return false;
     const std::optional<QByteArray> bytes = readWholeFile(path, kMaxFileBytes);
     if (!bytes) return false;
     std::optional<std::vector<std::int16_t>> sound = decodeWav(*bytes, rate_);
     if (!sound) return false;
+    std::lock_guard lock(deviceMutex_);
+    if (!deviceReady()) return false;
     start(std::move(*sound));
     return true;
 }
 
 bool SdlAudioOutput::playPcm(const std::vector<std::int16_t>& samples, int sampleRate) {
-    if (sampleRate < kMinRate || sampleRate > kMaxRate || samples.size() > (1u << 23) || !deviceReady()) return false;
+    if (!audioInitialised_ || sampleRate < kMinRate || sampleRate > kMaxRate || samples.size() > (1u << 23)) return false;
     std::vector<std::int16_t> sound;
     if (!samples.empty()) {
         sound = convert(reinterpret_cast<const std::uint8_t*>(samples.data()),
                         static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)), AUDIO_S16SYS, 1, sampleRate, rate_);
         if (sound.empty()) return false;
     }
+    std::lock_guard lock(deviceMutex_);
+    if (!deviceReady()) return false;
     start(std::move(sound));
     return true;
 }
 
 bool SdlAudioOutput::isPlaying() {
+    std::lock_guard lock(deviceMutex_);
     if (device_ == 0 || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) return false;
     SDL_LockAudioDevice(device_);
     const bool playing = pos_ < sound_.size();
     SDL_UnlockAudioDevice(device_);
-    return playing && std::chrono::steady_clock::now() < endBy_;
+    return playing && Clock::now() < endBy_;
 }
 
 void SdlAudioOutput::stop() {
+    std::lock_guard lock(deviceMutex_);
     if (device_ != 0) start({});
 }
 

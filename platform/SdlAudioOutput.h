@@ -2,7 +2,8 @@
 // The program's one audio output on SDL2: a single WAV channel, where a new sound
 // cuts the one playing, mixed in the audio callback with the FluidSynth MIDI
 // synthesizer so that MIDI and WAV sounds overlap. A small device buffer keeps a
-// cue within a few milliseconds of its call.
+// cue within a few milliseconds of its call. The device is open only while
+// something sounds and a short while after: an idle board costs no audio work.
 #include "core/Ports.h"
 #include "output/MidiOut.h"
 
@@ -10,9 +11,12 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace vekora {
@@ -26,6 +30,8 @@ public:
         int bufferFrames = 256;  // 5.8 ms at 44.1 kHz
         // Empty: no MIDI synthesizer.
         QString soundFont;
+        // How long the device stays open after the last sound ended.
+        int idleCloseMs = 100;
     };
 
     SdlAudioOutput();  // default options, with the General MIDI sound bank
@@ -34,13 +40,17 @@ public:
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    // False while no audio device is open. A lost or missing device is opened
-    // again by the next sound (at most every two seconds); until then sounds fail.
-    bool isOpen() const { return device_ != 0; }
+    // False while no audio device is open: before the first sound, once the device
+    // has been idle for idleCloseMs, or when it could not be opened. Each sound or
+    // MIDI message opens it again; after a failure or a lost device the next sound
+    // tries again (at most every two seconds), and until then sounds fail.
+    bool isOpen();
+    // How many times the device has been opened (tests and benchmarks).
+    int opens() const { return opens_.load(); }
     int sampleRate() const { return rate_; }
     int bufferFrames() const { return bufferFrames_; }
     // The MIDI output that plays into this stream (a silent one without a device
-    // or sound bank).
+    // or sound bank). Its messages open the device.
     MidiOut& midi();
     // The synthesizer itself, or nullptr without one.
     FluidSynthMidi* synthesizer() { return synth_.get(); }
@@ -69,20 +79,55 @@ public:
     std::int64_t playedFrames() const { return played_.load(std::memory_order_acquire); }
 
 private:
-    void openDevice(bool allowOtherRate);
+    using Clock = std::chrono::steady_clock;
+    // The synthesizer as the rest of the program sees it: what it is sent opens
+    // the device first.
+    class SynthOut final : public MidiOut {
+    public:
+        explicit SynthOut(SdlAudioOutput& owner) : owner_(owner) {}
+        int deviceCount() override;
+        bool open() override;
+        void shortMessage(std::uint32_t message) override;
+        void shortMessageAfter(std::uint32_t message, int delayMs) override;
+        void prepare() override;
+        void close() override;
+
+    private:
+        SdlAudioOutput& owner_;
+    };
+
+    // These three with deviceMutex_ held.
+    void openDevice();
+    void closeDevice();
     bool deviceReady();
+    // Opens the device for a MIDI message.
+    void wakeForMidi();
+    // Closes the device once nothing has sounded for idleCloseMs.
+    void watchIdle();
     static void callback(void* self, std::uint8_t* stream, int len);
     void mix(std::int16_t* out, int frames);
     void start(std::vector<std::int16_t> sound);
+    static std::int64_t nowTicks() { return Clock::now().time_since_epoch().count(); }
 
     bool audioInitialised_ = false;
-    std::uint32_t device_ = 0;
     int rate_;
     int bufferFrames_;
-    std::chrono::steady_clock::time_point nextReopen_{};
-    std::chrono::steady_clock::time_point endBy_{};
+    std::chrono::milliseconds idleClose_;
     std::unique_ptr<FluidSynthMidi> synth_;
+    SynthOut synthOut_{*this};
     NullMidiOut noMidi_;
+
+    std::mutex deviceMutex_;  // guards what follows, up to the audio callback's part
+    std::condition_variable deviceWake_;
+    std::uint32_t device_ = 0;
+    bool openFailed_ = false;  // the last open failed or the device was lost
+    bool quitting_ = false;
+    Clock::time_point nextReopen_{};
+    Clock::time_point endBy_{};
+    std::atomic<int> opens_{0};
+    // When something last sounded (the audio callback) or was started.
+    std::atomic<std::int64_t> lastSound_{0};
+    std::thread idleWatch_;
 
     // Owned by the audio callback; swapped under the device lock.
     std::vector<std::int16_t> sound_;

@@ -1,6 +1,7 @@
 #include "program/VekoraProgram.h"
 
 #include "program/AppDuties.h"
+#include "program/StartupTrace.h"
 #include "board/MainScreen.h"
 #include "board/RemoteControl.h"
 #include "board/ScanModes.h"
@@ -39,6 +40,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QWindow>
 #include <cstdio>
@@ -59,6 +61,18 @@ void rejectOpenDialogs() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
 }
+
+// Marks the board's first paint in the start-up trace, then leaves.
+class FirstPaintMark final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            startupMark("first paint");
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
 
 // The main window's status labels and text line, as speech output and panel
 // processing see them.
@@ -127,6 +141,7 @@ public:
             frm_.me_r = true;
         };
         speech_.sessionEnding = [this] { return fm_.endRequested(); };
+        window_.installEventFilter(&firstPaint_);
     }
 
     // The session ends without "終" (a signal): the same unload, from the event loop.
@@ -164,7 +179,10 @@ public:
     }
 
     // MainScreenParts
-    void MidiOpen() override { cues_.MidiOpen(); }
+    void MidiOpen() override {
+        startupMark("main screen load");
+        cues_.MidiOpen();
+    }
     void MidiClose() override { cues_.MidiClose(); }
     void loadSubWindows(bool keyboardModes) override {
         subWindowsLoaded_ = false;
@@ -186,15 +204,20 @@ public:
     void ソフトボード画面設定2() override { keyboard_.ソフトボード画面設定2(); }
     void ソフトボード画面設定3() override { keyboard_.ソフトボード画面設定3(); }
     void LoadDictionary() override {
+        startupMark("window shown");
         dict_.LoadDictionary();
         checkpoint_.filesMatchMemory();
+        startupMark("dictionary loaded");
     }
     void SaveDictionary() override {
         if (auto err = dict_.SaveDictionary())
             std::fprintf(stderr, "vekora: dictionary not saved: %s\n", qPrintable(*err));
         checkpoint_.filesMatchMemory();
     }
-    void 音声ファイル検索() override { speech_.音声ファイル検索(); }
+    void 音声ファイル検索() override {
+        speech_.音声ファイル検索();
+        startupMark("voice files listed");
+    }
 
     // PanelActions
     void 入力処理1(const QString& caption) override { panels_.入力処理1(caption); }
@@ -282,6 +305,7 @@ private:
     ScanModes modes_;
     ScanVoice scanVoice_;
     bool subWindowsLoaded_ = false;
+    FirstPaintMark firstPaint_;
 };
 
 // The settings screen alone ("@menu"): the board, its sounds and its devices are
@@ -322,7 +346,9 @@ int runVekora(const QStringList& arguments) {
         TerminationSignals endSignals([&screens](int) { screens.endSession(); });
         return runScreenLoop(cl, screens.NextScreen, screens);
     }
+    startupMark("program start");
     Program program(paths, settingsPath);
+    startupMark("parts built");
     TerminationSignals endSignals([&program](int) { program.endSession(); });
     DisplayLossWatch display([&program] { program.displayLost(); });
     return runScreenLoop(cl, program.NextScreen, program);

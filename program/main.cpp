@@ -1,11 +1,13 @@
 #include "core/CommandLine.h"
 #include "platform/Lifeline.h"
+#include "program/StartupTrace.h"
 #include "program/Supervisor.h"
 #include "program/VekoraProgram.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    vekora::startupTraceBegin();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const vekora::CommandLine cl = vekora::parseArguments(arguments);
@@ -16,7 +18,9 @@ int main(int argc, char** argv) {
     // In the board's own process, before any thread starts: it names the lifeline in
     // the environment rudora inherits.
     vekora::BoardLifeline lifeline;
+    vekora::startupMark("board process");
     QApplication app(argc, argv);
+    vekora::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("vekora"));
     QApplication::setQuitOnLastWindowClosed(false);
     return vekora::runVekora(QApplication::arguments().mid(1));

@@ -3,3 +3,6 @@ target_link_libraries(bench_switch_to_highlight PRIVATE vekora_board_ui vekora_b
 
 add_executable(bench_pixelwait pixelwait.c)
 target_link_libraries(bench_pixelwait PRIVATE X11)
+
+add_executable(bench_windowwait windowwait.c)
+target_link_libraries(bench_windowwait PRIVATE X11)

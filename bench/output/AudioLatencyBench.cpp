@@ -20,23 +20,33 @@ void useDiskDriverIfNoDevice() {
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
 }
 
+// Arguments: device buffer frames; 1 to start each cue from a device closed while
+// idle (as the first cue after a quiet spell), 0 to start it on an open one.
 void BM_CueStartLatency(benchmark::State& state) {
     useDiskDriverIfNoDevice();
-    vekora::SdlAudioOutput out({44100, static_cast<int>(state.range(0)), QString()});
-    if (!out.isOpen()) {
-        state.SkipWithError("no audio device");
-        return;
-    }
+    const bool fromIdle = state.range(1) != 0;
+    vekora::SdlAudioOutput out({44100, static_cast<int>(state.range(0)), QString(), fromIdle ? 5 : 60000});
     const auto cue = vekora::FeedbackSounds::defaultSound(vekora::FeedbackSounds::kDefaultSoundRate);
     for (auto _ : state) {
+        if (fromIdle)
+            while (out.isOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const auto t0 = std::chrono::steady_clock::now();
-        out.playPcm(cue, vekora::FeedbackSounds::kDefaultSoundRate);
+        if (!out.playPcm(cue, vekora::FeedbackSounds::kDefaultSoundRate)) {
+            state.SkipWithError("no audio device");
+            return;
+        }
         while (out.playedFrames() == 0) std::this_thread::yield();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["buffer_ms"] = 1000.0 * out.bufferFrames() / out.sampleRate();
 }
-BENCHMARK(BM_CueStartLatency)->Arg(256)->Arg(512)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_CueStartLatency)
+    ->Args({256, 0})
+    ->Args({256, 1})
+    ->Args({512, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // The work a cue does on the user-interface thread: read the WAV file, convert
 // it, hand it to the callback (the cue files are read on every cue).

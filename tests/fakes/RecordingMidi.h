@@ -21,6 +21,7 @@ public:
     bool isOpen = false;
     int opens = 0;
     int closes = 0;
+    int prepares = 0;
     std::vector<Message> messages;
 
     int deviceCount() override { return devices; }
@@ -30,6 +31,9 @@ public:
         return isOpen;
     }
     void shortMessage(std::uint32_t m) override { messages.push_back({rt_.nowMs(), m, isOpen}); }
+    // Recorded at the time it is due, in the order sent.
+    void shortMessageAfter(std::uint32_t m, int delayMs) override { messages.push_back({rt_.nowMs() + delayMs, m, isOpen}); }
+    void prepare() override { ++prepares; }
     void close() override {
         ++closes;
         isOpen = false;

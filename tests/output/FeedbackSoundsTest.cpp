@@ -184,7 +184,8 @@ TEST_F(Feedback, MidiClickIsOneShortPianoNote) {
     EXPECT_GT(midi.messages[2].ms - midi.messages[1].ms, 100);
 }
 
-TEST_F(Feedback, SettingsJinglePlaysFiveNotes) {
+// The jingle is handed to the output with its timing: the board does not wait for it.
+TEST_F(Feedback, SettingsJinglePlaysFiveNotesWithoutWaiting) {
     fb.MidiOpen();
     const std::int64_t t0 = rt.nowMs();
     fb.SettingsJingle();
@@ -192,24 +193,35 @@ TEST_F(Feedback, SettingsJinglePlaysFiveNotes) {
                                                  off(85), on(86), off(86), on(87), off(87)};
     ASSERT_EQ(midi.sent(), expected);
     for (size_t i = 1; i + 1 < midi.messages.size(); i += 2)
-        EXPECT_EQ(midi.messages[i + 1].ms - midi.messages[i].ms, 101) << "note " << i / 2;
+        EXPECT_EQ(midi.messages[i + 1].ms - midi.messages[i].ms, 100) << "note " << i / 2;
     for (size_t i = 2; i + 1 < midi.messages.size(); i += 2)
         EXPECT_EQ(midi.messages[i + 1].ms, midi.messages[i].ms) << "no pause between notes";
-    EXPECT_EQ(rt.nowMs() - t0, 505);
+    EXPECT_EQ(midi.messages.back().ms - t0, 500);
+    EXPECT_EQ(rt.nowMs(), t0);
     EXPECT_EQ(rt.yields(), 0);
 }
 
 TEST_F(Feedback, MidiBeforeOpenAndWithoutDeviceSendsNothing) {
-    fb.SettingsJingle();  // before the first open: nothing at all, the time still passes
+    fb.SettingsJingle();  // before the first open: nothing at all
     EXPECT_TRUE(midi.messages.empty());
-    EXPECT_EQ(rt.nowMs(), 505);
 
     midi.devices = 0;
     fb.MidiOpen();
     EXPECT_FALSE(fb.MidiAvailable());
     EXPECT_EQ(midi.opens, 1) << "the open is tried even without a device";
     fb.MidiClick();
+    fb.SettingsJingle();
     EXPECT_TRUE(midi.messages.empty());
+}
+
+// The large sound bank is asked for only by the setting that plays MIDI.
+TEST_F(Feedback, OnlyTheMidiSettingPreparesTheSynthesizer) {
+    for (int sound : {0, 2, 3, 1}) {
+        settings.FeedbackSound = sound;
+        fb.MidiOpen();
+        fb.MidiClose();
+        EXPECT_EQ(midi.prepares, sound == 1 ? 1 : 0) << sound;
+    }
 }
 
 TEST_F(Feedback, MidiAvailableOutlivesTheClose) {
@@ -294,25 +306,23 @@ TEST(FeedbackOnDiskAudio, TheJingleSoundsWholeWhileTheSoundBankLoads) {
     Settings settings;
     TextState text;
     int rate = 0;
-    bool loadedBeforeTheJingle = true;
     {
         SdlAudioOutput out({44100, 256, FluidSynthMidi::defaultSoundFont()});
-        ASSERT_TRUE(out.isOpen());
         ASSERT_NE(out.synthesizer(), nullptr);
         rate = out.sampleRate();
         FeedbackSounds fb(rt, settings, text, out, out.midi(), dir.path());
         // As the main screen's load: open the MIDI output, then read the (missing) settings.
         fb.MidiOpen();
-        loadedBeforeTheJingle = out.synthesizer()->ready();
+        EXPECT_FALSE(out.synthesizer()->loadStarted()) << "the default sound setting plays no MIDI";
         fb.SettingsJingle();
+        EXPECT_TRUE(out.isOpen());
         ASSERT_TRUE(out.synthesizer()->waitUntilLoaded());
         ASSERT_TRUE(test::waitFor([&] { return !out.synthesizer()->sounding(); }, 15000));
     }
     const QByteArray b = dir.read("stream.raw");
     std::vector<std::int16_t> stream(static_cast<std::size_t>(b.size() / 2));
     for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = qFromLittleEndian<std::int16_t>(b.constData() + 2 * i);
-    EXPECT_EQ(notesHeard(stream, rate, {85, 86, 87}), (std::vector<int>{85, 86, 85, 86, 87}))
-        << (loadedBeforeTheJingle ? "(the bank had loaded before the jingle)" : "(sent while the bank loaded)");
+    EXPECT_EQ(notesHeard(stream, rate, {85, 86, 87}), (std::vector<int>{85, 86, 85, 86, 87}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/FluidSynthMidi.h"
 
 #include "tests/fakes/TempDir.h"
+#include "tests/fakes/WaitFor.h"
 
 #include <QFile>
 #include <cmath>
@@ -24,7 +25,7 @@ double peakOf(FluidSynthMidi& m, int frames) {
 TEST(FluidSynthMidi, PianoNoteIsAudibleAndEnds) {
     if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
     FluidSynthMidi m(FluidSynthMidi::defaultSoundFont(), 44100);
-    EXPECT_EQ(m.deviceCount(), 1);  // counts while still loading
+    EXPECT_EQ(m.deviceCount(), 1);  // counts before the bank has loaded
     ASSERT_TRUE(m.waitUntilLoaded());
     ASSERT_TRUE(m.open());
     EXPECT_EQ(peakOf(m, 4410), 0.0) << "silence before any note";
@@ -50,6 +51,43 @@ TEST(FluidSynthMidi, ClosedOutputIgnoresMessages) {
     m.close();
     m.shortMessage(0x90 | (85 << 8) | (120 << 16));
     EXPECT_EQ(peakOf(m, 4410), 0.0);
+}
+
+// The bank is large: it loads when the first message needs it, and that message
+// is played once it has.
+TEST(FluidSynthMidi, TheBankLoadsOnlyWhenAMessageNeedsIt) {
+    if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
+    FluidSynthMidi m(FluidSynthMidi::defaultSoundFont(), 44100);
+    ASSERT_TRUE(m.open());
+    EXPECT_FALSE(m.loadStarted());
+    EXPECT_FALSE(m.sounding());
+    m.shortMessage(0x90 | (85 << 8) | (120 << 16));
+    EXPECT_TRUE(m.loadStarted());
+    EXPECT_TRUE(m.sounding()) << "the note waits for the bank";
+    ASSERT_TRUE(test::waitFor([&] { return peakOf(m, 441) > 0.01; }, 15000));
+}
+
+// Messages sent for later play in the order they are due, not the order sent:
+// a note-off due after its note-on ends it.
+TEST(FluidSynthMidi, MessagesForLaterPlayWhenDue) {
+    if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
+    FluidSynthMidi m(FluidSynthMidi::defaultSoundFont(), 44100);
+    ASSERT_TRUE(m.waitUntilLoaded());
+    ASSERT_TRUE(m.open());
+    m.shortMessageAfter(0x90 | (85 << 8), 40);
+    m.shortMessageAfter(0x90 | (85 << 8) | (120 << 16), 0);
+    ASSERT_TRUE(test::waitFor([&] { return peakOf(m, 441) > 0.01; }));
+    // Rendering lets the released note fade; a held one would ring on.
+    ASSERT_TRUE(test::waitFor([&] {
+        peakOf(m, 4410);
+        return !m.sounding();
+    }));
+
+    // A close drops what was sent for later.
+    m.shortMessageAfter(0x90 | (85 << 8) | (120 << 16), 30000);
+    EXPECT_TRUE(m.sounding());
+    m.close();
+    EXPECT_FALSE(m.sounding());
 }
 
 TEST(FluidSynthMidi, MissingSoundBankMeansNoDevice) {

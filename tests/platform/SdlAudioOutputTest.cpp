@@ -54,9 +54,9 @@ TEST_F(DiskAudio, DeviceReceivesEverySampleOfACue) {
     const QString cue = wav("cue.wav", test::constantWav16(2, 44100, 4410, 1000));
     {
         SdlAudioOutput out(noMidi());
-        ASSERT_TRUE(out.isOpen());
         EXPECT_EQ(out.sampleRate(), 44100);
         ASSERT_TRUE(out.playWavFile(cue));
+        EXPECT_TRUE(out.isOpen());
         EXPECT_TRUE(out.isPlaying());
         ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
     }
@@ -157,6 +157,58 @@ TEST_F(DiskAudio, DeviceMissingAtStartIsOpenedByALaterSound) {
     std::size_t n = 0;
     for (qsizetype i = 0; i + 1 < b.size(); i += 2) n += qFromLittleEndian<std::int16_t>(b.constData() + i) == 1000 ? 1 : 0;
     EXPECT_EQ(n, 441u * 2);
+}
+
+// An idle board does no audio work: the device is closed while nothing sounds,
+// and the next cue opens it again and plays whole. (Each open starts the disk
+// driver's file anew.)
+TEST_F(DiskAudio, DeviceIsClosedWhileIdleAndReopensForTheNextCue) {
+    const QString first = wav("first.wav", test::constantWav16(2, 44100, 441, 1000));
+    const QString second = wav("second.wav", test::constantWav16(2, 44100, 2205, -2000));
+    {
+        SdlAudioOutput out({44100, 256, QString(), 20});
+        EXPECT_FALSE(out.isOpen()) << "opened before any sound";
+        ASSERT_TRUE(out.playWavFile(first));
+        EXPECT_TRUE(out.isOpen());
+        EXPECT_EQ(out.opens(), 1);
+        ASSERT_TRUE(waitFor([&] { return !out.isOpen(); })) << "still open when idle";
+        EXPECT_FALSE(out.isPlaying());
+        ASSERT_TRUE(out.playWavFile(second));
+        EXPECT_TRUE(out.isOpen());
+        EXPECT_EQ(out.opens(), 2);
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+        // stop() of a closed device neither fails nor opens it.
+        ASSERT_TRUE(waitFor([&] { return !out.isOpen(); }));
+        out.stop();
+        EXPECT_FALSE(out.isOpen());
+    }
+    const auto s = stream();
+    EXPECT_EQ(countOf(s, -2000), 2205u * 2);
+    EXPECT_EQ(countOf(s, 1000), 0u);
+}
+
+// MIDI notes open the device too, and it closes after they have died away.
+TEST_F(DiskAudio, MidiNotesOpenTheIdleDevice) {
+    if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
+    {
+        SdlAudioOutput out({44100, 256, FluidSynthMidi::defaultSoundFont(), 20});
+        ASSERT_TRUE(out.midi().open());
+        EXPECT_FALSE(out.synthesizer()->loadStarted()) << "the bank loaded before MIDI was needed";
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            out.midi().shortMessage(0x90 | (85 << 8) | (120 << 16));
+            EXPECT_TRUE(out.isOpen());
+            EXPECT_EQ(out.opens(), round);
+            out.midi().shortMessageAfter(0x90 | (85 << 8), 100);
+            ASSERT_TRUE(waitFor([&] { return !out.isOpen(); }, 20000)) << "the device stayed open after the note";
+            EXPECT_FALSE(out.synthesizer()->sounding());
+        }
+    }
+    // The second note was heard in full after the device reopened.
+    const auto s = stream();
+    std::size_t loud = 0;
+    for (std::int16_t v : s) loud += std::abs(v) > 300 ? 1 : 0;
+    EXPECT_GT(loud, 2000u);
 }
 
 TEST_F(DiskAudio, MidiAndWavOverlap) {

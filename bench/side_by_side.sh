@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Vekora and Onboard (the Linux on-screen keyboard with switch scanning) side by
+# side, in one run under one Xvfb (1280x1024), with the ratios Vekora/Onboard:
+#   start to first window: warm (settings written by this version), and a first
+#     start that sounds the settings jingle (another version's settings file);
+#   resident memory; CPU of an idle board waiting for the mouse (mode 6) and
+#   scanning once a second (mode 5); per-thread CPU of an idle board in every mode.
+# Onboard is installed for this benchmark only (apt-get, as root) if it is missing.
+# Usage: bench/side_by_side.sh [APPDIR]      (APPDIR defaults to build/app)
+# Environment: STARTS (timed starts of each, default 5), IDLE_SECONDS (default 20).
+# Totals count every thread (clock ticks, 1/IDLE_SECONDS %); per-thread figures are exact but
+# miss threads that ended in the window (the audio thread of a closed device): their share is
+# printed as threads-that-ended.
+# Goals: starts at most 0.3 x Onboard's, memory at most half of Onboard's (<= 60 MB),
+# CPU <= 0.1 % of a core in mode 6 and <= 0.3 % in mode 5.
+set -euo pipefail
+# Onboard talks to the session bus: give the run one of its own.
+if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} && -z ${VEKORA_BENCH_BUS:-} ]]; then
+  VEKORA_BENCH_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+root=$here/..
+src=${1:-$root/build/app}
+starts=${STARTS:-5}
+idle=${IDLE_SECONDS:-20}
+windowwait=$root/build/bench/board/bench_windowwait
+[[ -x $windowwait && -x $src/vekora ]] || { echo "build first (cmake --build build): $windowwait or $src/vekora is missing" >&2; exit 1; }
+if ! command -v onboard >/dev/null; then
+  echo "installing onboard for this benchmark" >&2
+  apt-get install -y onboard >/dev/null
+fi
+
+tmp=$(mktemp -d /tmp/vekora-side.XXXXXX)
+running=()
+stop_pid() {  # ends a process that is not our child, and waits until it is gone
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 500); do [[ -e /proc/$1 ]] || return 0; read -r -t 0.01 <> <(:) || true; done
+  kill -9 "$1" 2>/dev/null || true
+}
+cleanup() {
+  for p in "${running[@]}"; do stop_pid "$p"; done
+  [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+pause() { read -r -t "$1" <> <(:) || true; }
+
+mkfifo "$tmp/fd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/fd" >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 10 num <"$tmp/fd"
+# No sound card here: SDL's dummy driver stands in for one, at the same rate.
+export DISPLAY=:$num SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=$tmp/xdg HOME=$tmp/home
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+
+version=$(sed -n 's/^project(Vekora VERSION \([0-9]*\)\.\([0-9]*\)\.\([0-9]*\).*/ \1 \2 \3/p' "$root/CMakeLists.txt")
+app=$tmp/app
+cp -a "$src" "$app"
+settings() {  # MODE STAMP: the default settings with that mode, mouse buttons as switches
+  python3 - "$app/sys/sysfile.ini" "$1" "$2" "$root/tests/e2e/data/default-sysfile.ini" <<'PY'
+import sys
+path, mode, stamp, default = sys.argv[1:]
+lines = open(default, 'rb').read().split(b'\r\n')
+lines[0] = b'"' + stamp.encode() + b'"'
+lines[1] = mode.encode()
+lines[9] = b'#FALSE#'
+open(path, 'wb').write(b'\r\n'.join(lines))
+PY
+}
+
+# Starts CLASS's program; sets ms (to its first window), pid (the window's owner)
+# and started (the process started).
+launch() {
+  local class=$1
+  shift
+  read -r ms pid started < <("$windowwait" "$class" 20000 "$@" 2>>"$tmp/stderr") || { echo "no $class window" >&2; exit 1; }
+  running+=("$started" "$pid")
+}
+finish() { stop_pid "$started"; stop_pid "$pid"; running=(); }
+
+# CPU time of a process in ns, threads that have ended included (the kernel keeps
+# it in clock ticks).
+hz=$(getconf CLK_TCK)
+cpu_ns() { sed 's/.*) //' /proc/"$1"/stat | awk -v hz="$hz" '{printf "%.0f", ($12 + $13) / hz * 1e9}'; }
+rss_mb() { awk '/VmRSS/ {printf "%.1f", $2 / 1024}' /proc/"$1"/status; }
+pct() { awk -v a="$1" -v b="$2" -v s="$idle" 'BEGIN {printf "%.3f", (b - a) / 1e9 / s * 100}'; }
+# Per-thread CPU time (ns) of PID: "tid name ns" lines.
+threads() {
+  for t in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" "$(cut -d' ' -f1 "$t/schedstat")"
+  done 2>/dev/null
+}
+median() { sort -g | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f (%.1f-%.1f)", m, v[1], v[NR]}'; }
+med() { cut -d' ' -f1 <<<"$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }
+
+# Starts: one warm-up each, then STARTS timed ones, alternating.
+: >"$tmp/v_warm" && : >"$tmp/v_jingle" && : >"$tmp/v_jingle_rss" && : >"$tmp/o_warm"
+settings 1 "$version"
+launch vekora "$app/vekora"; finish
+launch Onboard onboard; finish
+for _ in $(seq "$starts"); do
+  settings 1 "$version"
+  launch vekora "$app/vekora"; echo "$ms" >>"$tmp/v_warm"; pause 1; finish
+  settings 1 " 0 0 0"
+  launch vekora "$app/vekora"; echo "$ms" >>"$tmp/v_jingle"; pause 1; rss_mb "$pid" >>"$tmp/v_jingle_rss"; finish
+  launch Onboard onboard; echo "$ms" >>"$tmp/o_warm"; pause 1; finish
+done
+
+# Where a warm start goes, by the board's own marks.
+settings 1 "$version"
+VEKORA_STARTUP_TRACE=1 launch vekora "$app/vekora"; pause 1; finish
+trace=$(grep '^vekora-start' "$tmp/stderr" | tail -n 8 | sed 's/^vekora-start /  /')
+
+# Onboard idle.
+launch Onboard onboard
+pause 2
+o0=$(cpu_ns "$pid"); pause "$idle"; o1=$(cpu_ns "$pid")
+o_rss=$(rss_mb "$pid")
+o_cpu=$(pct "$o0" "$o1")
+finish
+
+# Vekora idle in every mode, per thread.
+declare -A v_cpu
+per_thread=""
+for mode in 1 2 3 4 5 6 7; do
+  settings "$mode" "$version"
+  launch vekora "$app/vekora"
+  pause 2
+  threads "$pid" | LC_ALL=C sort >"$tmp/t0"
+  c0=$(cpu_ns "$pid"); pause "$idle"; c1=$(cpu_ns "$pid")
+  threads "$pid" | LC_ALL=C sort >"$tmp/t1"
+  v_cpu[$mode]=$(pct "$c0" "$c1")
+  [[ $mode == 6 ]] && v_rss=$(rss_mb "$pid")
+  per_thread+="  mode $mode: ${v_cpu[$mode]} %  |"
+  per_thread+=$(LC_ALL=C join "$tmp/t0" "$tmp/t1" 2>/dev/null | awk -v s="$idle" -v total="$((c1 - c0))" '
+    {ns = $5 - $3; seen += ns; if (ns > 0) printf " %s %.3f", $2, ns / 1e9 / s * 100}
+    END {if (total - seen > 0) printf " threads-that-ended %.3f", (total - seen) / 1e9 / s * 100}')
+  per_thread+=$'\n'
+  finish
+done
+
+vw=$(median <"$tmp/v_warm"); vj=$(median <"$tmp/v_jingle"); ow=$(median <"$tmp/o_warm")
+row() { printf '%-44s %-22s %-22s %-7s %s\n' "$@"; }
+echo "Vekora $(sed 's/ /./g; s/^\.//' <<<"$version") and Onboard $(dpkg-query -W -f '${Version}' onboard 2>/dev/null), $(nproc) cores, Xvfb 1280x1024; median (min-max) of $starts starts, CPU over ${idle} s"
+row figure Vekora Onboard ratio goal
+row "start to first window, warm (ms)" "$vw" "$ow" "$(ratio "$(med "$vw")" "$(med "$ow")")" "<= 0.30"
+row "start to first window, with jingle (ms)" "$vj" "$ow" "$(ratio "$(med "$vj")" "$(med "$ow")")" "<= 0.30"
+row "resident memory (MB)" "$v_rss" "$o_rss" "$(ratio "$v_rss" "$o_rss")" "<= 0.50, <= 60 MB"
+row "  after the jingle: sound bank loaded (MB)" "$(median <"$tmp/v_jingle_rss")" "$o_rss" "" ""
+row "CPU idle, waiting for the mouse (mode 6, %)" "${v_cpu[6]}" "$o_cpu" "" "<= 0.1"
+row "CPU scanning once a second (mode 5, %)" "${v_cpu[5]}" "-" "" "<= 0.3"
+echo "CPU of an idle board by mode, % of a core: total | threads that ran"
+printf '%s' "$per_thread"
+echo "A warm start by the board's own marks (ms from main):"
+echo "$trace"
