@@ -24,7 +24,9 @@ src=${1:-$root/build/app}
 starts=${STARTS:-5}
 idle=${IDLE_SECONDS:-20}
 windowwait=$root/build/bench/board/bench_windowwait
-[[ -x $windowwait && -x $src/vekora ]] || { echo "build first (cmake --build build): $windowwait or $src/vekora is missing" >&2; exit 1; }
+sysfile=$root/build/tools/vekora-sysfile
+[[ -x $windowwait && -x $sysfile && -x $src/vekora ]] ||
+  { echo "build first (cmake --build build): $windowwait, $sysfile or $src/vekora is missing" >&2; exit 1; }
 if ! command -v onboard >/dev/null; then
   echo "installing onboard for this benchmark" >&2
   apt-get install -y onboard >/dev/null
@@ -59,15 +61,9 @@ version=$(sed -n 's/^project(Vekora VERSION \([0-9]*\)\.\([0-9]*\)\.\([0-9]*\).*
 app=$tmp/app
 cp -a "$src" "$app"
 settings() {  # MODE STAMP: the default settings with that mode, mouse buttons as switches
-  python3 - "$app/sys/sysfile.ini" "$1" "$2" "$root/tests/e2e/data/default-sysfile.ini" <<'PY'
-import sys
-path, mode, stamp, default = sys.argv[1:]
-lines = open(default, 'rb').read().split(b'\r\n')
-lines[0] = b'"' + stamp.encode() + b'"'
-lines[1] = mode.encode()
-lines[9] = b'#FALSE#'
-open(path, 'wb').write(b'\r\n'.join(lines))
-PY
+  "$sysfile" "$app/sys/sysfile.ini" OperationMode="$1" UseJoystickSwitch=false
+  # The tool writes this version's stamp on the first line; another version's file differs only there.
+  sed -i "1s/^\"[^\"]*\"/\"$2\"/" "$app/sys/sysfile.ini"
 }
 
 # Starts CLASS's program; sets ms (to its first window), pid (the window's owner)
