@@ -33,10 +33,10 @@ StateLocations at(const test::TempDir& dir) { return {dir.path(), dir.file("sys/
 
 // A user's folder: the state files, and files that are no part of the state.
 const Tree kState = {
-    {"sys/sysfile.ini", QByteArray("\"1.0\"\r\n5\r\n", 10)},
+    {"sys/sysfile.ini", "\"1.0\"\r\n5\r\n"},
     {"sys/vekora.ini", "SettingsLock=2\nSettingsLockCode=1234\n"},
     {"jisyo/kihon.txt", "12:\x82\xa0\x82\xe8\x82\xaa\x82\xc6\x82\xa4\r\n3:\x82\xa9\x82\xb3\r\n"},
-    {"jisyo/user.txt", QByteArray("7:\x82\xa9\x82\xce\x82\xf1\r\n0:\x82\xa0\x82\xa2\r\n\0tail", 28)},
+    {"jisyo/user.txt", QByteArray("7:\x82\xa9\x82\xce\x82\xf1\r\n0:\x82\xa0\x82\xa2\r\n") + QByteArray(1, '\0') + "tail"},
     {"jisyo/user-order.txt", "あい\nかばん\n"},
     {"sys/WordLog_2026_12_01.txt", "\x82\xa0\r\n"},
     {"sys/WordLog_2026_12_13.txt", "\x82\xa2\r\n"},
