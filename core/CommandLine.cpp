@@ -24,6 +24,10 @@ void readWords(const QString& line, CommandLine& cl) {
             cl.desktopEntries = true;
         else if (key == QLatin1String("FILE"))
             cl.filePath = word.mid(5);
+        else if (key == QLatin1String("BACK") && word.left(6).toUpper() == QLatin1String("BACKUP"))
+            cl.backupPath = word.mid(7);
+        else if (key == QLatin1String("REST") && word.left(7).toUpper() == QLatin1String("RESTORE"))
+            cl.restorePath = word.mid(8);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The command line of vekora: "@"-separated words; "MENU" opens only the
 // settings screen, "FILE" plus one separator character and a path names the
-// settings file, "DESKTOP" writes the desktop menu entries and ends.
+// settings file, "DESKTOP" writes the desktop menu entries and ends, "BACKUP"
+// and "RESTORE" plus one separator character and a path write the user's state
+// into an archive or restore it from one, and end.
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,8 @@ struct CommandLine {
     bool settingsOnly = false;
     QString filePath;  // as typed: Linux paths are case-sensitive
     bool desktopEntries = false;  // "DESKTOP": write menu entries for this program folder, then end
+    QString backupPath;   // "BACKUP": the archive to write
+    QString restorePath;  // "RESTORE": the archive to restore from
 };
 
 CommandLine parseCommandLine(const QString& line);

@@ -26,7 +26,9 @@ enum class OptionKind {
     X(FirstStepExtra, Millis, 0, 3000, 0, "各スキャンの最初の一歩に足す時間")                           \
     X(ScanLoopsBeforePause, Count, 0, 100, 0, "押されずにこの周回でスキャン休止 (0=しない)")                   \
     X(PauseWhileSpeaking, Flag, 0, 1, 0, "発声中はスキャンを止める")                                 \
-    X(AuditoryScanning, Level, 0, 2, 0, "読み上げスキャン (0=なし 1=盤面 2=リモコン・候補も)")
+    X(AuditoryScanning, Level, 0, 2, 0, "読み上げスキャン (0=なし 1=盤面 2=リモコン・候補も)")                 \
+    X(SettingsLock, Level, 0, 2, 0, "設定ボタンのロック (0=なし 1=3秒長押し 2=暗証番号)")                  \
+    X(SettingsLockCode, Count, 0, 9999, 0, "設定ボタンの暗証番号 (4桁、0012 なら 12)")
 
 struct Options {
 #define VEKORA_OPTION_FIELD(name, kind, lo, hi, def, caption) int name = def;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,7 @@ QString Dictionary::userPath() const { return dir_ + QStringLiteral("/user.txt")
 QString Dictionary::systemBackupPath() const { return dir_ + QStringLiteral("/kihon-b.txt"); }
 QString Dictionary::userBackupPath() const { return dir_ + QStringLiteral("/user-b.txt"); }
 QString Dictionary::userUntrimmedPath() const { return dir_ + QStringLiteral("/user-untrimmed.txt"); }
+QString Dictionary::userOrderPath() const { return dir_ + QStringLiteral("/user-order.txt"); }
 
 Dictionary::Line Dictionary::parseLine(const QString& line) {
     Line result;
@@ -191,6 +193,10 @@ void Dictionary::LoadDictionary() {
     if (!QFileInfo::exists(userPath())) copyFileAtomically(userBackupPath(), userPath());
 
     HalveCountsOnSave = false;
+    learnedSinceLoad_.clear();
+    loadedOrder_.clear();
+    if (const std::optional<QByteArray> order = readWholeFile(userOrderPath()))
+        loadedOrder_ = QString::fromUtf8(*order).split(u'\n', Qt::SkipEmptyParts);
     DictEntryCount = 0;
     SystemEntryCount = 0;
     systemComplete_ = false;
@@ -273,8 +279,54 @@ std::optional<QString> Dictionary::SaveDictionary() {
         if (auto err = writeFileAtomically(userPath(),
                                            formatLines(DictWords, DictCounts, SystemEntryCount + 1, DictEntryCount)))
             return QStringLiteral("cannot write %1: %2").arg(userPath(), *err);
+        saveUserOrder();
     }
     return std::nullopt;
+}
+
+QStringList Dictionary::userWordsOldestFirst() const {
+    QSet<QString> user;
+    for (int e = SystemEntryCount + 1; e <= DictEntryCount; ++e) user.insert(DictWords[static_cast<size_t>(e)]);
+    QSet<QString> placed;
+    QStringList known;
+    auto place = [&](const QString& w, QStringList& into) {
+        if (!user.contains(w) || placed.contains(w)) return;
+        placed.insert(w);
+        into << w;
+    };
+    for (const QString& w : loadedOrder_) place(w, known);
+    QStringList learned;
+    for (const QString& w : learnedSinceLoad_) place(w, learned);
+    QStringList older;
+    for (int e = SystemEntryCount + 1; e <= DictEntryCount; ++e) place(DictWords[static_cast<size_t>(e)], older);
+    return older + known + learned;
+}
+
+// Only the order of learning is kept here; losing this file loses no word.
+void Dictionary::saveUserOrder() const {
+    const QStringList order = userWordsOldestFirst();
+    const bool exists = QFileInfo::exists(userOrderPath());
+    if ((order == loadedOrder_ && exists) || (order.isEmpty() && !exists)) return;
+    QByteArray bytes;
+    for (const QString& w : order) bytes += w.toUtf8() + '\n';
+    if (auto err = writeFileAtomically(userOrderPath(), bytes))
+        warn(QStringLiteral("cannot write %1: %2").arg(userOrderPath(), *err));
+}
+
+bool Dictionary::RemoveUserWord(const QString& word) {
+    for (int e = SystemEntryCount + 1; e <= DictEntryCount; ++e) {
+        if (DictWords[static_cast<size_t>(e)] != word) continue;
+        for (int k = e; k < DictEntryCount; ++k) {
+            DictWords[static_cast<size_t>(k)] = std::move(DictWords[static_cast<size_t>(k + 1)]);
+            DictCounts[static_cast<size_t>(k)] = DictCounts[static_cast<size_t>(k + 1)];
+        }
+        DictWords[static_cast<size_t>(DictEntryCount)].clear();
+        DictCounts[static_cast<size_t>(DictEntryCount)] = 0;
+        --DictEntryCount;
+        learnedSinceLoad_.removeAll(word);
+        return true;
+    }
+    return false;
 }
 
 void Dictionary::LearnWord(const QString& word) {
@@ -282,6 +334,7 @@ void Dictionary::LearnWord(const QString& word) {
         if (DictWords[static_cast<size_t>(e)] == word) return;
     DictEntryCount = std::min(DictEntryCount + 1, kCapacity);
     DictWords[static_cast<size_t>(DictEntryCount)] = word;
+    learnedSinceLoad_ << word;
     DictCounts[static_cast<size_t>(DictEntryCount)] = 0;
 }
 

@@ -4,6 +4,7 @@
 // count. Both parts live in Shift-JIS files under <app>/jisyo.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     std::optional<QString> SaveDictionary();
     void LearnWord(const QString& word);
     void CountUse(int entry);
+    // Takes a word out of the user part (a carer's choice); false when the user
+    // part does not hold it. Learned again only when the user confirms it again.
+    bool RemoveUserWord(const QString& word);
+    // The words of the user part in the order they were learned, oldest first:
+    // the order kept in userOrderPath(), then the words learned since the load.
+    // Words older than that file come first, in the order of the user part.
+    QStringList userWordsOldestFirst() const;
     // Each part by use count, highest first; equal counts keep their order.
     void SortSystemEntries() { sortPart(1, SystemEntryCount); }
     void SortUserEntries() { sortPart(SystemEntryCount + 1, DictEntryCount); }
@@ -43,6 +51,9 @@ public:
     QString userBackupPath() const;
     // The user file as it was before a load had to trim it; taken once, never replaced.
     QString userUntrimmedPath() const;
+    // The user part's words in the order they were learned (UTF-8, one a line,
+    // oldest first), written with the user file.
+    QString userOrderPath() const;
 
     // Whether the last load read each file to its end and decoded it cleanly: only
     // such a file is backed up and rewritten by the save.
@@ -76,6 +87,7 @@ private:
     // A user file with more entries than fit keeps its most used ones.
     void trimUserLines(std::vector<Line>& lines);
     void sortPart(int first, int last);
+    void saveUserOrder() const;
 
     QString dir_;
     bool systemComplete_ = false;
@@ -83,6 +95,9 @@ private:
     // Read but not decoded cleanly: its backup may hold the last good version.
     bool systemDamaged_ = false;
     bool userDamaged_ = false;
+    // The learn order as the last load found it, and the words learned since.
+    QStringList loadedOrder_;
+    QStringList learnedSinceLoad_;
 };
 
 }  // namespace vekora

@@ -5,6 +5,7 @@
 #include "board/MainScreen.h"
 #include "board/RemoteControl.h"
 #include "board/ScanModes.h"
+#include "board/SettingsLock.h"
 #include "board/panel/PanelProcessing.h"
 #include "board/ui/MainWindow.h"
 #include "board/ui/RemoteWindow.h"
@@ -26,6 +27,7 @@
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlJoystickReader.h"
 #include "platform/SessionServices.h"
+#include "platform/SingleInstance.h"
 #include "platform/DisplayLossWatch.h"
 #include "platform/TerminationSignals.h"
 #include "platform/X11KeyboardKit.h"
@@ -42,6 +44,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QToolTip>
 #include <QWindow>
 #include <cstdio>
 
@@ -135,8 +138,17 @@ public:
         frmView_.windowHandle()->setTransientParent(window_.windowHandle());
         window_.events.panelClicked = [this](int i) { modes_.panelClicked(i); };
         window_.events.pictureClicked = [this](QChar k, int n) { modes_.pictureClicked(k, n); };
-        window_.events.settingsButton = [this] { fm_.settingsButton(); };
+        window_.events.settingsButton = [this] { settingsLock_.buttonClicked(); };
+        window_.events.settingsButtonDown = [this](bool down) {
+            if (down)
+                settingsLock_.buttonPressed();
+            else
+                settingsLock_.buttonReleased();
+        };
+        window_.codePad()->digit = [this](int d) { settingsLock_.digit(d); };
+        window_.codePad()->cancel = [this] { settingsLock_.cancelPad(); };
         fm_.onClosing = [this] {
+            settingsLock_.cancelPad();
             f2_.me_r = true;
             frm_.me_r = true;
         };
@@ -167,7 +179,8 @@ public:
         return true;
     }
     void showMenu() override {
-        const QString next = runSettingsScreen(settings_, settingsFile_, paths_, loginStart_);
+        // This process holds the folder's single-instance lock while the board is loaded.
+        const QString next = runSettingsScreen(settings_, settingsFile_, paths_, loginStart_, [] { return true; });
         if (!fm_.endRequested()) NextScreen = next;
     }
     // An end by a signal is the session's or a developer's, never the user's
@@ -244,6 +257,23 @@ private:
         return f2_.choose(texts);
     }
 
+    SettingsLockPorts settingsLockPorts() {
+        SettingsLockPorts p;
+        p.open = [this] { fm_.settingsButton(); };
+        p.showPad = [this](bool shown) {
+            if (shown)
+                window_.codePad()->showCentred();
+            else
+                window_.codePad()->hide();
+        };
+        p.padText = [this](const QString& t) { window_.codePad()->setLine(t); };
+        p.notice = [this](const QString& t) {
+            QPushButton* b = window_.settingsButtonWidget();
+            QToolTip::showText(b->mapToGlobal(QPoint(b->width() / 2, b->height())), t, b);
+        };
+        return p;
+    }
+
     PanelHooks panelHooks() {
         PanelHooks h;
         h.closing = [this] { return fm_.me_r; };
@@ -304,6 +334,7 @@ private:
     MainScreen fm_;
     ScanModes modes_;
     ScanVoice scanVoice_;
+    SettingsLock settingsLock_{rt_, settings_.options, settingsLockPorts()};
     bool subWindowsLoaded_ = false;
     FirstPaintMark firstPaint_;
 };
@@ -317,7 +348,11 @@ public:
     QString NextScreen;
     void endSession() { rejectOpenDialogs(); }
     bool showMain() override { return false; }
-    void showMenu() override { NextScreen = runSettingsScreen(settings_, file_, paths_, loginStart_); }
+    void showMenu() override {
+        // The user's files may be changed here only while no board of this folder runs,
+        // and a board does not start while this screen holds the lock.
+        NextScreen = runSettingsScreen(settings_, file_, paths_, loginStart_, [this] { return stateLock_.tryAcquire(); });
+    }
     bool shutdownOnExit() override { return false; }
     void powerOff() override {}
 
@@ -326,6 +361,7 @@ private:
     XdgLoginStart loginStart_{paths_, XdgDirs::fromEnvironment()};
     Settings settings_;
     SettingsFile file_;
+    SingleInstanceLock stateLock_{SingleInstanceLock::defaultPathFor(paths_.appDir())};
 };
 
 }  // namespace

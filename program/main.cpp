@@ -1,6 +1,7 @@
 #include "core/CommandLine.h"
 #include "platform/Lifeline.h"
 #include "program/StartupTrace.h"
+#include "program/StateCommand.h"
 #include "program/Supervisor.h"
 #include "program/VekoraProgram.h"
 
@@ -11,6 +12,11 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const vekora::CommandLine cl = vekora::parseArguments(arguments);
+    // A backup or a restore is done at once; the board does not start.
+    if (vekora::isStateCommand(cl)) {
+        QCoreApplication app(argc, argv);
+        return vekora::runStateCommand(cl, vekora::AppPaths::fromRunningExecutable());
+    }
     // Only the board is kept running; the settings screen and one-off commands are not.
     if (!cl.settingsOnly && !cl.desktopEntries) {
         if (const auto status = vekora::superviseBoard()) return *status;

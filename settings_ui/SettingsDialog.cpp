@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -100,6 +101,8 @@ void SettingsDialog::build() {
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("TabStrip1"));
     auto* stripGrid = new QGridLayout(strip);
+    strip_ = strip;
+    stripGrid_ = stripGrid;
     stripGrid->setContentsMargins(0, 0, 0, 0);
     stripGrid->setSpacing(1);
     for (int i = 0; i < 9; ++i) {
@@ -145,6 +148,14 @@ void SettingsDialog::build() {
     connect(cancel, &QPushButton::clicked, this, [this] { closeWith(screen_.cancel(), false); });
     connect(ok, &QPushButton::clicked, this, [this] {
         pull();
+        if (carer_) {
+            // The words are saved first: when they cannot be, the dialog stays open.
+            if (auto err = carer_->commit()) {
+                frames_->setCurrentWidget(carer_->userWordsPage());
+                carer_->showWordsProblem(*err);
+                return;
+            }
+        }
         closeWith(screen_.ok(), true);
     });
 
@@ -410,6 +421,35 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
     return frame;
 }
 
+void SettingsDialog::attachCarerPages(CarerPages& pages) {
+    carer_ = &pages;
+    pages.build(frames_);
+    // Before the switch-access page, which stays the last of the stack.
+    const int at = frames_->count() - 1;
+    frames_->insertWidget(at, pages.backupPage());
+    frames_->insertWidget(at, pages.userWordsPage());
+    int column = 0;
+    for (QWidget* page : {static_cast<QWidget*>(pages.userWordsPage()), static_cast<QWidget*>(pages.backupPage())}) {
+        auto* b = new QToolButton(strip_);
+        const bool words = page == pages.userWordsPage();
+        b->setObjectName(words ? QStringLiteral("UserWordsPage") : QStringLiteral("BackupPage"));
+        b->setText(words ? carerText::UserWordsPage : carerText::BackupPage);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(b, &QToolButton::clicked, this, [this, page, words] {
+            frames_->setCurrentWidget(page);
+            if (words) carer_->wordsPageShown();
+        });
+        stripGrid_->addWidget(b, 4, column, 1, column == 0 ? 2 : 1);
+        // A key that opens the page at once, so that keys typed after it reach the page.
+        auto* key = new QShortcut(QKeySequence(Qt::ALT | (words ? Qt::Key_W : Qt::Key_B)), this);
+        connect(key, &QShortcut::activated, b, &QToolButton::click);
+        column += 2;
+    }
+    pages.restored = [this] { closeWith(screen_.cancel(), false); };
+}
+
 void SettingsDialog::loadScreen() {
     screen_.load();
     push();
@@ -625,6 +665,17 @@ void SettingsDialog::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
+                          std::function<bool()> mayChangeState) {
+    SettingsScreen screen(settings, file, paths, loginStart);
+    SettingsDialog dialog(screen, systemColourPicker());
+    CarerPages carer({paths.jisyoDir(), {paths.appDir(), file.path()}, std::move(mayChangeState), systemArchiveChooser()});
+    dialog.attachCarerPages(carer);
+    dialog.loadScreen();
+    dialog.exec();
+    return dialog.nextScreen();
 }
 
 QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,

@@ -2,6 +2,7 @@
 // The settings screen fmenu2 as a modal dialog. It mirrors SettingsScreen's
 // state: every user action copies the controls into the state, runs the
 // routine, and shows the state again.
+#include "settings_ui/CarerPages.h"
 #include "settings_ui/SettingsScreen.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QGridLayout;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -40,6 +42,10 @@ public:
     void loadScreen();
     // "main" or "end" from the button that closed the dialog; "" otherwise.
     const QString& nextScreen() const { return next_; }
+    // Adds the carer's pages (the user's words, the backup) under the tabs.
+    // "ＯＫ" then also saves the user's words; a restore closes the dialog as
+    // "キャンセル" does, so that nothing is written over the restored files.
+    void attachCarerPages(CarerPages& pages);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +100,9 @@ private:
     QButtonGroup* option3_ = nullptr;
     std::array<QLineEdit*, 5> text6_{};
     QToolButton* optionsTab_ = nullptr;
+    QWidget* strip_ = nullptr;
+    QGridLayout* stripGrid_ = nullptr;
+    CarerPages* carer_ = nullptr;
     // One control per option, in the order of optionTable(): a check box or a spin box.
     std::vector<QWidget*> optionControls_;
 };
@@ -103,5 +112,9 @@ private:
 // dialog was closed any other way.
 QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
                           QWidget* parent = nullptr);
+// The same with the carer's pages. `mayChangeState` says whether the user's
+// files may be replaced now (see CarerPorts).
+QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
+                          std::function<bool()> mayChangeState);
 
 }  // namespace vekora

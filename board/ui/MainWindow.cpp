@@ -34,6 +34,13 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     connect(command1_, &QPushButton::clicked, this, [this] {
         if (events.settingsButton) events.settingsButton();
     });
+    connect(command1_, &QPushButton::pressed, this, [this] {
+        if (events.settingsButtonDown) events.settingsButtonDown(true);
+    });
+    connect(command1_, &QPushButton::released, this, [this] {
+        if (events.settingsButtonDown) events.settingsButtonDown(false);
+    });
+    codePad_ = new CodePad(this);
 
     label1_ = new QLabel(QStringLiteral("読上状態"), this);
     QFont f1(QStringLiteral("ＭＳ Ｐ明朝"));

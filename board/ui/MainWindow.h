@@ -2,6 +2,7 @@
 // The main screen's window: a borderless full-screen board of 60 panels with the
 // text line and the status row above it. It only draws and forwards the mouse.
 #include "board/MainScreenView.h"
+#include "board/ui/CodePad.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,8 @@ struct MainWindowEvents {
     std::function<void(Qt::MouseButton, bool down)> mouseButton;
     std::function<void(int panel)> panelClicked;
     std::function<void(QChar kind, int n)> pictureClicked;
-    std::function<void()> settingsButton;
+    std::function<void()> settingsButton;  // clicked
+    std::function<void(bool down)> settingsButtonDown;
 };
 
 class MainWindow : public QWidget, public MainScreenView {
@@ -53,6 +55,8 @@ public:
     QLineEdit* text2() { return text2_; }
     QLabel* panel(int i) { return panels_.at(static_cast<size_t>(i)); }
     QPushButton* settingsButtonWidget() { return command1_; }
+    // The settings lock's keypad.
+    CodePad* codePad() { return codePad_; }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -69,6 +73,7 @@ private:
     QLabel* label3_;
     QLineEdit* text2_;
     QLabel* pausedNotice_;
+    CodePad* codePad_;
     std::array<QLabel*, 60> panels_{};
     std::array<Rgb, 60> panelBack_{};
     std::array<Rgb, 60> panelText_{};

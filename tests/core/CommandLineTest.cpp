@@ -68,3 +68,30 @@ TEST(CommandLine, ArgumentsAreSeparateWords) {
         EXPECT_EQ(cl.filePath, c.filePath) << c.args.join('|').toStdString();
     }
 }
+
+// BACKUP and RESTORE take a path the way FILE does: one separator, then the rest of the word.
+TEST(CommandLine, BackupAndRestoreWords) {
+    struct Case {
+        QStringList args;
+        QString backup;
+        QString restore;
+        QString file;
+    };
+    const Case cases[] = {
+        {{"@BACKUP=/media/usb/state.vkb"}, "/media/usb/state.vkb", "", ""},
+        {{"@restore=/media/usb/my state.vkb"}, "", "/media/usb/my state.vkb", ""},
+        {{"@FILE=/d/s.ini", "@BACKUP=/b.vkb"}, "/b.vkb", "", "/d/s.ini"},
+        {{"@BACKUP=/b.vkb@FILE=/d/s.ini"}, "/b.vkb", "", "/d/s.ini"},
+        {{"@BACKUP"}, "", "", ""},
+        {{"@BACKS=/x"}, "", "", ""},     // not the whole word
+        {{"@RESTO=/x"}, "", "", ""},
+        {{"@RESTORE:/r.vkb"}, "", "/r.vkb", ""},  // any one separator, as for FILE
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parseArguments(c.args);
+        EXPECT_EQ(cl.backupPath, c.backup) << c.args.join('|').toStdString();
+        EXPECT_EQ(cl.restorePath, c.restore) << c.args.join('|').toStdString();
+        EXPECT_EQ(cl.filePath, c.file) << c.args.join('|').toStdString();
+        EXPECT_FALSE(cl.settingsOnly);
+    }
+}

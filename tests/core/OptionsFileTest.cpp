@@ -37,14 +37,14 @@ TEST(OptionsFile, TableDefaultsAreTheRecordsDefaultsAndInsideTheirRanges) {
 
 TEST(OptionsFile, RoundTripKeepsUnknownLinesInTheirPlaces) {
     const QByteArray before =
-        "# written by hand\nAcceptanceTime=150\nSettingsLock=true\n\nReleaseTime=20\nsomething else\n";
+        "# written by hand\nAcceptanceTime=150\nKioskMode=true\n\nReleaseTime=20\nsomething else\n";
     const QByteArray after = formatOptions(everyOptionSet(), before);
     const OptionsParse p = parseOptions(after);
     EXPECT_EQ(p.options, everyOptionSet());
     EXPECT_TRUE(p.problems.isEmpty());
-    EXPECT_EQ(p.unknownLines, (QStringList{"# written by hand", "SettingsLock=true", "", "something else"}));
+    EXPECT_EQ(p.unknownLines, (QStringList{"# written by hand", "KioskMode=true", "", "something else"}));
     // Known lines are rewritten where they stood; the missing ones follow.
-    EXPECT_TRUE(after.startsWith("# written by hand\nAcceptanceTime=300\nSettingsLock=true\n\nReleaseTime=100\n"
+    EXPECT_TRUE(after.startsWith("# written by hand\nAcceptanceTime=300\nKioskMode=true\n\nReleaseTime=100\n"
                                  "something else\nPostAcceptanceDelay=1000\n"));
     EXPECT_TRUE(after.contains("\nPauseWhileSpeaking=true\n"));
 }

@@ -1,0 +1,88 @@
+#include "board/SettingsLock.h"
+
+namespace vekora {
+
+SettingsLock::SettingsLock(Runtime& rt, const Options& options, SettingsLockPorts ports)
+    : rt_(rt), options_(options), ports_(std::move(ports)), hold_(rt.createTimer()) {
+    hold_->setInterval(kHoldMs);
+    hold_->setOnTick([this] {
+        hold_->setEnabled(false);
+        if (ports_.open) ports_.open();
+    });
+}
+
+QString SettingsLock::holdNotice() { return QStringLiteral("設定ボタンは3秒押し続けると開きます"); }
+QString SettingsLock::wrongCodeText() { return QStringLiteral("番号が違います"); }
+
+SettingsLock::Mode SettingsLock::mode() const {
+    switch (options_.SettingsLock) {
+    case Hold:
+        return Hold;
+    case Code:
+        return Code;
+    default:
+        return Off;
+    }
+}
+
+void SettingsLock::buttonPressed() {
+    if (mode() != Hold) return;
+    hold_->setEnabled(false);
+    hold_->setEnabled(true);
+}
+
+void SettingsLock::buttonReleased() {
+    if (!hold_->isEnabled()) return;
+    // Let go too soon: the button stays shut and says how it opens.
+    hold_->setEnabled(false);
+    if (ports_.notice) ports_.notice(holdNotice());
+}
+
+void SettingsLock::buttonClicked() {
+    switch (mode()) {
+    case Off:
+        if (ports_.open) ports_.open();
+        break;
+    case Code:
+        entered_.clear();
+        setPad(true);
+        showEntry();
+        break;
+    case Hold:
+        break;  // the hold timer opens it
+    }
+}
+
+void SettingsLock::digit(int d) {
+    if (!padShown_ || d < 0 || d > 9) return;
+    entered_ += QChar(u'0' + d);
+    if (entered_.size() < kCodeDigits) {
+        showEntry();
+        return;
+    }
+    const bool right = entered_.toInt() == options_.SettingsLockCode;
+    entered_.clear();
+    if (!right) {
+        if (ports_.padText) ports_.padText(wrongCodeText());
+        return;
+    }
+    setPad(false);
+    if (ports_.open) ports_.open();
+}
+
+void SettingsLock::cancelPad() {
+    entered_.clear();
+    setPad(false);
+}
+
+void SettingsLock::setPad(bool shown) {
+    padShown_ = shown;
+    if (ports_.showPad) ports_.showPad(shown);
+}
+
+void SettingsLock::showEntry() {
+    if (!ports_.padText) return;
+    ports_.padText(QString(entered_.size(), u'●') + QString(kCodeDigits - entered_.size(), u'○'));
+}
+
+}  // namespace vekora

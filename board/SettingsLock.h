@@ -1,0 +1,57 @@
+#pragma once
+// The lock on the board's settings button, so that a user who works the board
+// with the mouse does not open the settings screen by accident. With the lock
+// on, the button opens the screen only after it is held down for kHoldMs, or
+// after the four-digit code is entered on a small keypad, as the options say.
+// The carer's own ways in (the settings launcher, "@menu") are not locked.
+#include "core/Options.h"
+#include "core/Runtime.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace vekora {
+
+struct SettingsLockPorts {
+    std::function<void()> open;                  // the settings button's own action
+    std::function<void(bool shown)> showPad;     // the keypad comes or goes
+    std::function<void(const QString&)> padText; // the keypad's line
+    std::function<void(const QString&)> notice;  // a short press on a held lock: how to open it
+};
+
+class SettingsLock {
+public:
+    static constexpr int kHoldMs = 3000;
+    static constexpr int kCodeDigits = 4;
+    enum Mode { Off = 0, Hold = 1, Code = 2 };
+
+    // The mode and code are read from `options` at each press, so a change on
+    // the settings screen counts from the next press.
+    SettingsLock(Runtime& rt, const Options& options, SettingsLockPorts ports);
+
+    void buttonPressed();
+    void buttonReleased();
+    void buttonClicked();
+    // The keypad's keys.
+    void digit(int d);
+    void cancelPad();
+    bool padShown() const { return padShown_; }
+
+    static QString holdNotice();
+    static QString wrongCodeText();
+
+private:
+    Mode mode() const;
+    void setPad(bool shown);
+    void showEntry();
+
+    Runtime& rt_;
+    const Options& options_;
+    SettingsLockPorts ports_;
+    std::unique_ptr<RuntimeTimer> hold_;
+    bool padShown_ = false;
+    QString entered_;
+};
+
+}  // namespace vekora

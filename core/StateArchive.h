@@ -1,0 +1,59 @@
+#pragma once
+// The user's whole state (settings, options, dictionaries, word logs) in one
+// archive file a carer can carry to another computer, and back again.
+//
+// Archive layout (all numbers big-endian):
+//   16 bytes  "VEKORA-BACKUP-1\n"
+//   u32       number of files (at most kMaxFiles)
+//   per file: u16 name length, the name (UTF-8, "/"-separated, relative to the
+//             program folder), u64 data length, 32 bytes SHA-256 of the data,
+//             the data
+//   32 bytes  SHA-256 of every byte before it; nothing may follow
+// Only names on the allow-list are packed or accepted, so an archive can never
+// write outside the program folder or anywhere but the state files.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vekora {
+
+struct ArchiveFile {
+    QString name;
+    QByteArray data;
+};
+
+inline constexpr int kArchiveMaxFiles = 4096;
+
+// Whether a name may stand in an archive: the state files and the daily word logs.
+bool isStateFileName(const QString& name);
+
+QByteArray packArchive(const std::vector<ArchiveFile>& files);
+
+struct ArchiveRead {
+    std::vector<ArchiveFile> files;
+    QString problem;  // empty when the whole archive is good
+};
+// Checks every byte; on any fault the files are empty and `problem` says why.
+ArchiveRead unpackArchive(const QByteArray& bytes);
+
+// Where the state lives: the program folder and the settings file in use
+// (vekora.ini stands beside it).
+struct StateLocations {
+    QString appDir;
+    QString settingsPath;
+};
+
+// Writes the archive (atomically). Nothing on success, else why not.
+std::optional<QString> backUpState(const StateLocations& where, const QString& archivePath);
+
+// Reads and checks the whole archive, then replaces the state files with its
+// contents. Nothing is replaced unless every part is good and every new file
+// was written beside its target first. The dictionary files replaced keep their
+// previous content in their "-b" backups, as a dictionary save does. A settings
+// file, options file or word-order file that the archive lacks is removed (the
+// archive's state had none); a user dictionary it lacks becomes empty. Word logs
+// the archive lacks are kept. Nothing on success, else why not.
+std::optional<QString> restoreState(const StateLocations& where, const QString& archivePath);
+
+}  // namespace vekora

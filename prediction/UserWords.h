@@ -1,0 +1,45 @@
+#pragma once
+// The user's words as a carer sees them on the settings screen: the words the
+// dictionary learned, newest first, with their use counts. The carer deletes
+// and adds words here; nothing reaches the files until save(), which writes
+// them as the dictionary's own save does (atomically, with backups).
+#include "prediction/Dictionary.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vekora {
+
+class UserWords {
+public:
+    explicit UserWords(QString jisyoDir);
+
+    // Reads the dictionary files as they stand.
+    void load();
+
+    struct Entry {
+        QString word;
+        int count = 0;
+    };
+    // Newest first; only the words that begin with `start` (all when it is empty).
+    std::vector<Entry> list(const QString& start = {}) const;
+
+    bool remove(const QString& word);
+    // Adds a word the carer typed, with count 0. Nothing on success, else why
+    // not (a text for the carer).
+    std::optional<QString> add(const QString& word);
+    // Why a word cannot be added, or nothing: it must be hiragana (ー allowed),
+    // have a Shift-JIS form and hold no ":".
+    static std::optional<QString> problemWith(const QString& word);
+
+    bool changed() const { return changed_; }
+    // Writes the dictionary; nothing on success, else what went wrong.
+    std::optional<QString> save();
+
+private:
+    Dictionary dict_;
+    bool changed_ = false;
+};
+
+}  // namespace vekora

@@ -1,0 +1,166 @@
+#include "settings_ui/CarerPages.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+
+namespace vekora {
+
+ArchiveChooser systemArchiveChooser() {
+    return [](QWidget* parent, bool forSave) {
+        const QString filter = QStringLiteral("Vekora のバックアップ (*.vkb);;すべてのファイル (*)");
+        if (forSave) {
+            const QString suggested = QDir::homePath() + QStringLiteral("/vekora-backup-") +
+                                      QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".vkb");
+            return QFileDialog::getSaveFileName(parent, QStringLiteral("バックアップの保存先"), suggested, filter);
+        }
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("戻すバックアップ"), QDir::homePath(), filter);
+    };
+}
+
+CarerPages::CarerPages(CarerPorts ports) : ports_(std::move(ports)), words_(ports_.jisyoDir) { words_.load(); }
+
+void CarerPages::build(QWidget* parent) {
+    wordsPage_ = new QGroupBox(QStringLiteral("利用者の単語"), parent);
+    wordsPage_->setObjectName(QStringLiteral("UserWordsFrame"));
+    auto* box = new QVBoxLayout(wordsPage_);
+    auto* filterRow = new QHBoxLayout;
+    auto* filterLabel = new QLabel(QStringLiteral("最初の文字で探す(&S)"), wordsPage_);
+    filter_ = new QLineEdit(wordsPage_);
+    filter_->setObjectName(QStringLiteral("UserWordsFilter"));
+    filterLabel->setBuddy(filter_);
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(filter_, 1);
+    box->addLayout(filterRow);
+    list_ = new QListWidget(wordsPage_);
+    list_->setObjectName(QStringLiteral("UserWordsList"));
+    box->addWidget(list_, 1);
+    auto* del = new QPushButton(QStringLiteral("選んだ単語を削除(&D)"), wordsPage_);
+    del->setObjectName(QStringLiteral("UserWordsDelete"));
+    box->addWidget(del);
+    auto* addRow = new QHBoxLayout;
+    newWord_ = new QLineEdit(wordsPage_);
+    newWord_->setObjectName(QStringLiteral("UserWordsNew"));
+    newWord_->setPlaceholderText(QStringLiteral("ひらがなの単語"));
+    auto* add = new QPushButton(QStringLiteral("追加(&A)"), wordsPage_);
+    add->setObjectName(QStringLiteral("UserWordsAdd"));
+    addRow->addWidget(newWord_, 1);
+    addRow->addWidget(add);
+    box->addLayout(addRow);
+    wordsMessage_ = new QLabel(QStringLiteral("新しい順。変更は「ＯＫ」で保存され、「キャンセル」で取り消されます。"), wordsPage_);
+    wordsMessage_->setObjectName(QStringLiteral("UserWordsMessage"));
+    wordsMessage_->setWordWrap(true);
+    box->addWidget(wordsMessage_);
+
+    QObject::connect(filter_, &QLineEdit::textChanged, wordsPage_, [this] { refreshList(); });
+    QObject::connect(del, &QPushButton::clicked, wordsPage_, [this] { deleteSelected(); });
+    auto* delKey = new QShortcut(QKeySequence::Delete, list_, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(delKey, &QShortcut::activated, wordsPage_, [this] { deleteSelected(); });
+    QObject::connect(add, &QPushButton::clicked, wordsPage_, [this] { addTyped(); });
+    refreshList();
+
+    backupPage_ = new QGroupBox(QStringLiteral("バックアップ"), parent);
+    backupPage_->setObjectName(QStringLiteral("BackupFrame"));
+    auto* b = new QVBoxLayout(backupPage_);
+    auto* help = new QLabel(QStringLiteral("設定・単語（利用者の辞書と辞書の使用回数）・ワードログを\n"
+                                           "一つのファイルに保存し、別のパソコンなどで元に戻せます。"),
+                            backupPage_);
+    b->addWidget(help);
+    auto* save = new QPushButton(QStringLiteral("バックアップを作る..."), backupPage_);
+    save->setObjectName(QStringLiteral("BackupSave"));
+    auto* load = new QPushButton(QStringLiteral("バックアップから戻す..."), backupPage_);
+    load->setObjectName(QStringLiteral("BackupRestore"));
+    b->addWidget(save);
+    b->addWidget(load);
+    backupMessage_ = new QLabel(backupPage_);
+    backupMessage_->setObjectName(QStringLiteral("BackupMessage"));
+    backupMessage_->setWordWrap(true);
+    b->addWidget(backupMessage_);
+    b->addStretch(1);
+    QObject::connect(save, &QPushButton::clicked, backupPage_, [this] { backUp(); });
+    QObject::connect(load, &QPushButton::clicked, backupPage_, [this] { restore(); });
+}
+
+void CarerPages::wordsPageShown() {
+    list_->setFocus();
+    if (list_->count() > 0 && !list_->currentItem()) list_->setCurrentRow(0);
+}
+
+void CarerPages::refreshList() {
+    list_->clear();
+    for (const UserWords::Entry& e : words_.list(filter_->text().trimmed())) {
+        auto* item = new QListWidgetItem(QStringLiteral("%1　（%2回）").arg(e.word).arg(e.count), list_);
+        item->setData(Qt::UserRole, e.word);
+    }
+    if (list_->count() > 0) list_->setCurrentRow(0);
+}
+
+void CarerPages::deleteSelected() {
+    QListWidgetItem* item = list_->currentItem();
+    if (!item) return;
+    const QString word = item->data(Qt::UserRole).toString();
+    const int row = list_->row(item);
+    if (!words_.remove(word)) return;
+    refreshList();
+    if (list_->count() > 0) list_->setCurrentRow(std::min(row, list_->count() - 1));
+    wordsMessage_->setText(QStringLiteral("「%1」を削除します（「ＯＫ」で保存）。").arg(word));
+}
+
+void CarerPages::addTyped() {
+    const QString word = newWord_->text().trimmed();
+    if (auto problem = words_.add(word)) {
+        wordsMessage_->setText(*problem);
+        return;
+    }
+    newWord_->clear();
+    refreshList();
+    wordsMessage_->setText(QStringLiteral("「%1」を追加します（「ＯＫ」で保存）。").arg(word));
+}
+
+std::optional<QString> CarerPages::commit() {
+    if (!words_.changed()) return std::nullopt;
+    if (ports_.mayChangeState && !ports_.mayChangeState()) return carerText::BoardRunning;
+    if (auto err = words_.save()) return QStringLiteral("単語を保存できませんでした: %1").arg(*err);
+    return std::nullopt;
+}
+
+void CarerPages::showWordsProblem(const QString& text) { wordsMessage_->setText(text); }
+
+void CarerPages::backUp() {
+    const QString path = ports_.chooseArchive ? ports_.chooseArchive(backupPage_, true) : QString();
+    if (path.isEmpty()) return;
+    if (auto err = backUpState(ports_.state, path)) {
+        backupMessage_->setText(QStringLiteral("バックアップできませんでした: %1").arg(*err));
+        std::fprintf(stderr, "vekora: backup failed: %s\n", qPrintable(*err));
+        return;
+    }
+    backupMessage_->setText(QStringLiteral("%1 にバックアップしました。").arg(path));
+}
+
+void CarerPages::restore() {
+    const QString path = ports_.chooseArchive ? ports_.chooseArchive(backupPage_, false) : QString();
+    if (path.isEmpty()) return;
+    if (ports_.mayChangeState && !ports_.mayChangeState()) {
+        backupMessage_->setText(carerText::BoardRunning);
+        return;
+    }
+    if (auto err = restoreState(ports_.state, path)) {
+        backupMessage_->setText(QStringLiteral("元に戻せませんでした: %1").arg(*err));
+        std::fprintf(stderr, "vekora: restore failed: %s\n", qPrintable(*err));
+        return;
+    }
+    std::fprintf(stderr, "vekora: the user's state is restored from %s\n", qPrintable(path));
+    if (restored) restored();
+}
+
+}  // namespace vekora

@@ -1,0 +1,79 @@
+#pragma once
+// Two pages of the settings screen for the carer: the user's words (the words
+// the dictionary learned, to look through, delete and add to) and the backup
+// of the user's whole state to one archive file and its restore.
+#include "core/StateArchive.h"
+#include "prediction/UserWords.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace vekora {
+
+// The archive file the carer picks: for writing when `forSave`; "" when cancelled.
+using ArchiveChooser = std::function<QString(QWidget* parent, bool forSave)>;
+ArchiveChooser systemArchiveChooser();
+
+struct CarerPorts {
+    QString jisyoDir;
+    StateLocations state;
+    // Whether the state files may be replaced now: false while a board of this
+    // folder runs in another process (it would write its own over them).
+    std::function<bool()> mayChangeState;
+    ArchiveChooser chooseArchive;
+};
+
+namespace carerText {
+inline const QString UserWordsPage = QStringLiteral("利用者の単語 (Alt+W)");
+inline const QString BackupPage = QStringLiteral("バックアップ (Alt+B)");
+inline const QString BoardRunning =
+    QStringLiteral("ボードが動いているため変更できません。ボードを終了してから行ってください。");
+}  // namespace carerText
+
+class CarerPages {
+public:
+    // Reads the user's words at once; the pages are built by build().
+    explicit CarerPages(CarerPorts ports);
+
+    // The two pages, parented to `parent`.
+    void build(QWidget* parent);
+    QGroupBox* userWordsPage() const { return wordsPage_; }
+    QGroupBox* backupPage() const { return backupPage_; }
+    // The words page came into view.
+    void wordsPageShown();
+
+    // "ＯＫ": writes the user's words when they changed; nothing, or why not.
+    std::optional<QString> commit();
+    void showWordsProblem(const QString& text);
+
+    // After a restore: the settings screen closes without writing over it.
+    std::function<void()> restored;
+
+    UserWords& words() { return words_; }
+
+private:
+    void refreshList();
+    void deleteSelected();
+    void addTyped();
+    void backUp();
+    void restore();
+
+    CarerPorts ports_;
+    UserWords words_;
+    QGroupBox* wordsPage_ = nullptr;
+    QGroupBox* backupPage_ = nullptr;
+    QLineEdit* filter_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QLineEdit* newWord_ = nullptr;
+    QLabel* wordsMessage_ = nullptr;
+    QLabel* backupMessage_ = nullptr;
+};
+
+}  // namespace vekora

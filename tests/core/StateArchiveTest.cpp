@@ -1,0 +1,161 @@
+#include "core/StateArchive.h"
+
+#include "tests/fakes/TempDir.h"
+
+#include <QDirIterator>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace vekora;
+
+namespace {
+
+using Tree = std::map<QString, QByteArray>;
+
+// Every file under a folder, by relative path.
+Tree readTree(const QString& root) {
+    Tree t;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        t[QDir(root).relativeFilePath(path)] = f.readAll();
+    }
+    return t;
+}
+
+void writeTree(const test::TempDir& dir, const Tree& t) {
+    for (const auto& [name, bytes] : t) ASSERT_TRUE(dir.write(name, bytes));
+}
+
+StateLocations at(const test::TempDir& dir) { return {dir.path(), dir.file("sys/sysfile.ini")}; }
+
+// A user's folder: the state files, and files that are no part of the state.
+const Tree kState = {
+    {"sys/sysfile.ini", "\"1.0\"\r\n5\r\n"},
+    {"sys/vekora.ini", "SettingsLock=2\nSettingsLockCode=1234\n"},
+    {"jisyo/kihon.txt", "12:\x82\xa0\x82\xe8\x82\xaa\x82\xc6\x82\xa4\r\n3:\x82\xa9\x82\xb3\r\n"},
+    {"jisyo/user.txt", QByteArray("7:\x82\xa9\x82\xce\x82\xf1\r\n0:\x82\xa0\x82\xa2\r\n") + QByteArray(1, '\0') + "tail"},
+    {"jisyo/user-order.txt", "あい\nかばん\n"},
+    {"sys/WordLog_2026_12_01.txt", "\x82\xa0\r\n"},
+    {"sys/WordLog_2026_12_13.txt", "\x82\xa2\r\n"},
+};
+const Tree kNotState = {
+    {"sys/st1b.wav", "RIFF...."},
+    {"jisyo/user-b.txt", "old backup"},
+    {"koe/zirvo/setdata.txt", "voice"},
+    {"sys/WordLog_notes.txt", "not a day's log"},
+};
+
+}  // namespace
+
+TEST(StateArchive, BackupRestoredIntoEmptyFolderGivesTheSameFiles) {
+    test::TempDir from, to, usb;
+    Tree all = kState;
+    all.insert(kNotState.begin(), kNotState.end());
+    writeTree(from, all);
+    const QString archive = usb.file("state.vkb");
+    ASSERT_EQ(backUpState(at(from), archive), std::nullopt);
+    EXPECT_EQ(readTree(from.path()), all) << "a backup changes nothing in the folder";
+
+    ASSERT_EQ(restoreState(at(to), archive), std::nullopt);
+    EXPECT_EQ(readTree(to.path()), kState);
+}
+
+TEST(StateArchive, RestoreReplacesTheStateAndKeepsDictionaryBackups) {
+    test::TempDir from, to, usb;
+    Tree small = kState;
+    small.erase("sys/vekora.ini");  // the backed-up state had no options file
+    writeTree(from, small);
+    ASSERT_EQ(backUpState(at(from), usb.file("a.vkb")), std::nullopt);
+
+    writeTree(to, {{"sys/sysfile.ini", "other settings"},
+                   {"sys/vekora.ini", "SettingsLock=1\n"},
+                   {"jisyo/user.txt", "1:other\r\n"},
+                   {"jisyo/kihon.txt", "1:sys\r\n"},
+                   {"sys/WordLog_2020_01_01.txt", "an old day"}});
+    ASSERT_EQ(restoreState(at(to), usb.file("a.vkb")), std::nullopt);
+    Tree expected = small;
+    expected["jisyo/user-b.txt"] = "1:other\r\n";  // the replaced dictionary files, as a save keeps them
+    expected["jisyo/kihon-b.txt"] = "1:sys\r\n";
+    expected["sys/WordLog_2020_01_01.txt"] = "an old day";  // logs the archive lacks stay
+    EXPECT_EQ(readTree(to.path()), expected);
+}
+
+TEST(StateArchive, DamagedArchiveRestoresNothingAndSaysWhy) {
+    test::TempDir from, usb;
+    writeTree(from, kState);
+    ASSERT_EQ(backUpState(at(from), usb.file("good.vkb")), std::nullopt);
+    const QByteArray good = usb.read("good.vkb");
+    ASSERT_GT(good.size(), 100);
+    auto flipped = [&good](qsizetype at) {
+        QByteArray b = good;
+        b[at] = static_cast<char>(b[at] ^ 0x01);
+        return b;
+    };
+    const qsizetype firstName = 16 + 4 + 2;  // magic, count, name length
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;  // a part of the message
+    } cases[] = {
+        {"empty", {}, "not a Vekora backup"},
+        {"another file", "PK\x03\x04 a zip file, not ours", "not a Vekora backup"},
+        {"magic only", good.left(16), "cut short"},
+        {"cut in a name", good.left(firstName + 3), "cut short"},
+        {"cut in the data", good.left(good.size() / 2), "cut short"},
+        {"trailer cut", good.left(good.size() - 1), ""},
+        {"one byte added", good + "x", ""},
+        {"bit in the count", flipped(16 + 3), ""},
+        {"bit in a name", flipped(firstName), "not allowed"},
+        {"bit in the data", flipped(good.size() - 40), "checksum"},
+        {"bit in the total checksum", flipped(good.size() - 1), "total checksum"},
+        {"parent folder", packArchive({{"../sys/sysfile.ini", "x"}}), "not allowed"},
+        {"absolute", packArchive({{"/etc/passwd", "x"}}), "not allowed"},
+        {"dot segment", packArchive({{"sys/../sys/sysfile.ini", "x"}}), "not allowed"},
+        {"voice file", packArchive({{"koe/zirvo/a.wav", "x"}}), "not allowed"},
+        {"program", packArchive({{"vekora", "x"}}), "not allowed"},
+        {"twice", packArchive({{"jisyo/user.txt", "a"}, {"jisyo/user.txt", "b"}}), "twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir to;
+        const Tree before = {{"sys/sysfile.ini", "mine"}, {"jisyo/user.txt", "1:mine\r\n"}, {"sys/vekora.ini", "x=1\n"}};
+        writeTree(to, before);
+        ASSERT_TRUE(usb.write("bad.vkb", c.bytes));
+        const std::optional<QString> err = restoreState(at(to), usb.file("bad.vkb"));
+        ASSERT_TRUE(err.has_value());
+        EXPECT_TRUE(err->contains(QLatin1String("nothing was restored"))) << err->toStdString();
+        EXPECT_TRUE(err->contains(QLatin1String(c.reason))) << err->toStdString();
+        EXPECT_EQ(readTree(to.path()), before);
+        EXPECT_TRUE(unpackArchive(c.bytes).files.empty());
+    }
+    // Every shorter piece of a good archive is refused.
+    for (qsizetype n = 0; n < good.size(); ++n) {
+        const ArchiveRead r = unpackArchive(good.left(n));
+        ASSERT_FALSE(r.problem.isEmpty()) << n;
+        ASSERT_TRUE(r.files.empty()) << n;
+    }
+}
+
+TEST(StateArchive, RestoreRefusesWhenATargetIsWriteProtected) {
+    test::TempDir from, to, usb;
+    writeTree(from, kState);
+    ASSERT_EQ(backUpState(at(from), usb.file("a.vkb")), std::nullopt);
+    const Tree before = {{"sys/sysfile.ini", "mine"}, {"jisyo/user.txt", "1:mine\r\n"}};
+    writeTree(to, before);
+    QFile::setPermissions(to.file("jisyo/user.txt"), QFile::ReadOwner);
+    const std::optional<QString> err = restoreState(at(to), usb.file("a.vkb"));
+    QFile::setPermissions(to.file("jisyo/user.txt"), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(err.has_value());
+    EXPECT_TRUE(err->contains(QLatin1String("write-protected")));
+    EXPECT_EQ(readTree(to.path()), before);
+}
+
+TEST(StateArchive, BackupOfAnEmptyFolderFails) {
+    test::TempDir from, usb;
+    const std::optional<QString> err = backUpState(at(from), usb.file("a.vkb"));
+    ASSERT_TRUE(err.has_value());
+    EXPECT_FALSE(QFile::exists(usb.file("a.vkb")));
+}
