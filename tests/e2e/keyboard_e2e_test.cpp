@@ -451,6 +451,15 @@ protected:
                 answers = run(QStringLiteral("fcitx5-remote"), {}).isEmpty() ? 0 : answers + 1;
                 return answers >= 2;
             })) << "fcitx5 did not start: " << im_.process().readAllStandardError().toStdString();
+            // Its controller answers before its front end for programs is up; a text field
+            // that starts in between never connects and takes the keys raw.
+            ASSERT_TRUE(waitUntil(20000, [&] {
+                return run(QStringLiteral("dbus-send"),
+                           {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                            QStringLiteral("--dest=org.fcitx.Fcitx5"), QStringLiteral("/org/freedesktop/portal/inputmethod"),
+                            QStringLiteral("org.freedesktop.DBus.Introspectable.Introspect")})
+                    .contains(QStringLiteral("org.fcitx.Fcitx.InputMethod1"));
+            })) << "fcitx5's front end for programs did not come up";
             env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
             env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
         } else {
