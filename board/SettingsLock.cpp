@@ -3,7 +3,7 @@
 namespace vekora {
 
 SettingsLock::SettingsLock(Runtime& rt, const Options& options, SettingsLockPorts ports)
-    : rt_(rt), options_(options), ports_(std::move(ports)), hold_(rt.createTimer()) {
+    : options_(options), ports_(std::move(ports)), hold_(rt.createTimer()) {
     hold_->setInterval(kHoldMs);
     hold_->setOnTick([this] {
         hold_->setEnabled(false);

@@ -46,7 +46,6 @@ private:
     void setPad(bool shown);
     void showEntry();
 
-    Runtime& rt_;
     const Options& options_;
     SettingsLockPorts ports_;
     std::unique_ptr<RuntimeTimer> hold_;
