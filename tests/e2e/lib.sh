@@ -74,6 +74,10 @@ e2e_running() { kill -0 "$1" 2>/dev/null; }
 e2e_state() {
   local pid=$1
   echo "process $pid: $(ps -o pid=,stat=,etime=,args= --pid "$pid" --ppid "$pid" 2>&1 | tr '\n' ';')"
+  local p
+  for p in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
+    command -v gdb >/dev/null && timeout 30 gdb -p "$p" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' | head -n 60
+  done
   local w
   for w in $(xdotool search --name '^Vekora$' 2>/dev/null); do
     echo "window $w: $(xwininfo -id "$w" 2>&1 | grep -E 'Map State|Absolute' | tr -s ' \n' ' ')"

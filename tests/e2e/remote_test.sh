@@ -57,6 +57,17 @@ step_remote() {
   e2e_wait_for remote_lit "$1" || e2e_fail "the remote's button $1 did not light"
 }
 
+# Sets BX, BY, BWIDTH, BHEIGHT from the board's window; fails while it cannot be read
+# (the window may be replaced just after it is shown), instead of ending the script.
+board_geometry() {
+  local id g
+  id=$(e2e_window Vekora) || return 1
+  [[ -n $id ]] || return 1
+  g=$(xdotool getwindowgeometry --shell "$id") || return 1
+  eval "$(sed 's/^/B/' <<<"$g")"
+  [[ -n ${BHEIGHT:-} && -n ${BWIDTH:-} ]]
+}
+
 run_board() {
   local label=$1
   "$APP/vekora" >"$E2E_TMP/vekora-$label.log" 2>&1 &
@@ -64,9 +75,7 @@ run_board() {
   E2E_PIDS+=($v)
   e2e_wait_for e2e_window Vekora || e2e_fail "$label: the board did not appear; $(e2e_state "$v")"
   e2e_wait_for e2e_window リモコン || e2e_fail "$label: the remote did not appear; $(e2e_state "$v")"
-  local id
-  id=$(e2e_window Vekora)
-  eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/B/')"
+  e2e_wait_for board_geometry || e2e_fail "$label: the board's geometry could not be read; $(e2e_state "$v")"
   BH=$BHEIGHT BW=$BWIDTH
   # The text line: top 250 twips (15 a pixel), 1/5.546 of the board's height tall.
   TEXT_BOTTOM_REL=$(((250 * 5546 + BH * 15 * 1000) / (15 * 5546)))
