@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <csignal>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -234,12 +235,28 @@ protected:
         return false;
     }
 
+    // Waits until the board is the top window at p, woken by the screen's window changes
+    // (a window mapped, unmapped, moved or restacked), not by a clock.
+    void waitForBoardAt(const QPoint& p, int ms) {
+        XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+        QDeadlineTimer deadline(ms);
+        while (!boardIsAt(p) && !deadline.hasExpired()) {
+            pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+            if (XPending(dpy_) == 0) ::poll(&fd, 1, static_cast<int>(deadline.remainingTime()));
+            while (XPending(dpy_) > 0) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+            }
+        }
+        XSelectInput(dpy_, DefaultRootWindow(dpy_), NoEventMask);
+    }
+
     // Clicks a panel with the (XTest) mouse and waits until the board has done its work.
     void click(const QString& caption, bool waitDone = true) {
         ASSERT_TRUE(panels_.contains(caption)) << caption.toStdString();
         const QPoint p = boardOrigin() + panels_[caption];
         // An input method's candidate window may lie over the board for a moment.
-        for (QDeadlineTimer deadline(10000); !boardIsAt(p) && !deadline.hasExpired();) QThread::msleep(20);
+        ASSERT_NO_FATAL_FAILURE(waitForBoardAt(p, 10000));
         ASSERT_TRUE(boardIsAt(p)) << caption.toStdString() << ": the panel is covered by window " << topLevelAt(p);
         XTestFakeMotionEvent(dpy_, -1, p.x(), p.y(), CurrentTime);
         XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
