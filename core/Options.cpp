@@ -115,26 +115,20 @@ Options OptionsFile::load() const {
     return p.options;
 }
 
-bool OptionsFile::save(const Options& o) const {
+QString OptionsFile::save(const Options& o) const {
     const auto previous = readWholeFile(path_);
-    if (!previous && o == Options{}) return true;
+    if (!previous && o == Options{}) return {};
     if (previous) {
         // Lines that are not clean UTF-8 cannot be kept as they were: leave the file alone.
         QStringDecoder utf8(QStringDecoder::Utf8);
         (void)QString(utf8(*previous));
-        if (utf8.hasError()) {
-            std::fprintf(stderr, "vekora: %s is not UTF-8; options not saved over it\n", qPrintable(path_));
-            return false;
-        }
+        if (utf8.hasError()) return QStringLiteral("%1 is not UTF-8; options not saved over it").arg(path_);
     }
     const QByteArray bytes = formatOptions(o, previous.value_or(QByteArray()));
-    if (previous && *previous == bytes) return true;
+    if (previous && *previous == bytes) return {};
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    if (auto err = writeFileAtomically(path_, bytes)) {
-        std::fprintf(stderr, "vekora: options not saved to %s: %s\n", qPrintable(path_), qPrintable(*err));
-        return false;
-    }
-    return true;
+    if (auto err = writeFileAtomically(path_, bytes)) return QStringLiteral("options not saved to %1: %2").arg(path_, *err);
+    return {};
 }
 
 QString optionsPathFor(const QString& settingsPath) {

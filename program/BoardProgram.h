@@ -72,6 +72,8 @@ public:
     MainWindow& mainWindow() { return window_; }
     CandidateWidget& candidateWidget() { return f2view_; }
     RemoteWindow& remoteWindow() { return frmView_; }
+    CandidateWindow& candidates() { return f2_; }
+    RemoteControl& remote() { return frm_; }
     const TextState& text() const { return text_; }
 
     // Screens

@@ -288,7 +288,7 @@ void SettingsScreen::swatchChosen(int swatch, const Rgb& colour) {
 
 QString SettingsScreen::ok() {
     パラメータ更新();
-    file_.save(settings_);
+    if (const QString err = file_.save(settings_); !err.isEmpty()) std::fprintf(stderr, "vekora: %s\n", qPrintable(err));
     if (state.CheckLogin != loginStart_.enabled()) {
         if (const QString err = loginStart_.setEnabled(state.CheckLogin); !err.isEmpty())
             std::fprintf(stderr, "vekora: start at login not changed: %s\n", qPrintable(err));

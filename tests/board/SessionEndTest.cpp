@@ -78,7 +78,7 @@ struct Board {
         s.OperationMode = mode;
         s.UseJoystickSwitch = false;
         s.VoiceOutput = 2;
-        EXPECT_TRUE(SettingsFile(dir.path(), dir.file("sys/sysfile.ini"), {}).save(s));
+        EXPECT_EQ(QString(), SettingsFile(dir.path(), dir.file("sys/sysfile.ini"), {}).save(s));
         // As the program wires it: the board's closing also closes the remote control's wait.
         fm.onClosing = [this] { frm.me_r = true; };
         frm.load(TwipRect{0, 0, 1200, 1200}, 12);
