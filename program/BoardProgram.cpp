@@ -56,7 +56,7 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
       fm_(rt_, settings_, settingsFile_, cues_, switches_, text_, window_, ports_->duties(), *this, NextScreen),
       modes_(fm_, frm_, switches_, cues_, *this),
       scanVoice_(rt_, settings_, text_, ports_->audio(), speech_, ports_->clipboard()),
-      settingsLock_(rt_, settings_.options, settingsLockPorts()) {
+      settingsLock_(rt_, settings_.options, lockView_) {
     modes_.pacing().setPrompts(&scanVoice_);
     frm_.pacing().setPrompts(&scanVoice_);
     f2_.pacing().setPrompts(&scanVoice_);
@@ -90,8 +90,8 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     window_.codePad()->cancel = [this] { settingsLock_.cancelPad(); };
     fm_.onClosing = [this] {
         settingsLock_.cancelPad();
-        f2_.me_r = true;
-        frm_.me_r = true;
+        f2_.endWait();
+        frm_.endWait();
     };
     speech_.sessionEnding = [this] { return fm_.endRequested(); };
     window_.installEventFilter(&firstPaint_);
@@ -192,31 +192,43 @@ std::optional<int> BoardProgram::choose(const QStringList& texts) {
     return f2_.choose(texts);
 }
 
-SettingsLockPorts BoardProgram::settingsLockPorts() {
-    SettingsLockPorts p;
-    p.open = [this] { fm_.settingsButton(); };
-    p.showPad = [this](bool shown) {
-        if (shown)
-            window_.codePad()->showCentred();
-        else
-            window_.codePad()->hide();
-    };
-    p.padText = [this](const QString& t) { window_.codePad()->setLine(t); };
-    p.notice = [this](const QString& t) {
-        QPushButton* b = window_.settingsButtonWidget();
-        QToolTip::showText(b->mapToGlobal(QPoint(b->width() / 2, b->height())), t, b);
-    };
-    return p;
+void BoardProgram::LockView::open() { p_.fm_.settingsButton(); }
+
+void BoardProgram::LockView::showPad(bool shown) {
+    if (shown)
+        p_.window_.codePad()->showCentred();
+    else
+        p_.window_.codePad()->hide();
 }
+
+void BoardProgram::LockView::padText(const QString& t) { p_.window_.codePad()->setLine(t); }
+
+void BoardProgram::LockView::notice(const QString& t) {
+    QPushButton* b = p_.window_.settingsButtonWidget();
+    QToolTip::showText(b->mapToGlobal(QPoint(b->width() / 2, b->height())), t, b);
+}
+
+// "Ｍ" asks through the candidate window and closes and reopens the main screen.
+class BoardProgram::QuickMenuOnBoard final : public QuickMenuPorts {
+public:
+    explicit QuickMenuOnBoard(BoardProgram& p) : p_(p) {}
+    std::optional<int> 変換選択(const QStringList& texts) override { return p_.choose(texts); }
+    void closeMainScreen() override { p_.fm_.unload(); }
+    void reopenMainScreen() override {
+        p_.fm_.load();
+        p_.ensureSubWindows();
+    }
+
+private:
+    BoardProgram& p_;
+};
 
 PanelHooks BoardProgram::panelHooks() {
     PanelHooks h;
     h.closing = [this] { return fm_.me_r; };
     h.入力処理1b = [this](const QStringList& offered) {
         ensureSubWindows();
-        for (int i = 0; i < offered.size() && i < CandidateWindow::kListSize; ++i)
-            f2_.CandidateList[static_cast<size_t>(i)] = offered[i];
-        f2_.p変換項目数 = static_cast<int>(std::min<qsizetype>(offered.size(), CandidateWindow::kListSize));
+        f2_.offer(offered);
         prediction_.入力処理1b();
     };
     h.変換選択 = [this](const QStringList& texts) { return choose(texts); };
@@ -224,14 +236,8 @@ PanelHooks BoardProgram::panelHooks() {
     h.発声処理1 = [this] { speech_.発声処理1(); };
     h.closeRemoteAndCandidate = [this] { closeSubWindows(); };
     h.メニューb = [this] {
-        QuickMenuPorts ports;
-        ports.変換選択 = [this](const QStringList& texts) { return choose(texts); };
-        ports.closeMainScreen = [this] { fm_.unload(); };
-        ports.reopenMainScreen = [this] {
-            fm_.load();
-            ensureSubWindows();
-        };
-        メニューb(settings_, paths_.koeDir(), ports);
+        QuickMenuOnBoard board(*this);
+        メニューb(settings_, paths_.koeDir(), board);
     };
     h.画面設定 = [this] { fm_.画面設定(); };
     h.showMainWindow = [this] { window_.showWindow(); };

@@ -104,11 +104,24 @@ public:
     void clearTexts() override;
 
 private:
+    // The settings lock's action, keypad and notice on the main window.
+    class LockView final : public SettingsLockView {
+    public:
+        explicit LockView(BoardProgram& p) : p_(p) {}
+        void open() override;
+        void showPad(bool shown) override;
+        void padText(const QString& text) override;
+        void notice(const QString& text) override;
+
+    private:
+        BoardProgram& p_;
+    };
+    class QuickMenuOnBoard;
+
     // The candidate and remote-control windows load when they are next used
     // after "Ｍ" closed them.
     void ensureSubWindows();
     std::optional<int> choose(const QStringList& texts);
-    SettingsLockPorts settingsLockPorts();
     PanelHooks panelHooks();
 
     const AppPaths& paths_;
@@ -135,6 +148,7 @@ private:
     MainScreen fm_;
     ScanModes modes_;
     ScanVoice scanVoice_;
+    LockView lockView_{*this};
     SettingsLock settingsLock_;
     bool subWindowsLoaded_ = false;
     FirstPaintMark firstPaint_;
