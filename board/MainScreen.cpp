@@ -1,4 +1,5 @@
 #include "board/MainScreen.h"
+#include "core/Log.h"
 
 #include "switches/SwitchPolling.h"
 
@@ -172,7 +173,7 @@ void MainScreen::requestEnd() {
 }
 
 void MainScreen::saveSettings() {
-    if (const QString err = settingsFile_.save(settings_); !err.isEmpty()) std::fprintf(stderr, "vekora: %s\n", qPrintable(err));
+    if (const QString err = settingsFile_.save(settings_); !err.isEmpty()) qCWarning(lcSettings, "%s", qPrintable(err));
 }
 
 BoardPlacement MainScreen::placementFor(int panel) const {

@@ -1,4 +1,5 @@
 #include "core/Options.h"
+#include "core/Log.h"
 
 #include "core/AtomicFile.h"
 
@@ -104,14 +105,14 @@ Options OptionsFile::load() const {
     const auto bytes = readWholeFile(path_);
     if (!bytes) {
         if (QFileInfo::exists(path_))
-            std::fprintf(stderr, "vekora: %s cannot be read; switch-access options at their defaults\n", qPrintable(path_));
+            qCWarning(lcSettings, "%s cannot be read; switch-access options at their defaults", qPrintable(path_));
         else
-            std::fprintf(stderr, "vekora: %s not found; switch-access options at their defaults\n", qPrintable(path_));
+            qCWarning(lcSettings, "%s not found; switch-access options at their defaults", qPrintable(path_));
         return {};
     }
     OptionsParse p = parseOptions(*bytes);
     for (const QString& problem : p.problems)
-        std::fprintf(stderr, "vekora: %s: %s\n", qPrintable(path_), qPrintable(problem));
+        qCWarning(lcSettings, "%s: %s", qPrintable(path_), qPrintable(problem));
     return p.options;
 }
 

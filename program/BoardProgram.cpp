@@ -1,4 +1,5 @@
 #include "program/BoardProgram.h"
+#include "core/Log.h"
 
 #include "core/AtomicFile.h"
 #include "program/StartupTrace.h"
@@ -38,7 +39,7 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
                                          [this] {
                                              // Waits (yielding) until rudora has taken the request, so it cannot be lost.
                                              if (!speech_.sendEndRequest(1500))
-                                                 std::fprintf(stderr, "vekora: rudora did not take the end request\n");
+                                                 qCWarning(lcSession, "rudora did not take the end request");
                                          }})),
       cues_(rt_, settings_, text_, ports_->audio(), ports_->midi(), paths.sysDir()),
       settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
@@ -162,7 +163,7 @@ void BoardProgram::LoadDictionary() {
 }
 
 void BoardProgram::SaveDictionary() {
-    if (auto err = dict_.SaveDictionary()) std::fprintf(stderr, "vekora: dictionary not saved: %s\n", qPrintable(*err));
+    if (auto err = dict_.SaveDictionary()) qCWarning(lcDictionary, "dictionary not saved: %s", qPrintable(*err));
     checkpoint_.filesMatchMemory();
 }
 
