@@ -124,6 +124,31 @@ Settings inMode(int mode) {
 
 const int kA = 7;  // "あ": second column, second row
 
+// The remote modes: `pick` is pressed once the remote's lit button is the first of
+// `buttons`, else `step` (if any) moves the light; then the rest.
+void pressRemote(Board& b, QStringList buttons, std::uint32_t pick, std::uint32_t step) {
+    if (buttons.isEmpty()) return;
+    b.when([&b] { return !b.remoteLit().isEmpty(); }, [&b, buttons, pick, step]() mutable {
+        if (b.remoteLit() == buttons.front()) {
+            b.press(pick);
+            buttons.removeFirst();
+        } else if (step) {
+            b.press(step);
+        }
+        pressRemote(b, buttons, pick, step);
+    });
+}
+
+// The halving mode: the switch is pressed whenever the half shown holds `panel`,
+// until the panel's chooser opens.
+void pressWhileLit(Board& b, int panel) {
+    b.when([&b, panel] { return b.panelLit(panel) || b.program->candidates().waiting(); }, [&b, panel] {
+        if (b.program->candidates().waiting()) return;
+        b.press(kSwitch1);
+        pressWhileLit(b, panel);
+    });
+}
+
 // Each switch mode, from the switches to the text line: the highlight is moved
 // to "あ" and picked.
 TEST(BoardProgram, EachSwitchModePicksAPanelFromTheSwitches) {
@@ -131,41 +156,12 @@ TEST(BoardProgram, EachSwitchModePicksAPanelFromTheSwitches) {
         int mode;
         std::function<void(Board&)> drive;
     };
-    // In the remote modes, the lit remote button is pressed once it is the one wanted.
-    auto remote = [](Board& b, QStringList buttons, std::uint32_t pick, std::uint32_t step) {
-        // Each press waits for the button it needs to be lit; the step switch moves the light.
-        auto goPtr = std::make_shared<std::function<void(QStringList)>>();
-        *goPtr = [&b, pick, step, goPtr](QStringList rest) {
-            if (rest.isEmpty()) return;
-            b.when([&b] { return !b.remoteLit().isEmpty(); }, [&b, pick, step, goPtr, rest]() mutable {
-                if (b.remoteLit() == rest.front()) {
-                    b.press(pick);
-                    rest.removeFirst();
-                } else if (step) {
-                    b.press(step);
-                }
-                (*goPtr)(rest);
-            });
-        };
-        (*goPtr)(buttons);
-    };
     const std::vector<Case> cases = {
-        {operationMode::RemoteScan, [&](Board& b) { remote(b, {"→", "↓", "決"}, kSwitch1, 0); }},
-        {operationMode::TwoSwitchSequential, [&](Board& b) { remote(b, {"→", "↓", "決"}, kSwitch1, kSwitch2); }},
-        {operationMode::TwoSwitchManic, [&](Board& b) { remote(b, {"→", "↓", "決"}, kSwitch1, kSwitch2); }},
+        {operationMode::RemoteScan, [](Board& b) { pressRemote(b, {"→", "↓", "決"}, kSwitch1, 0); }},
+        {operationMode::TwoSwitchSequential, [](Board& b) { pressRemote(b, {"→", "↓", "決"}, kSwitch1, kSwitch2); }},
+        {operationMode::TwoSwitchManic, [](Board& b) { pressRemote(b, {"→", "↓", "決"}, kSwitch1, kSwitch2); }},
         {operationMode::TwoSwitchDirect, [](Board& b) { b.presses({kSwitch2, kSwitch1, kBoth}); }},
-        {operationMode::TwoSplit,
-         [](Board& b) {
-             auto step = std::make_shared<std::function<void()>>();
-             *step = [&b, step] {
-                 b.when([&b] { return b.panelLit(kA) || b.program->text().入力文章.size() > 0; }, [&b, step] {
-                     if (!b.program->text().入力文章.isEmpty()) return;
-                     b.press(kSwitch1);
-                     (*step)();
-                 });
-             };
-             (*step)();
-         }},
+        {operationMode::TwoSplit, [](Board& b) { pressWhileLit(b, kA); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
