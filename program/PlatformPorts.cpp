@@ -30,14 +30,14 @@ class DesktopPorts final : public PlatformPorts {
 public:
     explicit DesktopPorts(const PortNeeds& n)
         : joystick_([&rt = n.rt] { rt.wake(); }),
-          loginStart_(n.paths, XdgDirs::fromEnvironment()),
+          loginStart_(createLoginStart(PortSet::Desktop, n.paths)),
           duties_(n.paths, launcher_, n.endTextToSpeech),
           keyboard_(n.rt) {}
     AudioSink& audio() override { return audio_; }
     MidiOut& midi() override { return audio_.midi(); }
     JoystickReader& joystick() override { return joystick_; }
     ClipboardPort& clipboard() override { return clipboard_; }
-    LoginStart& loginStart() override { return loginStart_; }
+    LoginStart& loginStart() override { return *loginStart_; }
     PowerControl& power() override { return power_; }
     KeyboardModePort& keyboard() override { return keyboard_; }
     SessionDuties& duties() override { return duties_; }
@@ -46,7 +46,7 @@ private:
     SdlAudioOutput audio_;
     SdlJoystickReader joystick_;
     QtClipboard clipboard_;
-    XdgLoginStart loginStart_;
+    std::unique_ptr<LoginStart> loginStart_;
     LogindPowerControl power_;
     QtProcessLauncher launcher_;
     AppDuties duties_;
@@ -156,6 +156,19 @@ LoginStart& NullPlatformPorts::loginStart() { return p_->login; }
 PowerControl& NullPlatformPorts::power() { return p_->power; }
 KeyboardModePort& NullPlatformPorts::keyboard() { return p_->keyboard; }
 SessionDuties& NullPlatformPorts::duties() { return p_->duties; }
+
+std::unique_ptr<LoginStart> createLoginStart(PortSet set, const AppPaths& paths) {
+    struct InMemory final : LoginStart {
+        bool enabled() override { return on; }
+        QString setEnabled(bool v) override {
+            on = v;
+            return {};
+        }
+        bool on = false;
+    };
+    if (set == PortSet::Null) return std::make_unique<InMemory>();
+    return std::make_unique<XdgLoginStart>(paths, XdgDirs::fromEnvironment());
+}
 
 std::unique_ptr<PlatformPorts> createPlatformPorts(PortSet set, const PortNeeds& needs) {
     if (set == PortSet::Null) return std::make_unique<NullPlatformPorts>(needs);

@@ -60,6 +60,9 @@ struct PortNeeds {
 enum class PortSet { Desktop, Null };
 
 std::unique_ptr<PlatformPorts> createPlatformPorts(PortSet set, const PortNeeds& needs);
+// Start at login alone, for the settings screen run on its own ("@menu"), which
+// opens no other port. The null one keeps the choice in memory.
+std::unique_ptr<LoginStart> createLoginStart(PortSet set, const AppPaths& paths);
 
 // The null ports. Sounds, keys, the clipboard and programs go nowhere; each
 // request is one line in `calls` ("keys:text:あ", "duties:startTextToSpeech",

@@ -40,14 +40,14 @@ public:
     void showMenu() override {
         // The user's files may be changed here only while no board of this folder runs,
         // and a board does not start while this screen holds the lock.
-        NextScreen = runSettingsScreen(settings_, file_, paths_, loginStart_, [this] { return stateLock_.tryAcquire(); });
+        NextScreen = runSettingsScreen(settings_, file_, paths_, *loginStart_, [this] { return stateLock_.tryAcquire(); });
     }
     bool shutdownOnExit() override { return false; }
     void powerOff() override {}
 
 private:
     const AppPaths& paths_;
-    XdgLoginStart loginStart_{paths_, XdgDirs::fromEnvironment()};
+    std::unique_ptr<LoginStart> loginStart_ = createLoginStart(PortSet::Desktop, paths_);
     Settings settings_;
     SettingsFile file_;
     SingleInstanceLock stateLock_{SingleInstanceLock::defaultPathFor(paths_.appDir())};
