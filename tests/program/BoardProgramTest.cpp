@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <gtest/gtest.h>
 #include <functional>
@@ -185,7 +186,7 @@ TEST(BoardProgram, SettingsButtonClosesTheBoardAndItsWindowsForTheSettingsScreen
         Settings s = inMode(inChooser ? operationMode::TwoSwitchDirect : operationMode::TwoSwitchSequential);
         s.ActiveLayout = layoutWithQuickMenu();
         Board b(s);
-        auto clickSettings = [&b] { b.program->mainWindow().events.settingsButton(); };
+        auto clickSettings = [&b] { b.program->mainWindow().settingsButtonWidget()->click(); };
         if (inChooser) {
             b.presses({kSwitch2, kSwitch2, kSwitch2, kSwitch2, kBoth});
             b.when([&b] { return b.choosing(quickMenuText::Topics, 0); }, [&] {
