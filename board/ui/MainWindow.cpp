@@ -1,5 +1,6 @@
 #include "board/ui/MainWindow.h"
 
+#include "board/ui/PanelLabel.h"
 #include "board/ui/Pictures.h"
 #include "core/Twips.h"
 
@@ -72,7 +73,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     pausedNotice_->hide();
 
     for (int i = 0; i < 60; ++i) {
-        auto* l = new QLabel(this);
+        auto* l = new PanelLabel(this);
         l->setAlignment(Qt::AlignCenter);
         l->setAutoFillBackground(true);
         l->setProperty(kPanelProperty, i);
