@@ -217,7 +217,7 @@ public:
     void ソフトボード画面設定2() override { keyboard_.ソフトボード画面設定2(); }
     void ソフトボード画面設定3() override { keyboard_.ソフトボード画面設定3(); }
     void LoadDictionary() override {
-        startupMark("window shown");
+        startupMark("board on screen");
         dict_.LoadDictionary();
         checkpoint_.filesMatchMemory();
         startupMark("dictionary loaded");
