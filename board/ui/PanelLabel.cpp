@@ -18,47 +18,38 @@ bool PanelLabel::cacheable() const {
     // Plain text only, painted straight onto the background it fills itself.
     return autoFillBackground() && frameShape() == QFrame::NoFrame && margin() == 0 && indent() <= 0 &&
            !wordWrap() && textFormat() != Qt::RichText && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) &&
-           pixmap().isNull() && !text().isEmpty() && !size().isEmpty();
+           pixmap().isNull() && !text().isEmpty() && !size().isEmpty() &&
+           // Whole device pixels per pixel: the kept pixels fall on the same grid.
+           devicePixelRatioF() == qreal(int(devicePixelRatioF()));
 }
 
 PanelLabel::Drawn PanelLabel::draw(const QColor& background) const {
-    const qreal dpr = devicePixelRatioF();
-    QImage full((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    full.setDevicePixelRatio(dpr);
-    full.fill(background);
+    Drawn d;
+    d.background = background;
+    const Qt::LayoutDirection dir = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(dir, alignment())) |
+                      (dir == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    // The caption's box with room for ink beyond its advances (accents, italics), in the panel.
+    const QFontMetrics fm(font());
+    const int room = std::max(4, fm.height() / 2);
+    const QRect box = style()->itemTextRect(fm, contentsRect(), flags, isEnabled(), text())
+                          .adjusted(-room, -room, room, room) &
+                      rect();
+    if (box.isEmpty()) return d;
+    const int dpr = int(devicePixelRatioF());
+    d.pixels = QImage(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    d.pixels.setDevicePixelRatio(dpr);
+    d.pixels.fill(background);
     {
         // As QLabel paints plain text.
-        QPainter p(&full);
+        QPainter p(&d.pixels);
+        p.translate(-box.topLeft());
         p.setFont(font());
         QStyleOption opt;
         opt.initFrom(this);
-        const Qt::LayoutDirection dir = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-        const int flags = int(QStyle::visualAlignment(dir, alignment())) |
-                          (dir == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
         style()->drawItemText(&p, contentsRect(), flags, opt.palette, isEnabled(), text(), foregroundRole());
     }
-    // The box of the pixels the caption changed, in device pixels.
-    QImage one(1, 1, full.format());
-    one.fill(background);
-    const QRgb plain = reinterpret_cast<const QRgb*>(one.constScanLine(0))[0];
-    int left = full.width(), top = full.height(), right = -1, bottom = -1;
-    for (int y = 0; y < full.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(full.constScanLine(y));
-        for (int x = 0; x < full.width(); ++x) {
-            if (row[x] == plain) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    Drawn d;
-    d.background = background;
-    if (right < 0) return d;
-    const QRect box(left, top, right - left + 1, bottom - top + 1);
-    d.pixels = full.copy(box);
-    d.pixels.setDevicePixelRatio(1);
-    d.target = QRectF(box.x() / dpr, box.y() / dpr, box.width() / dpr, box.height() / dpr);
+    d.target = QRectF(box);
     return d;
 }
 

@@ -25,11 +25,10 @@ protected:
 private:
     struct Drawn {
         QColor background;
-        QImage pixels;  // the caption's bounding box on that background; null: no ink
+        QImage pixels;  // the caption's box on that background; null: none in the panel
         QRectF target;  // where they go, in the label's coordinates
     };
-    // The caption on `background` as QLabel itself draws it, cut to where it
-    // differs from the plain background.
+    // The caption on `background` as QLabel itself draws it, in the caption's box.
     Drawn draw(const QColor& background) const;
     // What the drawn pixels depend on besides the background.
     struct Key {
