@@ -24,6 +24,7 @@
 #include "output/WordLog.h"
 #include "platform/DesktopEntries.h"
 #include "platform/QtClipboard.h"
+#include "platform/FluidSynthMidi.h"
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlJoystickReader.h"
 #include "platform/SessionServices.h"
@@ -116,6 +117,8 @@ public:
           fm_(rt_, settings_, settingsFile_, cues_, switches_, text_, window_, duties_, *this, NextScreen),
           modes_(fm_, frm_, switches_, cues_, *this),
           scanVoice_(rt_, settings_, text_, audio_, speech_, clipboard_) {
+        // The sound bank waits until the board is on the screen (see LoadDictionary).
+        if (FluidSynthMidi* synth = audio_.synthesizer()) synth->holdLoading();
         modes_.pacing().setPrompts(&scanVoice_);
         frm_.pacing().setPrompts(&scanVoice_);
         f2_.pacing().setPrompts(&scanVoice_);
@@ -218,6 +221,8 @@ public:
     void ソフトボード画面設定3() override { keyboard_.ソフトボード画面設定3(); }
     void LoadDictionary() override {
         startupMark("board on screen");
+        // On the screen now: the sound bank may load (a first-start jingle waits for it).
+        if (FluidSynthMidi* synth = audio_.synthesizer()) synth->releaseLoading();
         dict_.LoadDictionary();
         checkpoint_.filesMatchMemory();
         startupMark("dictionary loaded");
