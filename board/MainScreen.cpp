@@ -46,8 +46,6 @@ bool MainScreen::load() {
         timer4_->setEnabled(false);
     }
     parts_.makeSubWindowsTopmost();
-    parts_.LoadDictionary();
-    parts_.音声ファイル検索();
     if (settings_.VoiceOutput == voiceOutput::TextToSpeech) duties_.startTextToSpeech();
     text_.入力文章.clear();
     text_.確定文章.clear();
@@ -55,6 +53,11 @@ bool MainScreen::load() {
     PanelClickReady = true;
     view_.showWindow();
     if (kb) parts_.ソフトボード画面設定2();
+    // The board is on the screen before the dictionary and the voice set are
+    // read; a press made meanwhile is taken once both are in, by the opening.
+    view_.paintNow();
+    parts_.LoadDictionary();
+    parts_.音声ファイル検索();
     オープニング();
     return true;
 }

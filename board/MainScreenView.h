@@ -16,6 +16,10 @@ public:
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;
     virtual bool isWindowVisible() const = 0;
+    // Puts the shown window on the screen now, painted, before slow work: waits
+    // (a moment at most) for the display to show it. Input that arrives meanwhile
+    // waits its turn; nothing the board reacts to runs here.
+    virtual void paintNow() = 0;
     // Client area size in twips, valid after a show.
     virtual QSizeF clientSizeTwips() const = 0;
     virtual TwipRect windowRectTwips() const = 0;

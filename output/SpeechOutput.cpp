@@ -30,9 +30,22 @@ SpeechOutput::SpeechOutput(Runtime& rt, const Settings& settings, TextState& tex
       view_(view),
       koeDir_(std::move(koeDir)),
       Timer1_(rt.createTimer()) {
+    // Timer1 runs only while the background voice has work: the queue's segments,
+    // then one idle step that shows the idle labels and frees the WAV cues. A
+    // board with nothing to read is not woken by it.
     Timer1_->setOnTick([this] {
-        if (settings_.VoiceOutput == voiceOutput::InternalVoice && settings_.BackgroundProcessing) 発声処理2();
+        if (!backgroundVoice()) {
+            Timer1_->setEnabled(false);
+            return;
+        }
+        const bool idleStep = text_.読上文章.isEmpty();
+        発声処理2();
+        if (idleStep) Timer1_->setEnabled(false);
     });
+}
+
+bool SpeechOutput::backgroundVoice() const {
+    return settings_.VoiceOutput == voiceOutput::InternalVoice && settings_.BackgroundProcessing;
 }
 
 SpeechOutput::~SpeechOutput() = default;
@@ -47,8 +60,9 @@ void SpeechOutput::音声ファイル検索() {
         Timer1_->setInterval(0);
         return;
     }
+    // Armed for one idle step at least: it sets the idle labels of a fresh screen.
     Timer1_->setInterval(voiceTimerMs(settings_));
-    Timer1_->setEnabled(true);
+    Timer1_->setEnabled(backgroundVoice());
     VoiceFileList_[0] = QString::fromUtf16(kPauseFile);
 
     // Sorted by name so that which 500 files a crowded folder gives is the same every time.
@@ -174,7 +188,10 @@ bool SpeechOutput::sendEndRequest(int waitForReaderMs) {
 void SpeechOutput::発声処理1() {
     switch (settings_.VoiceOutput) {
     case voiceOutput::InternalVoice:
-        if (!settings_.BackgroundProcessing) foregroundReading();
+        if (!settings_.BackgroundProcessing)
+            foregroundReading();
+        else if (Timer1_->interval() > 0 && !Timer1_->isEnabled())
+            Timer1_->setEnabled(true);  // a running timer keeps its pace
         return;
     case voiceOutput::Clipboard:
         if (!settings_.AppendAppCode) {

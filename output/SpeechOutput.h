@@ -37,8 +37,10 @@ public:
     SpeechOutput& operator=(const SpeechOutput&) = delete;
 
     // Lists the voice set and arms Timer1 (once per opening of the main screen).
+    // Timer1 then runs while the background voice has something to read.
     void 音声ファイル検索();
-    // Hands 読上文章 to the output chosen by VoiceOutput.
+    // Hands 読上文章 to the output chosen by VoiceOutput (the background voice:
+    // starts Timer1, which reads it).
     void 発声処理1();
     // One step of the internal voice.
     void 発声処理2();
@@ -69,6 +71,7 @@ public:
     std::function<bool()> sessionEnding;
 
 private:
+    bool backgroundVoice() const;
     bool putOnClipboard(const QString& text);
     void foregroundReading();
     void play(const QString& file);

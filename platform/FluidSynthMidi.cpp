@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fluidsynth.h>
 #include <pthread.h>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMidi, "vekora.midi")
 
@@ -37,6 +38,10 @@ FluidSynthMidi::~FluidSynthMidi() {
 
 void FluidSynthMidi::startLoading() {
     if (state_.load(std::memory_order_acquire) != State::Idle) return;
+    if (held_) {
+        loadWanted_ = true;
+        return;
+    }
     state_.store(State::Loading, std::memory_order_release);
     thread_ = std::thread([this] { run(); });
 }
@@ -46,8 +51,21 @@ void FluidSynthMidi::prepare() {
     startLoading();
 }
 
+void FluidSynthMidi::holdLoading() {
+    std::lock_guard lock(queueMutex_);
+    held_ = true;
+}
+
+void FluidSynthMidi::releaseLoading() {
+    std::lock_guard lock(queueMutex_);
+    held_ = false;
+    if (std::exchange(loadWanted_, false)) startLoading();
+}
+
 bool FluidSynthMidi::waitUntilLoaded() {
     std::unique_lock lock(queueMutex_);
+    held_ = false;
+    loadWanted_ = false;
     startLoading();
     queueWake_.wait(lock, [this] { return state_.load(std::memory_order_acquire) != State::Loading; });
     return ready();

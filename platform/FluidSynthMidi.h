@@ -36,14 +36,19 @@ public:
     void shortMessageAfter(std::uint32_t message, int delayMs) override;
     // Starts loading the sound bank in the background, once.
     void prepare() override;
+    // While held, a load that is needed waits (its messages queue, as they do
+    // while it loads) and begins at the release: a board starting up paints its
+    // window before the bank competes with it for the machine.
+    void holdLoading();
+    void releaseLoading();
     void close() override;
 
     // True once the sound bank has loaded; false before, while loading or after a failure.
     bool ready() const { return state_.load(std::memory_order_acquire) == State::Ready; }
     // True once loading the sound bank has begun (or failed).
     bool loadStarted() const { return state_.load(std::memory_order_acquire) != State::Idle; }
-    // Loads the sound bank if that has not begun, and blocks until loading has
-    // ended; returns ready(). For tests and tools.
+    // Loads the sound bank if that has not begun (a hold is released), and blocks
+    // until loading has ended; returns ready(). For tests and tools.
     bool waitUntilLoaded();
     // True while queued messages wait to be played or a voice still sounds.
     bool sounding();
@@ -80,6 +85,8 @@ private:
     std::condition_variable queueWake_;
     std::deque<Queued> queue_;  // guarded by queueMutex_, in order of due time
     bool stopping_ = false;     // guarded by queueMutex_
+    bool held_ = false;         // guarded by queueMutex_
+    bool loadWanted_ = false;   // guarded by queueMutex_: asked for while held
     std::thread thread_;        // started by startLoading()
 };
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <pthread.h>
+#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcAudio, "vekora.audio")
 
@@ -269,11 +270,33 @@ void SdlAudioOutput::start(std::vector<std::int16_t> sound) {
     // The old sound is freed on return, outside the audio lock.
 }
 
+std::optional<std::vector<std::int16_t>> SdlAudioOutput::decodedFile(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    const std::int64_t mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    std::lock_guard lock(decodedMutex_);
+    const auto same = [&](const Decoded& d) {
+        return d.path == path && d.size == st.st_size && d.mtimeNs == mtimeNs && d.inode == std::int64_t(st.st_ino);
+    };
+    if (auto it = std::find_if(decoded_.begin(), decoded_.end(), same); it != decoded_.end()) {
+        std::rotate(it, it + 1, decoded_.end());
+        return decoded_.back().sound;
+    }
+    const std::optional<QByteArray> bytes = readWholeFile(path, kMaxFileBytes);
+    if (!bytes) return std::nullopt;
+    std::optional<std::vector<std::int16_t>> sound = decodeWav(*bytes, rate_);
+    if (!sound) return std::nullopt;
+    std::erase_if(decoded_, [&](const Decoded& d) { return d.path == path; });
+    if (sound->size() <= kDecodedMaxSamples) {
+        if (decoded_.size() == kDecodedKept) decoded_.erase(decoded_.begin());
+        decoded_.push_back({path, std::int64_t(st.st_size), mtimeNs, std::int64_t(st.st_ino), *sound});
+    }
+    return sound;
+}
+
 bool SdlAudioOutput::playWavFile(const QString& path) {
     if (!audioInitialised_) return false;
-    const std::optional<QByteArray> bytes = readWholeFile(path, kMaxFileBytes);
-    if (!bytes) return false;
-    std::optional<std::vector<std::int16_t>> sound = decodeWav(*bytes, rate_);
+    std::optional<std::vector<std::int16_t>> sound = decodedFile(path);
     if (!sound) return false;
     std::lock_guard lock(deviceMutex_);
     if (!deviceReady()) return false;

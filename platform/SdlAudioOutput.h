@@ -109,6 +109,20 @@ private:
     void start(std::vector<std::int16_t> sound);
     static std::int64_t nowTicks() { return Clock::now().time_since_epoch().count(); }
 
+    // The last few small files played, decoded: a scanning board plays the same
+    // cue at every step. A file is taken again from disk once its size, time or
+    // inode changed, so a replaced cue is heard at once.
+    struct Decoded {
+        QString path;
+        std::int64_t size = -1, mtimeNs = -1, inode = -1;
+        std::vector<std::int16_t> sound;
+    };
+    static constexpr std::size_t kDecodedKept = 8;
+    static constexpr std::size_t kDecodedMaxSamples = std::size_t(1) << 17;  // 1.5 s of stereo at 44.1 kHz
+    std::optional<std::vector<std::int16_t>> decodedFile(const QString& path);
+    std::mutex decodedMutex_;
+    std::vector<Decoded> decoded_;  // newest last
+
     bool audioInitialised_ = false;
     int rate_;
     int bufferFrames_;

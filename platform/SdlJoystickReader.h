@@ -4,7 +4,9 @@
 // the waiting loops see a press within milliseconds without polling themselves.
 // The watcher sleeps on the joystick's input device node, so an idle joystick
 // costs nothing; joysticks without a node (SDL's virtual ones) are sampled every
-// watch interval, and plugging in is noticed within a quarter of a second.
+// watch interval. Plugging in wakes it through /dev/input's changes (inotify),
+// so no joystick costs nothing either; a virtual joystick attached later is
+// taken at the next read.
 // A press seen by the watcher is latched until one read has reported it: a short
 // tap between two reads is not lost.
 #include "switches/SwitchPolling.h"

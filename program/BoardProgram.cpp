@@ -58,6 +58,8 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
       modes_(fm_, frm_, switches_, cues_, *this),
       scanVoice_(rt_, settings_, text_, ports_->audio(), speech_, ports_->clipboard()),
       settingsLock_(rt_, settings_.options, lockView_) {
+    // The sound bank waits until the board is on the screen (see LoadDictionary).
+    ports_->holdSoundBank();
     modes_.pacing().setPrompts(&scanVoice_);
     frm_.pacing().setPrompts(&scanVoice_);
     f2_.pacing().setPrompts(&scanVoice_);
@@ -156,7 +158,9 @@ void BoardProgram::ソフトボード画面設定2() { ports_->keyboard().ソフ
 void BoardProgram::ソフトボード画面設定3() { ports_->keyboard().ソフトボード画面設定3(); }
 
 void BoardProgram::LoadDictionary() {
-    startupMark("window shown");
+    startupMark("board on screen");
+    // On the screen now: the sound bank may load (a first-start jingle waits for it).
+    ports_->releaseSoundBank();
     dict_.LoadDictionary();
     checkpoint_.filesMatchMemory();
     startupMark("dictionary loaded");

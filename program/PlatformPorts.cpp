@@ -1,6 +1,7 @@
 #include "program/PlatformPorts.h"
 
 #include "platform/DesktopEntries.h"
+#include "platform/FluidSynthMidi.h"
 #include "platform/QtClipboard.h"
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlJoystickReader.h"
@@ -35,6 +36,12 @@ public:
           keyboard_(n.rt) {}
     AudioSink& audio() override { return audio_; }
     MidiOut& midi() override { return audio_.midi(); }
+    void holdSoundBank() override {
+        if (FluidSynthMidi* synth = audio_.synthesizer()) synth->holdLoading();
+    }
+    void releaseSoundBank() override {
+        if (FluidSynthMidi* synth = audio_.synthesizer()) synth->releaseLoading();
+    }
     JoystickReader& joystick() override { return joystick_; }
     ClipboardPort& clipboard() override { return clipboard_; }
     LoginStart& loginStart() override { return *loginStart_; }
@@ -150,6 +157,8 @@ NullPlatformPorts::NullPlatformPorts(const PortNeeds&) : p_(std::make_unique<Par
 NullPlatformPorts::~NullPlatformPorts() = default;
 AudioSink& NullPlatformPorts::audio() { return p_->audio; }
 MidiOut& NullPlatformPorts::midi() { return p_->midi; }
+void NullPlatformPorts::holdSoundBank() { calls << QStringLiteral("midi:holdSoundBank"); }
+void NullPlatformPorts::releaseSoundBank() { calls << QStringLiteral("midi:releaseSoundBank"); }
 JoystickReader& NullPlatformPorts::joystick() { return p_->joystick; }
 ClipboardPort& NullPlatformPorts::clipboard() { return p_->clipboard; }
 LoginStart& NullPlatformPorts::loginStart() { return p_->login; }

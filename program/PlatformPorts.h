@@ -41,6 +41,10 @@ public:
     virtual AudioSink& audio() = 0;
     // The MIDI synthesizer, mixed into audio().
     virtual MidiOut& midi() = 0;
+    // The large sound bank does not load until released, so that reading it does
+    // not delay the board's first paint; MIDI sent meanwhile waits with its timing.
+    virtual void holdSoundBank() = 0;
+    virtual void releaseSoundBank() = 0;
     virtual JoystickReader& joystick() = 0;
     virtual ClipboardPort& clipboard() = 0;
     virtual LoginStart& loginStart() = 0;
@@ -74,6 +78,8 @@ public:
     ~NullPlatformPorts() override;
     AudioSink& audio() override;
     MidiOut& midi() override;
+    void holdSoundBank() override;
+    void releaseSoundBank() override;
     JoystickReader& joystick() override;
     ClipboardPort& clipboard() override;
     LoginStart& loginStart() override;

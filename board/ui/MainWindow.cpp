@@ -1,11 +1,15 @@
 #include "board/ui/MainWindow.h"
 
+#include "board/ui/PanelLabel.h"
 #include "board/ui/Pictures.h"
 #include "core/Twips.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace vekora {
 namespace {
@@ -72,7 +76,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     pausedNotice_->hide();
 
     for (int i = 0; i < 60; ++i) {
-        auto* l = new QLabel(this);
+        auto* l = new PanelLabel(this);
         l->setAlignment(Qt::AlignCenter);
         l->setAutoFillBackground(true);
         l->setProperty(kPanelProperty, i);
@@ -112,6 +116,22 @@ void MainWindow::showWindow() {
 }
 
 void MainWindow::hideWindow() { hide(); }
+
+void MainWindow::paintNow() {
+    QWindow* w = windowHandle();
+    if (!isVisible() || !w) return;
+    // No display answers within this: the board goes on and paints when it can.
+    constexpr int kExposeWaitMs = 250;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.start(kExposeWaitMs);
+    // Presses stay queued for the board's own loop; timers and the display's
+    // answers are taken.
+    // Exposing paints the window at once.
+    while (!w->isExposed() && bound.isActive())
+        loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
 
 QSizeF MainWindow::clientSizeTwips() const {
     // Taken from the window state rather than the current geometry, which a

@@ -34,6 +34,7 @@ public:
     void showWindow() override;
     void hideWindow() override;
     bool isWindowVisible() const override { return isVisible(); }
+    void paintNow() override;
     QSizeF clientSizeTwips() const override;
     TwipRect windowRectTwips() const override;
     void setBackground(const Rgb& c) override;

@@ -37,7 +37,10 @@ struct Journal : SessionDuties, MainScreenParts {
     void ソフトボード画面設定() override { steps << "soft1"; }
     void ソフトボード画面設定2() override { steps << "soft2"; }
     void ソフトボード画面設定3() override { steps << "soft3"; }
-    void LoadDictionary() override { steps << "dictLoad"; }
+    // The board is shown and painted before the slow reads begin.
+    const RecordingMainScreenView* view = nullptr;
+    bool painted() const { return view && !view->calls.isEmpty() && view->calls.back() == "paint"; }
+    void LoadDictionary() override { steps << (painted() ? "dictLoad" : "dictLoad before the board was painted"); }
     void SaveDictionary() override { steps << "dictSave"; }
     void 音声ファイル検索() override { steps << "voiceFiles"; }
 };
@@ -54,6 +57,7 @@ struct Fixture {
     Journal journal;
     QString next = QStringLiteral("main");
     MainScreen fm{rt, settings, file, cues, switches, text, view, journal, journal, next};
+    Fixture() { journal.view = &view; }
 
     void writeSettings(const Settings& s) { ASSERT_EQ(QString(), SettingsFile(dir.path(), dir.file("sys/sysfile.ini"), {}).save(s)); }
 };
@@ -70,7 +74,7 @@ TEST(MainScreen, LoadAndUnloadRunInOrder) {
     ASSERT_TRUE(f.fm.load());
     EXPECT_EQ(f.next, "end");
     EXPECT_EQ(f.journal.steps, (QStringList{"instance", "saverOff", "midiOpen", "dblclick=1", "subWindowsLoaded", "topmost",
-                                            "dictLoad", "voiceFiles", "ttsStart"}));
+                                            "ttsStart", "dictLoad", "voiceFiles"}));
     EXPECT_EQ(f.rt.seeds(), 1);
     EXPECT_EQ(f.text.入力文章, "");
     EXPECT_EQ(f.text.HistoryIndex, 0);
@@ -94,7 +98,7 @@ TEST(MainScreen, KeyboardModesUseTheSoftBoardStepsAndTheKeyboardLayout) {
     f.writeSettings(s);
     ASSERT_TRUE(f.fm.load());
     EXPECT_EQ(f.journal.steps, (QStringList{"instance", "saverOff", "midiOpen", "subWindowsOffscreen", "soft1", "topmost",
-                                            "dictLoad", "voiceFiles", "soft2"}));
+                                            "soft2", "dictLoad", "voiceFiles"}));
     EXPECT_FALSE(f.view.maximized);
     EXPECT_EQ(f.view.captions[0], "Ent");
     EXPECT_EQ(f.view.captions[18], "");

@@ -35,6 +35,7 @@ public:
         visible = true;
         calls << "show";
     }
+    void paintNow() override { calls << (visible ? "paint" : "paint hidden"); }
     void hideWindow() override {
         visible = false;
         calls << "hide";

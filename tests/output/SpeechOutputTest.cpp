@@ -111,6 +111,52 @@ TEST_F(Speech, BackgroundReadingPlaysOneSegmentPerTickThenIdles) {
     EXPECT_THAT(view.fileAtStep, ElementsAre(u"きゃ.wav"_qs, u"く.wav"_qs, u""_qs));
 }
 
+// A waiting board is woken by nothing: Timer1 runs while the background voice
+// has something to read, and for the one idle step after it.
+TEST_F(Speech, TheVoiceTimerRunsOnlyWhileThereIsSomethingToRead) {
+    voiceFiles({u"あ.wav"_qs, u"い.wav"_qs});
+    settings.VoiceInterval = 100;
+    auto s = make();
+    s->音声ファイル検索();
+    ASSERT_TRUE(s->Timer1().isEnabled());
+    runUntil(100);  // the fresh screen's idle step
+    EXPECT_THAT(view.label1, ElementsAre(u"停止中"_qs));
+    EXPECT_FALSE(s->Timer1().isEnabled());
+
+    runUntil(1000);
+    text.読上文章 = u"あい"_qs;
+    s->発声処理1();
+    EXPECT_TRUE(s->Timer1().isEnabled());
+    runUntil(1350);
+    EXPECT_THAT(audio.at, ElementsAre(1100, 1200));
+    EXPECT_THAT(view.label1, ElementsAre(u"停止中"_qs, u"あ"_qs, u"い"_qs, u"停止中"_qs));
+    EXPECT_EQ(text.読上ファイル, u""_qs);  // the idle step freed the WAV cues
+    EXPECT_FALSE(s->Timer1().isEnabled());
+
+    // A speak while reading keeps the pace of the running timer.
+    text.読上文章 = u"あい"_qs;
+    s->発声処理1();
+    runUntil(1500);
+    text.読上文章 += u"あ"_qs;
+    s->発声処理1();
+    runUntil(1900);
+    EXPECT_THAT(audio.at, ElementsAre(1100, 1200, 1450, 1550, 1650));
+
+    // The other outputs and foreground reading never need it.
+    struct Case {
+        int output;
+        bool background;
+    };
+    for (const Case c : {Case{voiceOutput::Clipboard, true}, Case{voiceOutput::TextToSpeech, true},
+                         Case{voiceOutput::KeyBord, true}, Case{voiceOutput::InternalVoice, false}}) {
+        settings.VoiceOutput = c.output;
+        settings.BackgroundProcessing = c.background;
+        auto other = make();
+        other->音声ファイル検索();
+        EXPECT_FALSE(other->Timer1().isEnabled()) << c.output << c.background;
+    }
+}
+
 TEST_F(Speech, IdeographicSpaceIsAPauseDuringWhichCuesMayPlay) {
     voiceFiles({u"あ.wav"_qs, u"い.wav"_qs, u"katto.wav"_qs});
     settings.VoiceInterval = 50;

@@ -67,6 +67,28 @@ TEST(FluidSynthMidi, TheBankLoadsOnlyWhenAMessageNeedsIt) {
     ASSERT_TRUE(test::waitFor([&] { return peakOf(m, 441) > 0.01; }, 15000));
 }
 
+// A held bank does not load for a message; the message waits, and sounds once
+// the hold is released (the first-start jingle while the board paints).
+TEST(FluidSynthMidi, AHeldBankLoadsAtTheReleaseAndTheWaitingMessageSounds) {
+    if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
+    FluidSynthMidi m(FluidSynthMidi::defaultSoundFont(), 44100);
+    m.holdLoading();
+    ASSERT_TRUE(m.open());
+    m.prepare();
+    m.shortMessage(0x90 | (85 << 8) | (120 << 16));
+    EXPECT_FALSE(m.loadStarted());
+    EXPECT_TRUE(m.sounding()) << "the note was dropped";
+    m.releaseLoading();
+    EXPECT_TRUE(m.loadStarted());
+    ASSERT_TRUE(test::waitFor([&] { return peakOf(m, 441) > 0.01; }, 15000));
+
+    // Released with nothing asked for: nothing loads.
+    FluidSynthMidi idle(FluidSynthMidi::defaultSoundFont(), 44100);
+    idle.holdLoading();
+    idle.releaseLoading();
+    EXPECT_FALSE(idle.loadStarted());
+}
+
 // Messages sent for later play in the order they are due, not the order sent:
 // a note-off due after its note-on ends it.
 TEST(FluidSynthMidi, MessagesForLaterPlayWhenDue) {

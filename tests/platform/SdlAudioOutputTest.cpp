@@ -6,6 +6,7 @@
 #include "tests/fakes/WaitFor.h"
 #include "tests/fakes/WavBytes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <SDL.h>
 #include <QFile>
@@ -66,6 +67,35 @@ TEST_F(DiskAudio, DeviceReceivesEverySampleOfACue) {
     const auto first = std::find(s.begin(), s.end(), 1000);
     ASSERT_NE(first, s.end());
     EXPECT_TRUE(std::all_of(first, first + 8820, [](std::int16_t v) { return v == 1000; }));
+}
+
+// A cue played again comes from memory, but a replaced file is heard at once:
+// a new size, or the same size written at another time.
+TEST_F(DiskAudio, ReplacedCueFileIsHeardAtOnce) {
+    const QString cue = wav("cue.wav", test::constantWav16(2, 44100, 441, 1000));
+    {
+        SdlAudioOutput out(noMidi());
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(out.playWavFile(cue));
+            ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+        }
+        wav("cue.wav", test::constantWav16(2, 44100, 882, 2000));
+        ASSERT_TRUE(out.playWavFile(cue));
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+        wav("cue.wav", test::constantWav16(2, 44100, 882, 3000));
+        QFile f(cue);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+        f.close();
+        ASSERT_TRUE(out.playWavFile(cue));
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+        QFile::remove(cue);
+        EXPECT_FALSE(out.playWavFile(cue)) << "a cue that is gone still played";
+    }
+    const auto s = stream();
+    EXPECT_EQ(countOf(s, 1000), 441u * 2 * 2);
+    EXPECT_EQ(countOf(s, 2000), 882u * 2);
+    EXPECT_EQ(countOf(s, 3000), 882u * 2);
 }
 
 TEST_F(DiskAudio, SecondCueCutsTheFirst) {
