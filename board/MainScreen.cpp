@@ -165,14 +165,14 @@ void MainScreen::オープニング() {
 void MainScreen::settingsButton() {
     nextScreen_ = QStringLiteral("menu");
     me_r = true;
-    if (onClosing) onClosing();
+    parts_.boardClosing();
 }
 
 void MainScreen::requestEnd() {
     endRequested_ = true;
     nextScreen_ = QStringLiteral("end");
     me_r = true;
-    if (onClosing) onClosing();
+    parts_.boardClosing();
 }
 
 void MainScreen::saveSettings() {

@@ -38,17 +38,37 @@ public:
 class MainScreenParts {
 public:
     virtual ~MainScreenParts() = default;
-    virtual void MidiOpen() {}
-    virtual void MidiClose() {}
-    virtual void loadSubWindows(bool keyboardModes) {}  // f2 and FRM; shown off-screen in modes 3/4
-    virtual void closeSubWindows() {}                   // FRM, then f2
-    virtual void makeSubWindowsTopmost() {}
-    virtual void ソフトボード画面設定() {}
-    virtual void ソフトボード画面設定2() {}
-    virtual void ソフトボード画面設定3() {}
-    virtual void LoadDictionary() {}
-    virtual void SaveDictionary() {}
-    virtual void 音声ファイル検索() {}
+    virtual void MidiOpen() = 0;
+    virtual void MidiClose() = 0;
+    virtual void loadSubWindows(bool keyboardModes) = 0;  // f2 and FRM; shown off-screen in modes 3/4
+    virtual void closeSubWindows() = 0;                   // FRM, then f2
+    virtual void makeSubWindowsTopmost() = 0;
+    virtual void ソフトボード画面設定() = 0;
+    virtual void ソフトボード画面設定2() = 0;
+    virtual void ソフトボード画面設定3() = 0;
+    virtual void LoadDictionary() = 0;
+    virtual void SaveDictionary() = 0;
+    virtual void 音声ファイル検索() = 0;
+    // The board is closing (settings button or end): the sub-windows end their waits.
+    virtual void boardClosing() = 0;
+};
+
+// A main screen without the other subsystems, for tests and benchmarks of the
+// screen's own logic: every step does nothing.
+class NullMainScreenParts final : public MainScreenParts {
+public:
+    void MidiOpen() override {}
+    void MidiClose() override {}
+    void loadSubWindows(bool) override {}
+    void closeSubWindows() override {}
+    void makeSubWindowsTopmost() override {}
+    void ソフトボード画面設定() override {}
+    void ソフトボード画面設定2() override {}
+    void ソフトボード画面設定3() override {}
+    void LoadDictionary() override {}
+    void SaveDictionary() override {}
+    void 音声ファイル検索() override {}
+    void boardClosing() override {}
 };
 
 class MainScreen {
@@ -65,8 +85,6 @@ public:
     void オープニング();
     // The settings button: "menu", and every window's closing flag.
     void settingsButton();
-    // Sets the closing flags of f2 and FRM (set by the program).
-    std::function<void()> onClosing;
     // The session ends without "終" (a signal): "end" and every window's closing
     // flag, so the running routine and any wait end at their next check and
     // MainCont unloads as after "終". The request holds through a reload (the

@@ -91,11 +91,6 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     };
     window_.codePad()->digit = [this](int d) { settingsLock_.digit(d); };
     window_.codePad()->cancel = [this] { settingsLock_.cancelPad(); };
-    fm_.onClosing = [this] {
-        settingsLock_.cancelPad();
-        f2_.endWait();
-        frm_.endWait();
-    };
     speech_.sessionEnding = [this] { return fm_.endRequested(); };
     window_.installEventFilter(&firstPaint_);
 }
@@ -174,6 +169,12 @@ void BoardProgram::SaveDictionary() {
 void BoardProgram::音声ファイル検索() {
     speech_.音声ファイル検索();
     startupMark("voice files listed");
+}
+
+void BoardProgram::boardClosing() {
+    settingsLock_.cancelPad();
+    f2_.endWait();
+    frm_.endWait();
 }
 
 void BoardProgram::入力処理1(const QString& caption) { panels_.入力処理1(caption); }

@@ -96,6 +96,7 @@ public:
     void LoadDictionary() override;
     void SaveDictionary() override;
     void 音声ファイル検索() override;
+    void boardClosing() override;
 
     // PanelActions
     void 入力処理1(const QString& caption) override;

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     TextState text;
     TimedView view;
     test::NoSessionDuties duties;
-    MainScreenParts parts;
+    NullMainScreenParts parts;
     QString next;
     MainScreen fm(rt, settings, file, cues, switches, text, view, duties, parts, next);
     RemoteWindow frmView;

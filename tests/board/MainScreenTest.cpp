@@ -16,6 +16,7 @@ namespace {
 // Records the load and unload steps of duties and parts in one list.
 struct Journal : SessionDuties, MainScreenParts {
     QStringList steps;
+    void boardClosing() override {}
     bool secondInstance = false;
     int dblClick = 400;
     bool acquireSingleInstance() override {

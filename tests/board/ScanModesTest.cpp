@@ -91,7 +91,7 @@ struct Harness {
     TextState text;
     RecordingMainScreenView view;
     NoSessionDuties duties;
-    MainScreenParts parts;
+    NullMainScreenParts parts;
     QString next;
     MainScreen fm{rt, settings, file, cues, switches, text, view, duties, parts, next};
     RecordingRemote remoteView;

@@ -51,6 +51,19 @@ struct Journal : SessionDuties, MainScreenParts {
     void closeSubWindows() override { steps << "closeFRM+f2"; }
     void SaveDictionary() override { steps << "dictSave"; }
     void MidiClose() override { steps << "midiClose"; }
+    // The load's steps are not what these tests look at.
+    void MidiOpen() override {}
+    void loadSubWindows(bool) override {}
+    void makeSubWindowsTopmost() override {}
+    void ソフトボード画面設定() override {}
+    void ソフトボード画面設定2() override {}
+    void ソフトボード画面設定3() override {}
+    void LoadDictionary() override {}
+    void 音声ファイル検索() override {}
+    std::function<void()> closing;
+    void boardClosing() override {
+        if (closing) closing();
+    }
 };
 
 const QStringList kUnloadSteps{"dblclick=400", "ttsEnd", "closeFRM+f2", "saverOn", "dictSave", "midiClose"};
@@ -80,7 +93,7 @@ struct Board {
         s.VoiceOutput = 2;
         EXPECT_EQ(QString(), SettingsFile(dir.path(), dir.file("sys/sysfile.ini"), {}).save(s));
         // As the program wires it: the board's closing also closes the remote control's wait.
-        fm.onClosing = [this] { frm.endWait(); };
+        journal.closing = [this] { frm.endWait(); };
         frm.load(TwipRect{0, 0, 1200, 1200}, 12);
         rt.setTimeLimit(600000);
     }
