@@ -202,9 +202,10 @@ public:
         ensureSubWindows();
         if (keyboardModes) {
             f2_.ShowParked();
+            // Parked first, so that it is never mapped on the screen.
             const TwipRect r = frmView_.windowRectTwips();
-            frmView_.showWindow();
             frmView_.moveTo(-r.width - 100, -r.height - 100);
+            frmView_.showWindow();
         }
     }
     void closeSubWindows() override {

@@ -213,6 +213,14 @@ protected:
         XTranslateCoordinates(dpy_, boardWindow_, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
         return {x, y};
     }
+    // The board lies on the screen's bottom edge (the harness's board has no frame).
+    bool boardAtScreenBottom() {
+        Window root;
+        int x, y;
+        unsigned w = 0, h = 0, border, depth;
+        if (!XGetGeometry(dpy_, boardWindow_, &root, &x, &y, &w, &h, &border, &depth)) return false;
+        return boardOrigin().y() + static_cast<int>(h) == DisplayHeight(dpy_, DefaultScreen(dpy_));
+    }
 
     // The top-level window at a point of the screen, and whether it is the board's
     // (the board's own window or the window manager's frame around it).
@@ -356,8 +364,9 @@ TEST_P(KeyboardE2E, SendKeyTypesTheTextIntoTheTarget) {
     EXPECT_EQ(focusWindow(), targetWindow_);
 }
 
-// Timer4: with a window manager the board sits right below the active window;
-// without one there is no active window to follow and the board stays put.
+// Timer4: with a window manager the board sits below the active window, on the
+// screen's bottom edge; without one there is no active window to follow and the
+// board stays put.
 TEST_P(KeyboardE2E, Timer4PlacesTheBoardBelowTheActiveWindow) {
     int x = 0, y = 0;
     Window child;
@@ -376,7 +385,8 @@ TEST_P(KeyboardE2E, Timer4PlacesTheBoardBelowTheActiveWindow) {
     const QPoint board = boardOrigin();
     if (GetParam()) {
         EXPECT_EQ(board.x(), x - extents[0]);
-        EXPECT_EQ(board.y(), y + 200 + extents[3]);
+        EXPECT_GT(board.y(), y + 200 + extents[3]);
+        EXPECT_TRUE(boardAtScreenBottom()) << board.y();
     } else {
         EXPECT_EQ(board, QPoint(400, 400));
     }
@@ -632,9 +642,10 @@ protected:
         }
         ASSERT_TRUE(!probes_.isEmpty() && (probes_.last() == u"text2 ち" || probes_.last() == u"text2 あ"))
             << "the input method did not open: " << probes_.join(' ').toStdString();
-        // The probes hand the focus back to the text field; Timer4 moves the board below it.
+        // The probes hand the focus back to the text field; Timer4 moves the board below it,
+        // to the screen's bottom edge, clear of the input method's windows under the field.
         ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; }));
-        ASSERT_TRUE(waitUntil(10000, [&] { return boardOrigin().y() < 300; })) << "the board did not follow the field";
+        ASSERT_TRUE(waitUntil(10000, [&] { return boardAtScreenBottom(); })) << "the board did not follow the field";
     }
 
     // 終: the board ends and gives the input method back.
