@@ -1,6 +1,9 @@
 #include "board/MainScreen.h"
+#include "core/Log.h"
 
 #include "switches/SwitchPolling.h"
+
+#include <cstdio>
 
 namespace vekora {
 
@@ -65,7 +68,7 @@ void MainScreen::unload() {
     rt_.sleepNoYield(300);
     parts_.closeSubWindows();
     duties_.screenSaverOn();
-    settingsFile_.save(settings_);
+    saveSettings();
     parts_.SaveDictionary();
     // Until here a lost display still saves: the end request above yields.
     open_ = false;
@@ -78,7 +81,7 @@ void MainScreen::unloadWithoutDisplay() {
     if (!open_) return;
     open_ = false;
     duties_.screenSaverOn();
-    settingsFile_.save(settings_);
+    saveSettings();
     parts_.SaveDictionary();
     parts_.MidiClose();
 }
@@ -167,6 +170,10 @@ void MainScreen::requestEnd() {
     nextScreen_ = QStringLiteral("end");
     me_r = true;
     if (onClosing) onClosing();
+}
+
+void MainScreen::saveSettings() {
+    if (const QString err = settingsFile_.save(settings_); !err.isEmpty()) qCWarning(lcSettings, "%s", qPrintable(err));
 }
 
 BoardPlacement MainScreen::placementFor(int panel) const {

@@ -108,6 +108,9 @@ public:
     Runtime& runtime() { return rt_; }
 
 private:
+    // A failed write is said on standard error; the board goes on.
+    void saveSettings();
+
     Runtime& rt_;
     Settings& settings_;
     SettingsFile& settingsFile_;

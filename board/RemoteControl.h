@@ -44,6 +44,8 @@ public:
     void 画面位置調整(const BoardPlacement& p);
 
     bool me_r = true;
+    // The main screen closes: a running wait ends without a pick.
+    void endWait() { me_r = true; }
     int RemoteIndex = 0;
     int RemoteLastIndex = 3;
     bool RemoteLit = true;

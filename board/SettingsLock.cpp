@@ -2,12 +2,12 @@
 
 namespace vekora {
 
-SettingsLock::SettingsLock(Runtime& rt, const Options& options, SettingsLockPorts ports)
-    : options_(options), ports_(std::move(ports)), hold_(rt.createTimer()) {
+SettingsLock::SettingsLock(Runtime& rt, const Options& options, SettingsLockView& view)
+    : options_(options), view_(view), hold_(rt.createTimer()) {
     hold_->setInterval(kHoldMs);
     hold_->setOnTick([this] {
         hold_->setEnabled(false);
-        if (ports_.open) ports_.open();
+        view_.open();
     });
 }
 
@@ -35,13 +35,13 @@ void SettingsLock::buttonReleased() {
     if (!hold_->isEnabled()) return;
     // Let go too soon: the button stays shut and says how it opens.
     hold_->setEnabled(false);
-    if (ports_.notice) ports_.notice(holdNotice());
+    view_.notice(holdNotice());
 }
 
 void SettingsLock::buttonClicked() {
     switch (mode()) {
     case Off:
-        if (ports_.open) ports_.open();
+        view_.open();
         break;
     case Code:
         entered_.clear();
@@ -63,11 +63,11 @@ void SettingsLock::digit(int d) {
     const bool right = entered_.toInt() == options_.SettingsLockCode;
     entered_.clear();
     if (!right) {
-        if (ports_.padText) ports_.padText(wrongCodeText());
+        view_.padText(wrongCodeText());
         return;
     }
     setPad(false);
-    if (ports_.open) ports_.open();
+    view_.open();
 }
 
 void SettingsLock::cancelPad() {
@@ -77,12 +77,11 @@ void SettingsLock::cancelPad() {
 
 void SettingsLock::setPad(bool shown) {
     padShown_ = shown;
-    if (ports_.showPad) ports_.showPad(shown);
+    view_.showPad(shown);
 }
 
 void SettingsLock::showEntry() {
-    if (!ports_.padText) return;
-    ports_.padText(QString(entered_.size(), u'●') + QString(kCodeDigits - entered_.size(), u'○'));
+    view_.padText(QString(entered_.size(), u'●') + QString(kCodeDigits - entered_.size(), u'○'));
 }
 
 }  // namespace vekora

@@ -13,11 +13,14 @@
 
 namespace vekora {
 
-struct SettingsLockPorts {
-    std::function<void()> open;                  // the settings button's own action
-    std::function<void(bool shown)> showPad;     // the keypad comes or goes
-    std::function<void(const QString&)> padText; // the keypad's line
-    std::function<void(const QString&)> notice;  // a short press on a held lock: how to open it
+// What the lock drives on the board.
+class SettingsLockView {
+public:
+    virtual ~SettingsLockView() = default;
+    virtual void open() = 0;                          // the settings button's own action
+    virtual void showPad(bool shown) = 0;             // the keypad comes or goes
+    virtual void padText(const QString& text) = 0;    // the keypad's line
+    virtual void notice(const QString& text) = 0;     // a short press on a held lock: how to open it
 };
 
 class SettingsLock {
@@ -28,7 +31,7 @@ public:
 
     // The mode and code are read from `options` at each press, so a change on
     // the settings screen counts from the next press.
-    SettingsLock(Runtime& rt, const Options& options, SettingsLockPorts ports);
+    SettingsLock(Runtime& rt, const Options& options, SettingsLockView& view);
 
     void buttonPressed();
     void buttonReleased();
@@ -47,7 +50,7 @@ private:
     void showEntry();
 
     const Options& options_;
-    SettingsLockPorts ports_;
+    SettingsLockView& view_;
     std::unique_ptr<RuntimeTimer> hold_;
     bool padShown_ = false;
     QString entered_;

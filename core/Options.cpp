@@ -1,4 +1,5 @@
 #include "core/Options.h"
+#include "core/Log.h"
 
 #include "core/AtomicFile.h"
 
@@ -104,37 +105,31 @@ Options OptionsFile::load() const {
     const auto bytes = readWholeFile(path_);
     if (!bytes) {
         if (QFileInfo::exists(path_))
-            std::fprintf(stderr, "vekora: %s cannot be read; switch-access options at their defaults\n", qPrintable(path_));
+            qCWarning(lcSettings, "%s cannot be read; switch-access options at their defaults", qPrintable(path_));
         else
-            std::fprintf(stderr, "vekora: %s not found; switch-access options at their defaults\n", qPrintable(path_));
+            qCWarning(lcSettings, "%s not found; switch-access options at their defaults", qPrintable(path_));
         return {};
     }
     OptionsParse p = parseOptions(*bytes);
     for (const QString& problem : p.problems)
-        std::fprintf(stderr, "vekora: %s: %s\n", qPrintable(path_), qPrintable(problem));
+        qCWarning(lcSettings, "%s: %s", qPrintable(path_), qPrintable(problem));
     return p.options;
 }
 
-bool OptionsFile::save(const Options& o) const {
+QString OptionsFile::save(const Options& o) const {
     const auto previous = readWholeFile(path_);
-    if (!previous && o == Options{}) return true;
+    if (!previous && o == Options{}) return {};
     if (previous) {
         // Lines that are not clean UTF-8 cannot be kept as they were: leave the file alone.
         QStringDecoder utf8(QStringDecoder::Utf8);
         (void)QString(utf8(*previous));
-        if (utf8.hasError()) {
-            std::fprintf(stderr, "vekora: %s is not UTF-8; options not saved over it\n", qPrintable(path_));
-            return false;
-        }
+        if (utf8.hasError()) return QStringLiteral("%1 is not UTF-8; options not saved over it").arg(path_);
     }
     const QByteArray bytes = formatOptions(o, previous.value_or(QByteArray()));
-    if (previous && *previous == bytes) return true;
+    if (previous && *previous == bytes) return {};
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    if (auto err = writeFileAtomically(path_, bytes)) {
-        std::fprintf(stderr, "vekora: options not saved to %s: %s\n", qPrintable(path_), qPrintable(*err));
-        return false;
-    }
-    return true;
+    if (auto err = writeFileAtomically(path_, bytes)) return QStringLiteral("options not saved to %1: %2").arg(path_, *err);
+    return {};
 }
 
 QString optionsPathFor(const QString& settingsPath) {

@@ -69,9 +69,9 @@ public:
     const QString& path() const { return path_; }
     // Defaults for what is missing or damaged, with one line on standard error for each.
     Options load() const;
-    // False (one line on standard error) when it could not be written. A file
-    // that never existed is not created while every option is at its default.
-    bool save(const Options& o) const;
+    // Returns why it could not be written (the caller reports it), empty when saved.
+    // A file that never existed is not created while every option is at its default.
+    QString save(const Options& o) const;
 
 private:
     QString path_;

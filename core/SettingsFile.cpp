@@ -312,12 +312,10 @@ SettingsLoadResult SettingsFile::load(Settings& s) {
     return r;
 }
 
-bool SettingsFile::save(const Settings& s) {
+QString SettingsFile::save(const Settings& s) {
     makeSysDir();
-    if (auto err = writeFileAtomically(path_, formatSettings(s))) {
-        std::fprintf(stderr, "vekora: settings not saved to %s: %s\n", qPrintable(path_), qPrintable(*err));
-        return false;
-    }
+    if (auto err = writeFileAtomically(path_, formatSettings(s)))
+        return QStringLiteral("settings not saved to %1: %2").arg(path_, *err);
     return OptionsFile(optionsPathFor(path_)).save(s.options);
 }
 

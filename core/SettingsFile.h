@@ -43,8 +43,8 @@ public:
     const QString& path() const { return path_; }
 
     SettingsLoadResult load(Settings& s);
-    // Returns false (and writes one line to standard error) when the file could not be written.
-    bool save(const Settings& s);
+    // Returns why the file could not be written (the caller reports it), empty when saved.
+    QString save(const Settings& s);
 
 private:
     void makeSysDir() const;

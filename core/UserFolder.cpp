@@ -1,4 +1,5 @@
 #include "core/UserFolder.h"
+#include "core/Log.h"
 
 #include "core/AtomicFile.h"
 
@@ -13,7 +14,7 @@ namespace {
 enum class Take { Link, Copy };
 
 void report(const char* what, const QString& path) {
-    std::fprintf(stderr, "vekora: cannot %s %s in the user's program folder\n", what, qPrintable(path));
+    qCWarning(lcFolder, "cannot %s %s in the user's program folder", what, qPrintable(path));
 }
 
 void link(const QString& target, const QString& at) {

@@ -1,4 +1,5 @@
 #include "output/WordLog.h"
+#include "core/Log.h"
 
 #include "core/ShiftJis.h"
 
@@ -35,7 +36,7 @@ std::optional<QString> WordLog::文書out() {
     // Read the clock once, so a sentence finished at midnight names one day only.
     const QString path = pathFor(runtime_.currentDateTime().date());
     auto error = appendLine(path, sentence);
-    if (error) std::fprintf(stderr, "vekora: word log not written: %s\n", qPrintable(*error));
+    if (error) qCWarning(lcWordLog, "word log not written: %s", qPrintable(*error));
     return error;
 }
 

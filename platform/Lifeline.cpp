@@ -1,4 +1,5 @@
 #include "platform/Lifeline.h"
+#include "core/Log.h"
 
 #include <QSocketNotifier>
 #include <cerrno>
@@ -16,7 +17,7 @@ BoardLifeline::BoardLifeline() {
     int fds[2];
     // Both ends close on exec; the read end is opened up below, the write end never is.
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-        std::fprintf(stderr, "vekora: no lifeline for rudora (%s): it ends only on its end request\n",
+        qCWarning(lcSession, "no lifeline for rudora (%s): it ends only on its end request",
                      std::strerror(errno));
         return;
     }

@@ -1,4 +1,5 @@
 #include "platform/SessionServices.h"
+#include "core/Log.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -30,7 +31,7 @@ void LogindPowerControl::requestPowerOff() {
     QDBusInterface login(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
                          QStringLiteral("org.freedesktop.login1.Manager"), QDBusConnection::systemBus());
     if (!login.isValid()) {
-        std::fprintf(stderr, "vekora: power-off not available: %s\n", qPrintable(login.lastError().message()));
+        qCWarning(lcSession, "power-off not available: %s", qPrintable(login.lastError().message()));
         return;
     }
     login.call(QDBus::NoBlock, QStringLiteral("PowerOff"), false);

@@ -1,4 +1,5 @@
 #include "platform/TerminationSignals.h"
+#include "core/Log.h"
 
 #include <QSocketNotifier>
 #include <atomic>
@@ -33,7 +34,7 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignalCallback
     : onSignal_(std::move(onSignalCallback)) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::fprintf(stderr, "vekora: no pipe for signals (%s); a signal ends the program at once\n",
+        qCWarning(lcSession, "no pipe for signals (%s); a signal ends the program at once",
                      std::strerror(errno));
         return;
     }

@@ -1,4 +1,5 @@
 #include "platform/X11KeyboardKit.h"
+#include "core/Log.h"
 
 #include "platform/ImeProbeLineEdit.h"
 #include "output/KeyboardMode.h"
@@ -48,7 +49,7 @@ struct X11KeyboardKit::Parts {
             sink = std::make_unique<X11KeySink>(*x);
             typer = std::make_unique<X11TextTyper>(*x, rt);
         } else {
-            std::fprintf(stderr, "vekora: no X display with XTEST; keyboard output types nothing\n");
+            qCWarning(lcKeyboard, "no X display with XTEST; keyboard output types nothing");
             sink = std::make_unique<NoKeySink>();
             typer = std::make_unique<NoTyper>();
         }

@@ -1,4 +1,5 @@
 #include "platform/X11Keys.h"
+#include "core/Log.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -62,7 +63,7 @@ std::unique_ptr<X11Connection> X11Connection::open() {
     if (!d) return nullptr;
     int ev = 0, err = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(d, &ev, &err, &major, &minor)) {
-        std::fprintf(stderr, "vekora: the X server has no XTEST extension; keyboard output is off\n");
+        qCWarning(lcKeyboard, "the X server has no XTEST extension; keyboard output is off");
         XCloseDisplay(d);
         return nullptr;
     }
@@ -175,7 +176,7 @@ void X11TextTyper::typeText(const QString& text) {
             }
         }
         if (j == i) {  // no spare keycode at all
-            std::fprintf(stderr, "vekora: no free keycode to type U+%04X\n", static_cast<unsigned>(cps[i]));
+            qCWarning(lcKeyboard, "no free keycode to type U+%04X", static_cast<unsigned>(cps[i]));
             ++i;
             continue;
         }

@@ -5,7 +5,7 @@ target_link_libraries(vekora_platform_session PUBLIC vekora_core Qt6::DBus)
 # The board's lifeline to rudora; rudora links it too, so it stays free of D-Bus.
 vekora_logic_library(vekora_platform_lifeline
   Lifeline.cpp Lifeline.h)
-target_link_libraries(vekora_platform_lifeline PUBLIC Qt6::Core)
+target_link_libraries(vekora_platform_lifeline PUBLIC vekora_core Qt6::Core)
 
 # Noticing a broken X connection (Qt Gui and xcb).
 pkg_check_modules(VEKORA_XCB REQUIRED IMPORTED_TARGET xcb)

@@ -206,10 +206,14 @@ bool CandidateWindow::変換選択(int& index) {
     return true;
 }
 
-std::optional<int> CandidateWindow::choose(const QStringList& texts) {
+void CandidateWindow::offer(const QStringList& texts) {
     const int n = static_cast<int>(std::min<qsizetype>(texts.size(), kListSize));
     for (int k = 0; k < n; ++k) CandidateList[static_cast<size_t>(k)] = texts[k];
     p変換項目数 = n;
+}
+
+std::optional<int> CandidateWindow::choose(const QStringList& texts) {
+    offer(texts);
     int index = 0;
     if (!変換選択(index)) return std::nullopt;
     return index;

@@ -53,8 +53,12 @@ public:
     std::array<QString, kListSize> CandidateList;
     int p変換項目数 = 0;
     int p変換項目カウンタ = 0;
-    // Set by Unload and by the main screen's settings button; a running wait then ends without a choice.
+    // Set by Unload and by endWait; a running wait then ends without a choice.
     bool me_r = false;
+    // The main screen closes: a running wait ends without a choice.
+    void endWait() { me_r = true; }
+    // Puts the texts (at most kListSize) in CandidateList for the next wait.
+    void offer(const QStringList& texts);
 
     // Rows take the font size and height of the board's first panel.
     void Load(double rowFontPoints, double rowHeightTwips);

@@ -1,4 +1,5 @@
 #include "prediction/Dictionary.h"
+#include "core/Log.h"
 
 #include "core/AtomicFile.h"
 #include "core/ShiftJis.h"
@@ -30,7 +31,7 @@ std::optional<QString> fromUtf8Text(const QByteArray& bytes) {
     return text;
 }
 
-void warn(const QString& what) { std::fprintf(stderr, "vekora: dictionary: %s\n", qPrintable(what)); }
+void warn(const QString& what) { qCWarning(lcDictionary, "%s", qPrintable(what)); }
 
 // The leading number of a count field: blanks, an optional sign, digits with an
 // optional fraction and exponent. Anything else ends it; no number gives 0.

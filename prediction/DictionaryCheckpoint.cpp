@@ -1,4 +1,5 @@
 #include "prediction/DictionaryCheckpoint.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +49,7 @@ void DictionaryCheckpoint::save() {
     savedOnce_ = true;
     // After a failed save the next sentence tries again.
     if (auto err = copy.SaveDictionary())
-        std::fprintf(stderr, "vekora: dictionary not saved: %s\n", qPrintable(*err));
+        qCWarning(lcDictionary, "dictionary not saved: %s", qPrintable(*err));
     else
         saved_ = dict_;
 }

@@ -1,4 +1,5 @@
 #include "program/AppDuties.h"
+#include "core/Log.h"
 
 #include "core/AtomicFile.h"
 
@@ -16,7 +17,7 @@ AppDuties::AppDuties(const AppPaths& paths, ProcessLauncher& launcher, std::func
 bool AppDuties::acquireSingleInstance() {
     if (!lock_.tryAcquire()) {
         // Said on standard error so that a second start that ends at once is not a mystery.
-        std::fprintf(stderr, "vekora: a board is already running for %s; this one ends\n", qPrintable(paths_.appDir()));
+        qCWarning(lcSession, "a board is already running for %s; this one ends", qPrintable(paths_.appDir()));
         return false;
     }
     // Saves cut short by a kill leave their temporary files; only the lock holder
@@ -48,11 +49,11 @@ void AppDuties::endProcessNow() {
 
 bool QtProcessLauncher::startDetached(const QString& program, const QStringList& args, bool /*minimized*/) {
     if (!QFileInfo(program).isExecutable()) {
-        std::fprintf(stderr, "vekora: cannot start %s: no such program\n", qPrintable(program));
+        qCWarning(lcSession, "cannot start %s: no such program", qPrintable(program));
         return false;
     }
     if (!QProcess::startDetached(program, args)) {
-        std::fprintf(stderr, "vekora: cannot start %s\n", qPrintable(program));
+        qCWarning(lcSession, "cannot start %s", qPrintable(program));
         return false;
     }
     return true;

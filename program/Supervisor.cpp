@@ -1,4 +1,5 @@
 #include "program/Supervisor.h"
+#include "core/Log.h"
 
 #include <cerrno>
 #include <chrono>
@@ -79,13 +80,12 @@ std::optional<int> superviseBoard(const SupervisorOptions& options) {
         const int signal = WTERMSIG(status);
         if (!isCrashSignal(signal)) return 128 + signal;
         if (restartedAt && msSince(*restartedAt) < options.restartWindowMs) {
-            std::fprintf(stderr,
-                         "vekora: the board crashed again (signal %d) within %ld s of its restart; "
-                         "it is not started again\n",
-                         signal, options.restartWindowMs / 1000);
+            qCWarning(lcSupervisor,
+                      "the board crashed again (signal %d) within %ld s of its restart; it is not started again",
+                      signal, options.restartWindowMs / 1000);
             return 128 + signal;
         }
-        std::fprintf(stderr, "vekora: the board crashed (signal %d); starting it again\n", signal);
+        qCWarning(lcSupervisor, "the board crashed (signal %d); starting it again", signal);
         restartedAt = std::chrono::steady_clock::now();
     }
 }

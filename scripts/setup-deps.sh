@@ -15,7 +15,7 @@ PACKAGES=(
   librsvg2-bin dpkg-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-xserver-utils x11-xkb-utils x11-utils xclip xdotool openbox imagemagick
-  dbus sox
+  dbus sox gdb
   fcitx5 fcitx5-anthy fcitx5-mozc fcitx5-frontend-qt6
   ibus ibus-anthy ibus-mozc mozc-server
 )

@@ -1,4 +1,5 @@
 #include "settings_ui/CarerPages.h"
+#include "core/Log.h"
 
 #include <QDate>
 #include <QDir>
@@ -141,7 +142,7 @@ void CarerPages::backUp() {
     if (path.isEmpty()) return;
     if (auto err = backUpState(ports_.state, path)) {
         backupMessage_->setText(QStringLiteral("バックアップできませんでした: %1").arg(*err));
-        std::fprintf(stderr, "vekora: backup failed: %s\n", qPrintable(*err));
+        qCWarning(lcCarer, "backup failed: %s", qPrintable(*err));
         return;
     }
     backupMessage_->setText(QStringLiteral("%1 にバックアップしました。").arg(path));
@@ -156,10 +157,10 @@ void CarerPages::restore() {
     }
     if (auto err = restoreState(ports_.state, path)) {
         backupMessage_->setText(QStringLiteral("元に戻せませんでした: %1").arg(*err));
-        std::fprintf(stderr, "vekora: restore failed: %s\n", qPrintable(*err));
+        qCWarning(lcCarer, "restore failed: %s", qPrintable(*err));
         return;
     }
-    std::fprintf(stderr, "vekora: the user's state is restored from %s\n", qPrintable(path));
+    qCWarning(lcCarer, "the user's state is restored from %s", qPrintable(path));
     if (restored) restored();
 }
 

@@ -13,7 +13,7 @@ const QStringList Modes = {QStringLiteral("１ボタンＡ"), QStringLiteral("�
                            QStringLiteral("２ボタンＢ"), QStringLiteral("２ボタンＣ"), QStringLiteral("マウス")};
 }  // namespace quickMenuText
 
-void メニューb(Settings& settings, const QString& koeDir, const QuickMenuPorts& ports) {
+void メニューb(Settings& settings, const QString& koeDir, QuickMenuPorts& ports) {
     const std::optional<int> topic = ports.変換選択(quickMenuText::Topics);
     if (!topic) return;
 
@@ -49,8 +49,8 @@ void メニューb(Settings& settings, const QString& koeDir, const QuickMenuPor
         break;
     }
 
-    if (ports.closeMainScreen) ports.closeMainScreen();
-    if (ports.reopenMainScreen) ports.reopenMainScreen();
+    ports.closeMainScreen();
+    ports.reopenMainScreen();
 }
 
 }  // namespace vekora

@@ -11,15 +11,17 @@
 
 namespace vekora {
 
-struct QuickMenuPorts {
+class QuickMenuPorts {
+public:
+    virtual ~QuickMenuPorts() = default;
     // 変換選択: shows the texts, scans them and returns the 0-based index chosen;
     // nothing when the wait ended without a choice (no entries, or the window closes).
-    std::function<std::optional<int>(const QStringList&)> 変換選択;
+    virtual std::optional<int> 変換選択(const QStringList& texts) = 0;
     // Unloads the main screen; its unload sequence writes the settings file.
-    std::function<void()> closeMainScreen;
+    virtual void closeMainScreen() = 0;
     // Loads the main screen again (rereads the file, rebuilds the board and windows),
     // as the running input routine's next access to the board would.
-    std::function<void()> reopenMainScreen;
+    virtual void reopenMainScreen() = 0;
 };
 
 namespace quickMenuText {
@@ -38,6 +40,6 @@ inline constexpr std::array<int, 6> kQuickMenuModes = {
 // the list leaves the setting unchanged. A wait that ends without a choice (the
 // main screen is closing, or there is no voice set to offer) changes nothing and
 // leaves the main screen alone.
-void メニューb(Settings& settings, const QString& koeDir, const QuickMenuPorts& ports);
+void メニューb(Settings& settings, const QString& koeDir, QuickMenuPorts& ports);
 
 }  // namespace vekora

@@ -1,4 +1,5 @@
 #include "settings_ui/SettingsScreen.h"
+#include "core/Log.h"
 
 #include "settings_ui/SettingsConversions.h"
 
@@ -288,10 +289,10 @@ void SettingsScreen::swatchChosen(int swatch, const Rgb& colour) {
 
 QString SettingsScreen::ok() {
     パラメータ更新();
-    file_.save(settings_);
+    if (const QString err = file_.save(settings_); !err.isEmpty()) qCWarning(lcSettings, "%s", qPrintable(err));
     if (state.CheckLogin != loginStart_.enabled()) {
         if (const QString err = loginStart_.setEnabled(state.CheckLogin); !err.isEmpty())
-            std::fprintf(stderr, "vekora: start at login not changed: %s\n", qPrintable(err));
+            qCWarning(lcSession, "start at login not changed: %s", qPrintable(err));
     }
     return QStringLiteral("main");
 }

@@ -55,7 +55,7 @@ struct Fixture {
     QString next = QStringLiteral("main");
     MainScreen fm{rt, settings, file, cues, switches, text, view, journal, journal, next};
 
-    void writeSettings(const Settings& s) { ASSERT_TRUE(SettingsFile(dir.path(), dir.file("sys/sysfile.ini"), {}).save(s)); }
+    void writeSettings(const Settings& s) { ASSERT_EQ(QString(), SettingsFile(dir.path(), dir.file("sys/sysfile.ini"), {}).save(s)); }
 };
 
 }  // namespace

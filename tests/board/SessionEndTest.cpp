@@ -78,9 +78,9 @@ struct Board {
         s.OperationMode = mode;
         s.UseJoystickSwitch = false;
         s.VoiceOutput = 2;
-        EXPECT_TRUE(SettingsFile(dir.path(), dir.file("sys/sysfile.ini"), {}).save(s));
+        EXPECT_EQ(QString(), SettingsFile(dir.path(), dir.file("sys/sysfile.ini"), {}).save(s));
         // As the program wires it: the board's closing also closes the remote control's wait.
-        fm.onClosing = [this] { frm.me_r = true; };
+        fm.onClosing = [this] { frm.endWait(); };
         frm.load(TwipRect{0, 0, 1200, 1200}, 12);
         rt.setTimeLimit(600000);
     }

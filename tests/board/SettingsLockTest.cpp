@@ -9,22 +9,18 @@ using namespace vekora;
 
 namespace {
 
-struct Harness {
+struct Harness : SettingsLockView {
     VirtualRuntime rt;
     Options options;
     std::vector<std::int64_t> opened;  // when the settings screen was asked for
     bool padShown = false;
     QStringList padLines, notices;
-    SettingsLock lock{rt, options, ports()};
+    SettingsLock lock{rt, options, *this};
 
-    SettingsLockPorts ports() {
-        SettingsLockPorts p;
-        p.open = [this] { opened.push_back(rt.nowMs()); };
-        p.showPad = [this](bool shown) { padShown = shown; };
-        p.padText = [this](const QString& t) { padLines << t; };
-        p.notice = [this](const QString& t) { notices << t; };
-        return p;
-    }
+    void open() override { opened.push_back(rt.nowMs()); }
+    void showPad(bool shown) override { padShown = shown; }
+    void padText(const QString& t) override { padLines << t; }
+    void notice(const QString& t) override { notices << t; }
     // A press of the settings button held for `ms`, starting at `at`; a click
     // follows the release, as a push button sends it.
     void press(std::int64_t at, std::int64_t ms) {

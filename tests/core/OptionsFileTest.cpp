@@ -72,13 +72,13 @@ TEST(OptionsFile, SettingsFileCarriesTheOptionsBesideItAndLeavesItsOwnBytesAlone
     TempDir dir;
     SettingsFile file(dir.path(), dir.file("sys/sysfile.ini"), {});
     // At their defaults the options never create a file.
-    ASSERT_TRUE(file.save(Settings{}));
+    ASSERT_EQ(QString(), file.save(Settings{}));
     EXPECT_FALSE(QFileInfo::exists(dir.file("sys/vekora.ini")));
     const QByteArray plain = dir.read("sys/sysfile.ini");
 
     Settings s;
     s.options = everyOptionSet();
-    ASSERT_TRUE(file.save(s));
+    ASSERT_EQ(QString(), file.save(s));
     EXPECT_EQ(dir.read("sys/sysfile.ini"), plain);
     EXPECT_EQ(dir.read("sys/sysfile.ini"), formatSettings(Settings{}));
     ASSERT_TRUE(QFileInfo::exists(dir.file("sys/vekora.ini")));
@@ -88,7 +88,7 @@ TEST(OptionsFile, SettingsFileCarriesTheOptionsBesideItAndLeavesItsOwnBytesAlone
     EXPECT_EQ(read, s);
 
     // A file that is there is kept up to date, back to the defaults too; no temporary files linger.
-    ASSERT_TRUE(file.save(Settings{}));
+    ASSERT_EQ(QString(), file.save(Settings{}));
     file.load(read);
     EXPECT_EQ(read.options, Options{});
     EXPECT_EQ(QDir(dir.file("sys")).entryList(QDir::Files | QDir::Hidden),
@@ -102,7 +102,7 @@ TEST(OptionsFile, MissingOrUndecodableFileGivesDefaultsAndIsNeverWrittenOver) {
     ASSERT_TRUE(dir.write("vekora.ini", garbage));
     const OptionsFile file(dir.file("vekora.ini"));
     EXPECT_EQ(file.load().ReleaseTime, 40);
-    EXPECT_FALSE(file.save(Options{.AcceptanceTime = 100}));
+    EXPECT_NE(QString(), file.save(Options{.AcceptanceTime = 100}));
     EXPECT_EQ(dir.read("vekora.ini"), garbage);
     EXPECT_EQ(optionsPathFor(dir.file("sys/sysfile.ini")), dir.file("sys/vekora.ini"));
 }

@@ -78,7 +78,7 @@ TEST(SettingsFile, SaveAndLoadRoundTripEveryField) {
     int jingles = 0;
     SettingsFile file(dir.path(), dir.file("sys/sysfile.ini"), [&] { ++jingles; });
     const Settings written = nonDefault();
-    ASSERT_TRUE(file.save(written));
+    ASSERT_EQ(QString(), file.save(written));
     Settings read;
     const auto r = file.load(read);
     EXPECT_TRUE(r.complete);
@@ -86,7 +86,7 @@ TEST(SettingsFile, SaveAndLoadRoundTripEveryField) {
     EXPECT_EQ(read, written);
     // A second save of the same record gives the same bytes.
     const QByteArray first = dir.read("sys/sysfile.ini");
-    ASSERT_TRUE(file.save(read));
+    ASSERT_EQ(QString(), file.save(read));
     EXPECT_EQ(dir.read("sys/sysfile.ini"), first);
 }
 
@@ -250,12 +250,12 @@ TEST(SettingsFile, DoubleIsWrittenWithFullStop) {
 TEST(SettingsFile, SaveFailureLeavesOldFileAndSaysFalse) {
     TempDir dir;
     SettingsFile file(dir.path(), dir.file("missing/folder/x.ini"), {});
-    EXPECT_FALSE(file.save(Settings{}));
+    EXPECT_NE(QString(), file.save(Settings{}));
     // The sys folder of the program is still created when the path is elsewhere.
     EXPECT_TRUE(QFileInfo(dir.file("sys")).isDir());
 
     SettingsFile good(dir.path(), dir.file("sys/sysfile.ini"), {});
-    ASSERT_TRUE(good.save(nonDefault()));
+    ASSERT_EQ(QString(), good.save(nonDefault()));
     // No temporary files are left beside it.
     EXPECT_EQ(QDir(dir.file("sys")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -276,14 +276,14 @@ TEST(SettingsFile, PathsThatAreNotPlainWritableFiles) {
         file.load(s);
         EXPECT_EQ(s, Settings{});
         EXPECT_EQ(jingles, 1);
-        EXPECT_FALSE(file.save(s));
+        EXPECT_NE(QString(), file.save(s));
     }
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
     SettingsFile locked(dir.path(), dir.file("locked.ini"), {});
     Settings s;
     locked.load(s);
     EXPECT_EQ(s, nonDefault());
-    EXPECT_FALSE(locked.save(Settings{}));
+    EXPECT_NE(QString(), locked.save(Settings{}));
     EXPECT_EQ(dir.read("locked.ini"), formatSettings(nonDefault()));
 }
 

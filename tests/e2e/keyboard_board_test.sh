@@ -71,8 +71,12 @@ on_screen() {
   ((c_X >= 0 && c_Y >= 0))
 }
 e2e_wait_for on_screen || e2e_fail "the candidate window did not open"
-sleep 0.3
-e2e_click_in_window 変換 20 10
+# It is raised above the board as it comes back: click once it is the top window there.
+eval "$(xdotool getwindowgeometry --shell "$(e2e_window 変換)" | sed 's/^/cand_/')"
+cand_x=$((cand_X + cand_WIDTH * 20 / 100))
+cand_y=$((cand_Y + cand_HEIGHT * 10 / 100))
+e2e_wait_for e2e_top_window_at 変換 "$cand_x" "$cand_y" || e2e_fail "the candidate window did not come to the top"
+e2e_click_at "$cand_x" "$cand_y"
 e2e_wait_for sh -c "tail -n +$((lines_before + 1)) '$E2E_TMP/target.log' | grep -q '^press 28 '" ||
   e2e_fail "the target did not receive the key of か: $(tail -n +$((lines_before + 1)) "$E2E_TMP/target.log" | tr '\n' ' ')"
 tail -n +$((lines_before + 1)) "$E2E_TMP/target.log" | grep -q 'focus-out' && e2e_fail "the target lost the focus"

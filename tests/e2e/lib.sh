@@ -67,6 +67,19 @@ e2e_click_in_window() {
   e2e_click_at $((X + WIDTH * $2 / 100)) $((Y + HEIGHT * $3 / 100))
 }
 
+# e2e_top_window_at NAME X Y: true when the window named NAME is the top window at X,Y
+# (the window under the pointer there is it, or the window manager's frame around it).
+# Moves the pointer to X,Y.
+e2e_top_window_at() {
+  local id under
+  id=$(e2e_window "$1")
+  [[ -n $id ]] || return 1
+  xdotool mousemove "$2" "$3"
+  under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+  [[ -n $under ]] || return 1
+  [[ $under == "$id" ]] || xwininfo -tree -id "$under" | grep -q " $(printf '0x%x' "$id") "
+}
+
 e2e_running() { kill -0 "$1" 2>/dev/null; }
 
 # e2e_state PID: what a failed wait for a window saw: the process started as PID and

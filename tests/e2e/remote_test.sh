@@ -70,7 +70,8 @@ board_geometry() {
 
 run_board() {
   local label=$1
-  "$APP/vekora" >"$E2E_TMP/vekora-$label.log" 2>&1 &
+  # The start-up marks in the log tell how far a board that shows no window got.
+  VEKORA_STARTUP_TRACE=1 "$APP/vekora" >"$E2E_TMP/vekora-$label.log" 2>&1 &
   local v=$!
   E2E_PIDS+=($v)
   e2e_wait_for e2e_window Vekora || e2e_fail "$label: the board did not appear; $(e2e_state "$v")"

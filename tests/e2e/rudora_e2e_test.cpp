@@ -77,11 +77,13 @@ protected:
     QString audioFile() const { return tmp_.file(QStringLiteral("audio.raw")); }
 
     // Sets the clipboard as another program would: xclip keeps owning it in the
-    // foreground until someone else takes it.
+    // foreground until someone else takes it, and says each request it answers.
     void setClipboard(const QString& text) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env_);
-        p->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        ownerLog_.clear();
+        p->start(QStringLiteral("xclip"), {QStringLiteral("-verbose"), QStringLiteral("-selection"),
                                           QStringLiteral("clipboard"), QStringLiteral("-i")});
         ASSERT_TRUE(p->waitForStarted(5000));
         p->write(text.toUtf8());
@@ -91,6 +93,18 @@ protected:
         // Wait until the new owner answers, so a poll cannot read the old text.
         QDeadlineTimer deadline(5000);
         while (clipboard() != text && !deadline.hasExpired()) QThread::msleep(20);
+    }
+    // How many selection requests the clipboard's owner (the last setClipboard) has
+    // answered; waits, up to 10 s, until there are at least `atLeast`.
+    int answered(int atLeast) {
+        QProcess& owner = *owners_.back();
+        QDeadlineTimer deadline(10000);
+        for (;;) {
+            ownerLog_ += owner.readAll();
+            const int n = static_cast<int>(ownerLog_.count("Waiting for selection request number")) - 1;
+            if (n >= atLeast || deadline.hasExpired() || owner.state() != QProcess::Running) return n;
+            owner.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        }
     }
     QString clipboard() {
         QProcess p;
@@ -144,13 +158,17 @@ protected:
     QProcessEnvironment env_;
     QProcess rudora_;
     QByteArray out_;
+    QByteArray ownerLog_;
     std::vector<std::unique_ptr<QProcess>> owners_;
 };
 
 TEST_F(RudoraE2E, ServesEveryKindOfRequestThroughTheRealClipboard) {
     setClipboard(QStringLiteral("hello"));
+    const int ours = answered(1);  // the read that saw it set
     startServer();
-    QThread::msleep(1500);  // three polls
+    // Each poll asks the owner once or twice (the formats, then the text): six
+    // more answers mean at least three polls have read a text that is no request.
+    EXPECT_GE(answered(ours + 6), ours + 6);
     EXPECT_EQ(clipboard(), QStringLiteral("hello"));
     EXPECT_THAT(spoken(), IsEmpty());
 

@@ -2,6 +2,7 @@
 
 #include "core/VirtualRuntime.h"
 #include "tests/fakes/RecordingCues.h"
+#include "tests/fakes/TestApplication.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -12,27 +13,7 @@ using namespace vekora;
 
 namespace {
 
-// Widgets need an application; it is made by the first test that needs one
-// and ends with the test run, before the program's exit handlers run.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { app_.reset(); }
-    QApplication& app() {
-        if (!app_) app_ = std::make_unique<QApplication>(argc_, argv_);
-        return *app_;
-    }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "candidate_widget_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-ApplicationEnvironment* const environment =
-    static_cast<ApplicationEnvironment*>(::testing::AddGlobalTestEnvironment(new ApplicationEnvironment));
-
-QApplication& app() { return environment->app(); }
+QApplication& app() { return test::application(); }
 
 void click(QWidget* w, QEvent::Type type, Qt::MouseButton b) {
     const QPointF p(2, 2);

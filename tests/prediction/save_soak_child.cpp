@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
         settings.ScanInterval = 500 + round % 1000;
         settings.QuickKeywords[0] = QStringLiteral("ことば%1").arg(round);
         text.確定文章 = QStringLiteral("ぶん%1").arg(round);
-        if (!file.save(settings) || dict.SaveDictionary() || log.文書out()) return 1;
+        if (!file.save(settings).isEmpty() || dict.SaveDictionary() || log.文書out()) return 1;
     }
 }

@@ -6,6 +6,7 @@
 #include "tests/fakes/TempDir.h"
 
 #include <QApplication>
+#include "tests/fakes/TestApplication.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,14 +25,7 @@ QByteArray sjis(const QString& s) { return toShiftJis(s).bytes; }
 
 class CarerPagesTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char arg0[] = "carer_pages_tests";
-            static char* argv[] = {arg0, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { test::application(); }
 
     CarerPagesTest() : file(app.path(), app.file("sys/sysfile.ini"), {}), screen(settings, file, AppPaths(app.path()), login) {
         app.write("jisyo/kihon.txt", sjis(QStringLiteral("50:かさ\r\n")));
@@ -52,9 +46,7 @@ protected:
     }
     template <typename W>
     W* child(const QString& name) {
-        W* w = dialog->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
+        return test::child<W>(dialog.get(), name);
     }
     void click(const QString& name) { child<QAbstractButton>(name)->click(); }
     QStringList listed() {

@@ -15,31 +15,31 @@ namespace {
 
 // The main screen as the quick menu sees it: closing writes the settings file,
 // reopening reads it back, and the chooser answers from a script.
-class QuickMenuTest : public testing::Test {
+class QuickMenuTest : public testing::Test, public QuickMenuPorts {
 protected:
     QuickMenuTest() : file(app.path(), app.file("sys/sysfile.ini"), {}) {
         app.write("koe/a_set/setdata.txt", toShiftJis(QStringLiteral("1\r\nいちばん\r\n200\r\n")).bytes);
         app.write("koe/b_set/setdata.txt", toShiftJis(QStringLiteral("2\r\nにばん\r\n330\r\n")).bytes);
-        ports.変換選択 = [this](const QStringList& texts) -> std::optional<int> {
-            asked << texts;
-            if (answers.empty()) return std::nullopt;
-            const auto a = answers.front();
-            answers.pop_front();
-            return a;
-        };
-        ports.closeMainScreen = [this] {
-            events << QStringLiteral("close");
-            file.save(settings);
-        };
-        ports.reopenMainScreen = [this] {
-            events << QStringLiteral("reopen");
-            file.load(settings);
-        };
         file.save(settings);
+    }
+    std::optional<int> 変換選択(const QStringList& texts) override {
+        asked << texts;
+        if (answers.empty()) return std::nullopt;
+        const auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void closeMainScreen() override {
+        events << QStringLiteral("close");
+        file.save(settings);
+    }
+    void reopenMainScreen() override {
+        events << QStringLiteral("reopen");
+        file.load(settings);
     }
     void run(std::deque<std::optional<int>> script) {
         answers = std::move(script);
-        メニューb(settings, app.file("koe"), ports);
+        メニューb(settings, app.file("koe"), *this);
     }
     Settings stored() const {
         Settings s;
@@ -50,7 +50,6 @@ protected:
     TempDir app;
     SettingsFile file;
     Settings settings;
-    QuickMenuPorts ports;
     std::deque<std::optional<int>> answers;
     QList<QStringList> asked;
     QStringList events;

@@ -5,6 +5,7 @@
 #include "tests/fakes/TempDir.h"
 
 #include <QApplication>
+#include "tests/fakes/TestApplication.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -39,14 +40,7 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons butto
 
 class SettingsDialogTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char arg0[] = "settings_dialog_tests";
-            static char* argv[] = {arg0, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { test::application(); }
 
     SettingsDialogTest()
         : file(app.path(), app.file("sys/sysfile.ini"), {}), screen(settings, file, AppPaths(app.path()), login) {
@@ -64,9 +58,7 @@ protected:
     }
     template <typename W>
     W* child(const QString& name) {
-        W* w = dialog->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
+        return test::child<W>(dialog.get(), name);
     }
     void click(const QString& buttonName) { child<QAbstractButton>(buttonName)->click(); }
     Settings stored() const {

@@ -56,7 +56,7 @@ protected:
         app.write("koe/men/setdata.txt", sjis(QStringLiteral("m\r\nおとこのこえ\r\n220\r\n")));
         app.write("koe/women/setdata.txt", sjis(QStringLiteral("w\r\nおんなのこえ\r\n180\r\n")));
     }
-    void store(const Settings& s) { ASSERT_TRUE(file.save(s)); }
+    void store(const Settings& s) { ASSERT_EQ(QString(), file.save(s)); }
     QByteArray fileBytes() const { return app.read("sys/sysfile.ini"); }
     Settings reread() const {
         Settings s;

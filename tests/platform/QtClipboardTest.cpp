@@ -2,17 +2,15 @@
 
 #include "output/SpeechRequest.h"
 
-#include <QGuiApplication>
+#include "tests/fakes/TestApplication.h"
+
 #include <gtest/gtest.h>
 
 namespace vekora {
 namespace {
 
 TEST(QtClipboard, CarriesRequestsAsPlainText) {
-    int argc = 1;
-    char name[] = "clipboard_test";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    test::application();
     QtClipboard clip;
     for (const QString& t : {makeSpeakRequest(QStringLiteral("こんにちわ"), QStringLiteral("abc")), QString(),
                              QStringLiteral("😀 @end@ \r\n")}) {

@@ -1,0 +1,250 @@
+#include "program/BoardProgram.h"
+#include "core/Log.h"
+
+#include "core/AtomicFile.h"
+#include "program/StartupTrace.h"
+#include "settings_ui/QuickMenu.h"
+#include "settings_ui/SettingsDialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QToolTip>
+#include <QWindow>
+#include <cstdio>
+
+namespace vekora {
+
+void rejectOpenDialogs() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+}
+
+bool FirstPaintMark::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Paint) {
+        startupMark("first paint");
+        watched->removeEventFilter(this);
+    }
+    return false;
+}
+
+void MainWindowAdapters::setLabel1(const QString& t) { w_.label1()->setText(t); }
+void MainWindowAdapters::setLabel3(const QString& t) { w_.label3()->setText(t); }
+void MainWindowAdapters::setTextLine(const QString& t) { w_.setTextLine(t); }
+
+BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, Runtime& rt, PortSet ports)
+    : paths_(paths),
+      rt_(rt),
+      ports_(createPlatformPorts(ports, {paths, rt,
+                                         [this] {
+                                             // Waits (yielding) until rudora has taken the request, so it cannot be lost.
+                                             if (!speech_.sendEndRequest(1500))
+                                                 qCWarning(lcSession, "rudora did not take the end request");
+                                         }})),
+      cues_(rt_, settings_, text_, ports_->audio(), ports_->midi(), paths.sysDir()),
+      settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
+      switches_(rt_, settings_, cues_, &ports_->joystick()),
+      adapters_(window_),
+      speech_(rt_, settings_, text_, ports_->audio(), ports_->clipboard(), adapters_, paths.koeDir()),
+      dict_(paths.jisyoDir()),
+      checkpoint_(rt_, dict_),
+      f2_(rt_, settings_, cues_, switches_, f2view_, [this] { return fm_.placementFor(6 * fm_.座標x + fm_.座標y); }),
+      prediction_(dict_, f2_, settings_, text_, ports_->keyboard().keys()),
+      wordLog_(settings_, text_, rt_, paths.sysDir()),
+      scenes_(rt_, text_),
+      panels_(settings_, text_, cues_, ports_->keyboard().keys(), wordLog_, scenes_, panelHooks()),
+      frm_(rt_, settings_, cues_, switches_, frmView_),
+      fm_(rt_, settings_, settingsFile_, cues_, switches_, text_, window_, ports_->duties(), *this, NextScreen),
+      modes_(fm_, frm_, switches_, cues_, *this),
+      scanVoice_(rt_, settings_, text_, ports_->audio(), speech_, ports_->clipboard()),
+      settingsLock_(rt_, settings_.options, lockView_) {
+    modes_.pacing().setPrompts(&scanVoice_);
+    frm_.pacing().setPrompts(&scanVoice_);
+    f2_.pacing().setPrompts(&scanVoice_);
+    cues_.set発声処理3([this](QString& t) { speech_.発声処理3(t); });
+    f2view_.setChooser(&f2_);
+    ports_->keyboard().setWindows(&window_, &f2view_, &frmView_, window_.text2());
+    panels_.setTextLine(&adapters_);
+    modes_.ensureRemoteLoaded = [this] { ensureSubWindows(); };
+
+    auto mouse = [this](Qt::MouseButton b, bool down) {
+        if (b == Qt::LeftButton) switches_.mouseButton(1, down);
+        if (b == Qt::RightButton) switches_.mouseButton(2, down);
+    };
+    window_.events.mouseButton = mouse;
+    frmView_.mouseButton = mouse;
+    // A window manager stacks a full-screen board above every other window,
+    // "stay on top" ones included, unless they belong to it.
+    window_.winId();
+    frmView_.winId();
+    frmView_.windowHandle()->setTransientParent(window_.windowHandle());
+    window_.events.panelClicked = [this](int i) { modes_.panelClicked(i); };
+    window_.events.pictureClicked = [this](QChar k, int n) { modes_.pictureClicked(k, n); };
+    window_.events.settingsButton = [this] { settingsLock_.buttonClicked(); };
+    window_.events.settingsButtonDown = [this](bool down) {
+        if (down)
+            settingsLock_.buttonPressed();
+        else
+            settingsLock_.buttonReleased();
+    };
+    window_.codePad()->digit = [this](int d) { settingsLock_.digit(d); };
+    window_.codePad()->cancel = [this] { settingsLock_.cancelPad(); };
+    fm_.onClosing = [this] {
+        settingsLock_.cancelPad();
+        f2_.endWait();
+        frm_.endWait();
+    };
+    speech_.sessionEnding = [this] { return fm_.endRequested(); };
+    window_.installEventFilter(&firstPaint_);
+}
+
+void BoardProgram::endSession() {
+    fm_.requestEnd();
+    rejectOpenDialogs();
+}
+
+void BoardProgram::displayLost() {
+    fm_.unloadWithoutDisplay();
+    std::fflush(nullptr);
+}
+
+bool BoardProgram::showMain() {
+    if (!fm_.load()) return false;
+    modes_.MainCont();
+    return true;
+}
+
+void BoardProgram::showMenu() {
+    // This process holds the folder's single-instance lock while the board is loaded.
+    const QString next = runSettingsScreen(settings_, settingsFile_, paths_, ports_->loginStart(), [] { return true; });
+    if (!fm_.endRequested()) NextScreen = next;
+}
+
+bool BoardProgram::shutdownOnExit() { return settings_.ShutdownOnExit && !fm_.endRequested(); }
+
+void BoardProgram::powerOff() {
+    syncAllFiles();
+    ports_->power().requestPowerOff();
+}
+
+void BoardProgram::MidiOpen() {
+    startupMark("main screen load");
+    cues_.MidiOpen();
+}
+
+void BoardProgram::MidiClose() { cues_.MidiClose(); }
+
+void BoardProgram::loadSubWindows(bool keyboardModes) {
+    subWindowsLoaded_ = false;
+    ensureSubWindows();
+    if (keyboardModes) {
+        f2_.ShowParked();
+        // Parked first, so that it is never mapped on the screen.
+        const TwipRect r = frmView_.windowRectTwips();
+        frmView_.moveTo(-r.width - 100, -r.height - 100);
+        frmView_.showWindow();
+    }
+}
+
+void BoardProgram::closeSubWindows() {
+    frm_.unload();
+    f2_.Unload();
+    subWindowsLoaded_ = false;
+}
+
+void BoardProgram::ソフトボード画面設定() { ports_->keyboard().ソフトボード画面設定(fm_.Timer4()); }
+void BoardProgram::ソフトボード画面設定2() { ports_->keyboard().ソフトボード画面設定2(); }
+void BoardProgram::ソフトボード画面設定3() { ports_->keyboard().ソフトボード画面設定3(); }
+
+void BoardProgram::LoadDictionary() {
+    startupMark("window shown");
+    dict_.LoadDictionary();
+    checkpoint_.filesMatchMemory();
+    startupMark("dictionary loaded");
+}
+
+void BoardProgram::SaveDictionary() {
+    if (auto err = dict_.SaveDictionary()) qCWarning(lcDictionary, "dictionary not saved: %s", qPrintable(*err));
+    checkpoint_.filesMatchMemory();
+}
+
+void BoardProgram::音声ファイル検索() {
+    speech_.音声ファイル検索();
+    startupMark("voice files listed");
+}
+
+void BoardProgram::入力処理1(const QString& caption) { panels_.入力処理1(caption); }
+void BoardProgram::undoStep() { panels_.undoStep(); }
+void BoardProgram::テキスト表示() { panels_.テキスト表示(); }
+void BoardProgram::clearTexts() {
+    text_.入力文章.clear();
+    text_.確定文章.clear();
+}
+
+void BoardProgram::ensureSubWindows() {
+    if (subWindowsLoaded_) return;
+    const PanelGeometry& p0 = fm_.geometry().panels[0];
+    f2_.Load(p0.fontPt, p0.rect.height);
+    frm_.load(p0.rect, p0.fontPt);
+    subWindowsLoaded_ = true;
+}
+
+std::optional<int> BoardProgram::choose(const QStringList& texts) {
+    ensureSubWindows();
+    return f2_.choose(texts);
+}
+
+void BoardProgram::LockView::open() { p_.fm_.settingsButton(); }
+
+void BoardProgram::LockView::showPad(bool shown) {
+    if (shown)
+        p_.window_.codePad()->showCentred();
+    else
+        p_.window_.codePad()->hide();
+}
+
+void BoardProgram::LockView::padText(const QString& t) { p_.window_.codePad()->setLine(t); }
+
+void BoardProgram::LockView::notice(const QString& t) {
+    QPushButton* b = p_.window_.settingsButtonWidget();
+    QToolTip::showText(b->mapToGlobal(QPoint(b->width() / 2, b->height())), t, b);
+}
+
+// "Ｍ" asks through the candidate window and closes and reopens the main screen.
+class BoardProgram::QuickMenuOnBoard final : public QuickMenuPorts {
+public:
+    explicit QuickMenuOnBoard(BoardProgram& p) : p_(p) {}
+    std::optional<int> 変換選択(const QStringList& texts) override { return p_.choose(texts); }
+    void closeMainScreen() override { p_.fm_.unload(); }
+    void reopenMainScreen() override {
+        p_.fm_.load();
+        p_.ensureSubWindows();
+    }
+
+private:
+    BoardProgram& p_;
+};
+
+PanelHooks BoardProgram::panelHooks() {
+    PanelHooks h;
+    h.closing = [this] { return fm_.me_r; };
+    h.入力処理1b = [this](const QStringList& offered) {
+        ensureSubWindows();
+        f2_.offer(offered);
+        prediction_.入力処理1b();
+    };
+    h.変換選択 = [this](const QStringList& texts) { return choose(texts); };
+    h.LearnWord = [this](const QString& w) { dict_.LearnWord(w); };
+    h.発声処理1 = [this] { speech_.発声処理1(); };
+    h.closeRemoteAndCandidate = [this] { closeSubWindows(); };
+    h.メニューb = [this] {
+        QuickMenuOnBoard board(*this);
+        メニューb(settings_, paths_.koeDir(), board);
+    };
+    h.画面設定 = [this] { fm_.画面設定(); };
+    h.showMainWindow = [this] { window_.showWindow(); };
+    h.sentenceEnded = [this] { checkpoint_.sentenceEnded(); };
+    return h;
+}
+
+}  // namespace vekora

@@ -1,0 +1,157 @@
+#pragma once
+// The board program: every part, wired together over one runtime and one set of
+// platform ports. runVekora builds it on the Qt runtime with the desktop ports;
+// tests build it on virtual time with the null ports.
+#include "board/MainScreen.h"
+#include "board/RemoteControl.h"
+#include "board/ScanModes.h"
+#include "board/SettingsLock.h"
+#include "board/panel/PanelProcessing.h"
+#include "board/ui/MainWindow.h"
+#include "board/ui/RemoteWindow.h"
+#include "core/AppPaths.h"
+#include "core/ScreenLoop.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/TextState.h"
+#include "output/FeedbackSounds.h"
+#include "output/ScanVoice.h"
+#include "output/Scenes.h"
+#include "output/SpeechOutput.h"
+#include "output/WordLog.h"
+#include "prediction/CandidateWindow.h"
+#include "prediction/Dictionary.h"
+#include "prediction/DictionaryCheckpoint.h"
+#include "prediction/Prediction.h"
+#include "prediction/ui/CandidateWidget.h"
+#include "program/PlatformPorts.h"
+
+#include <QObject>
+#include <memory>
+
+namespace vekora {
+
+// Closes the settings screen, and any dialog over it, as their cancel buttons do.
+void rejectOpenDialogs();
+
+// Marks the board's first paint in the start-up trace, then leaves.
+class FirstPaintMark final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+// The main window's status labels and text line, as speech output and panel
+// processing see them.
+class MainWindowAdapters final : public SpeechStatusView, public TextLineView {
+public:
+    explicit MainWindowAdapters(MainWindow& w) : w_(w) {}
+    void setLabel1(const QString& t) override;
+    void setLabel3(const QString& t) override;
+    void setTextLine(const QString& t) override;
+
+private:
+    MainWindow& w_;
+};
+
+// Members are built in order.
+class BoardProgram final : public MainScreenParts, public Screens, public PanelActions {
+public:
+    BoardProgram(const AppPaths& paths, const QString& settingsPath, Runtime& rt, PortSet ports);
+
+    // The session ends without "終" (a signal): the same unload, from the event loop.
+    void endSession();
+    // The X connection broke; the process ends as soon as this returns.
+    void displayLost();
+
+    QString NextScreen;
+
+    SettingsFile& settingsFile() { return settingsFile_; }
+    Settings& settings() { return settings_; }
+    PlatformPorts& ports() { return *ports_; }
+    MainScreen& mainScreen() { return fm_; }
+    MainWindow& mainWindow() { return window_; }
+    CandidateWidget& candidateWidget() { return f2view_; }
+    RemoteWindow& remoteWindow() { return frmView_; }
+    CandidateWindow& candidates() { return f2_; }
+    RemoteControl& remote() { return frm_; }
+    const TextState& text() const { return text_; }
+
+    // Screens
+    bool showMain() override;
+    void showMenu() override;
+    // An end by a signal is the session's or a developer's, never the user's
+    // choice: it does not switch the computer off.
+    bool shutdownOnExit() override;
+    void powerOff() override;
+
+    // MainScreenParts
+    void MidiOpen() override;
+    void MidiClose() override;
+    void loadSubWindows(bool keyboardModes) override;
+    void closeSubWindows() override;
+    void makeSubWindowsTopmost() override {}  // both are created with the stay-on-top flag
+    void ソフトボード画面設定() override;
+    void ソフトボード画面設定2() override;
+    void ソフトボード画面設定3() override;
+    void LoadDictionary() override;
+    void SaveDictionary() override;
+    void 音声ファイル検索() override;
+
+    // PanelActions
+    void 入力処理1(const QString& caption) override;
+    void undoStep() override;
+    void テキスト表示() override;
+    void clearTexts() override;
+
+private:
+    // The settings lock's action, keypad and notice on the main window.
+    class LockView final : public SettingsLockView {
+    public:
+        explicit LockView(BoardProgram& p) : p_(p) {}
+        void open() override;
+        void showPad(bool shown) override;
+        void padText(const QString& text) override;
+        void notice(const QString& text) override;
+
+    private:
+        BoardProgram& p_;
+    };
+    class QuickMenuOnBoard;
+
+    // The candidate and remote-control windows load when they are next used
+    // after "Ｍ" closed them.
+    void ensureSubWindows();
+    std::optional<int> choose(const QStringList& texts);
+    PanelHooks panelHooks();
+
+    const AppPaths& paths_;
+    Runtime& rt_;
+    std::unique_ptr<PlatformPorts> ports_;
+    Settings settings_;
+    TextState text_;
+    FeedbackSounds cues_;
+    SettingsFile settingsFile_;
+    SwitchPolling switches_;
+    MainWindow window_;
+    MainWindowAdapters adapters_;
+    SpeechOutput speech_;
+    Dictionary dict_;
+    DictionaryCheckpoint checkpoint_;
+    CandidateWidget f2view_;
+    CandidateWindow f2_;
+    Prediction prediction_;
+    WordLog wordLog_;
+    Scenes scenes_;
+    PanelProcessing panels_;
+    RemoteWindow frmView_;
+    RemoteControl frm_;
+    MainScreen fm_;
+    ScanModes modes_;
+    ScanVoice scanVoice_;
+    LockView lockView_{*this};
+    SettingsLock settingsLock_;
+    bool subWindowsLoaded_ = false;
+    FirstPaintMark firstPaint_;
+};
+
+}  // namespace vekora

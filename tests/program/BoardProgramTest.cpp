@@ -1,0 +1,268 @@
+// The board program as it is wired for the desktop, run in process on virtual
+// time with the null platform ports: switches and clicks go in, and the board,
+// its windows, its files and the ports' requests come out.
+#include "program/BoardProgram.h"
+
+#include "board/Layout.h"
+#include "core/VirtualRuntime.h"
+#include "settings_ui/QuickMenu.h"
+#include "tests/fakes/QtPrinters.h"
+#include "tests/fakes/TempDir.h"
+#include "tests/fakes/TestApplication.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+using namespace vekora;
+using namespace vekora::test;
+
+namespace {
+
+constexpr std::uint32_t kSwitch1 = 1, kSwitch2 = 2, kBoth = 3;
+
+// The board's standard layout with "Ｍ" on its first empty panel (panel 24: fifth column, top row).
+QString layoutWithQuickMenu() {
+    QString l = Settings{}.ActiveLayout;
+    l.replace(l.indexOf(u'　'), 1, QStringLiteral("Ｍ"));
+    return l;
+}
+
+bool onScreen(const QWidget& w) {
+    return w.isVisible() && QGuiApplication::primaryScreen()->geometry().intersects(w.frameGeometry());
+}
+
+// The whole board program on virtual time, with the null platform ports.
+class Board {
+public:
+    explicit Board(const Settings& stored) {
+        application();
+        EXPECT_EQ(QString(), SettingsFile(dir.path(), settingsPath(), {}).save(stored));
+        program = std::make_unique<BoardProgram>(paths, settingsPath(), rt, PortSet::Null);
+        ports = dynamic_cast<NullPlatformPorts*>(&program->ports());
+        // A routine that waits for something the script never does ends the test, not the run.
+        rt.setTimeLimit(10 * 60 * 1000);
+    }
+    QString settingsPath() const { return dir.file(QStringLiteral("sys/sysfile.ini")); }
+    Settings stored() const {
+        Settings s;
+        SettingsFile(dir.path(), settingsPath(), {}).load(s);
+        return s;
+    }
+
+    // Holds the switches down (bit 0 = switch 1) for a moment, from now.
+    void press(std::uint32_t bits) {
+        ports->joystickButtons = bits;
+        rt.after(150, [this] { ports->joystickButtons = 0; });
+    }
+    // Runs `then` once `condition` holds, looking every 10 ms (a while after the last press is let go).
+    void when(std::function<bool()> condition, std::function<void()> then) {
+        rt.after(300, [this, condition = std::move(condition), then = std::move(then)]() mutable {
+            if (ports->joystickButtons == 0 && condition())
+                then();
+            else
+                when(std::move(condition), std::move(then));
+        });
+    }
+    // Presses the switches of each step in turn, each once the board has taken the one before.
+    void presses(std::vector<std::uint32_t> steps, std::function<void()> then = {}) {
+        if (steps.empty()) {
+            if (then) when([] { return true; }, std::move(then));
+            return;
+        }
+        const std::uint32_t bits = steps.front();
+        steps.erase(steps.begin());
+        when([] { return true; }, [this, bits, steps = std::move(steps), then = std::move(then)]() mutable {
+            press(bits);
+            presses(std::move(steps), std::move(then));
+        });
+    }
+    // A kana panel offers its forms ("あ", "ぁ") in the chooser: the first is taken,
+    // and once the text holds it the session ends (as on a signal).
+    void endWhenTyped(const QString& text) {
+        when([this, text] {
+            CandidateWindow& f2 = program->candidates();
+            return f2.waiting() && f2.CandidateList[0] == text && f2.p変換項目カウンタ == 0;
+        }, [this] { press(kSwitch1); });
+        when([this, text] { return program->text().入力文章 == text; }, [this] { program->endSession(); });
+    }
+
+    bool panelLit(int i) {
+        return program->mainWindow().panel(i)->palette().color(QPalette::Window) == toColor(program->settings().color(4));
+    }
+    // The caption of the remote-control button lit for a pick, or nothing.
+    QString remoteLit() {
+        for (QLabel* b : program->remoteWindow().findChildren<QLabel*>())
+            if (b->palette().color(QPalette::Window) == toColor(program->settings().color(8))) return b->text();
+        return {};
+    }
+    // The chooser waits on `list` with row `i` lit.
+    bool choosing(const QStringList& list, int i) {
+        CandidateWindow& f2 = program->candidates();
+        return f2.waiting() && f2.p変換項目数 == list.size() && f2.CandidateList[0] == list[0] && f2.p変換項目カウンタ == i;
+    }
+    int loads() const { return static_cast<int>(ports->calls.count(QStringLiteral("duties:screenSaverOff"))); }
+
+    TempDir dir;
+    AppPaths paths{dir.path()};
+    VirtualRuntime rt;
+    std::unique_ptr<BoardProgram> program;
+    NullPlatformPorts* ports = nullptr;
+
+private:
+    static QColor toColor(const Rgb& c) { return QColor(c[0], c[1], c[2]); }
+};
+
+Settings inMode(int mode) {
+    Settings s;
+    s.OperationMode = mode;
+    return s;
+}
+
+const int kA = 7;  // "あ": second column, second row
+
+// The remote modes: `pick` is pressed once the remote's lit button is the first of
+// `buttons`, else `step` (if any) moves the light; then the rest.
+void pressRemote(Board& b, QStringList buttons, std::uint32_t pick, std::uint32_t step) {
+    if (buttons.isEmpty()) return;
+    b.when([&b] { return !b.remoteLit().isEmpty(); }, [&b, buttons, pick, step]() mutable {
+        if (b.remoteLit() == buttons.front()) {
+            b.press(pick);
+            buttons.removeFirst();
+        } else if (step) {
+            b.press(step);
+        }
+        pressRemote(b, buttons, pick, step);
+    });
+}
+
+// The halving mode: the switch is pressed whenever the half shown holds `panel`,
+// until the panel's chooser opens.
+void pressWhileLit(Board& b, int panel) {
+    b.when([&b, panel] { return b.panelLit(panel) || b.program->candidates().waiting(); }, [&b, panel] {
+        if (b.program->candidates().waiting()) return;
+        b.press(kSwitch1);
+        pressWhileLit(b, panel);
+    });
+}
+
+// Each switch mode, from the switches to the text line: the highlight is moved
+// to "あ" and picked.
+TEST(BoardProgram, EachSwitchModePicksAPanelFromTheSwitches) {
+    struct Case {
+        int mode;
+        std::function<void(Board&)> drive;
+    };
+    const std::vector<Case> cases = {
+        {operationMode::RemoteScan, [](Board& b) { pressRemote(b, {"→", "↓", "決"}, kSwitch1, 0); }},
+        {operationMode::TwoSwitchSequential, [](Board& b) { pressRemote(b, {"→", "↓", "決"}, kSwitch1, kSwitch2); }},
+        {operationMode::TwoSwitchManic, [](Board& b) { pressRemote(b, {"→", "↓", "決"}, kSwitch1, kSwitch2); }},
+        {operationMode::TwoSwitchDirect, [](Board& b) { b.presses({kSwitch2, kSwitch1, kBoth}); }},
+        {operationMode::TwoSplit, [](Board& b) { pressWhileLit(b, kA); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Board b(inMode(c.mode));
+        ASSERT_EQ(layoutCells(b.program->settings().ActiveLayout)[kA], QStringLiteral("あ"));
+        c.drive(b);
+        b.endWhenTyped(QStringLiteral("あ"));
+        EXPECT_TRUE(b.program->showMain());
+        EXPECT_EQ(b.program->text().入力文章, QStringLiteral("あ"));
+        EXPECT_EQ(b.program->NextScreen, QStringLiteral("end"));
+        EXPECT_FALSE(b.program->mainWindow().isVisible());
+    }
+}
+
+// The settings button ends every wait of the board, the chooser's included: the
+// board and its two windows close, the file is written and the settings screen is next.
+TEST(BoardProgram, SettingsButtonClosesTheBoardAndItsWindowsForTheSettingsScreen) {
+    for (const bool inChooser : {false, true}) {
+        SCOPED_TRACE(inChooser ? "from the quick menu's chooser" : "from the remote-control window");
+        // The quick menu's "Ｍ" is four steps right of the home panel in the direct mode.
+        Settings s = inMode(inChooser ? operationMode::TwoSwitchDirect : operationMode::TwoSwitchSequential);
+        s.ActiveLayout = layoutWithQuickMenu();
+        Board b(s);
+        auto clickSettings = [&b] { b.program->mainWindow().settingsButtonWidget()->click(); };
+        if (inChooser) {
+            b.presses({kSwitch2, kSwitch2, kSwitch2, kSwitch2, kBoth});
+            b.when([&b] { return b.choosing(quickMenuText::Topics, 0); }, [&] {
+                EXPECT_TRUE(onScreen(b.program->candidateWidget()));
+                clickSettings();
+            });
+        } else {
+            b.when([&b] { return onScreen(b.program->remoteWindow()); }, clickSettings);
+        }
+        EXPECT_TRUE(b.program->showMain());
+        EXPECT_EQ(b.program->NextScreen, QStringLiteral("menu"));
+        EXPECT_FALSE(b.program->mainWindow().isVisible());
+        EXPECT_FALSE(b.program->remoteWindow().isVisible());
+        EXPECT_FALSE(b.program->candidateWidget().isVisible());
+        EXPECT_EQ(b.loads(), 1);  // the quick menu did not reopen the board
+        EXPECT_EQ(b.ports->calls.count(QStringLiteral("duties:screenSaverOn")), 1);
+        EXPECT_EQ(b.stored().ScanInterval, s.ScanInterval);
+    }
+}
+
+// "Ｍ": the answer is written (the board closes) and in force at once (it opens
+// again, with the candidate and remote-control windows), and the routine goes on.
+TEST(BoardProgram, QuickMenuClosesAndReopensTheBoardWithTheAnswerInForce) {
+    Settings s = inMode(operationMode::TwoSwitchDirect);
+    s.ActiveLayout = layoutWithQuickMenu();
+    s.ScanInterval = 1000;
+    Board b(s);
+    ASSERT_EQ(layoutCells(s.ActiveLayout)[24], QStringLiteral("Ｍ"));
+    b.presses({kSwitch2, kSwitch2, kSwitch2, kSwitch2, kBoth});
+    // Topic 0 is the speed; answer 4 is two seconds.
+    b.when([&b] { return b.choosing(quickMenuText::Topics, 0); }, [&b] {
+        b.press(kSwitch1);
+        b.when([&b] { return b.choosing(quickMenuText::Speeds, 0); }, [&b] {
+            b.presses({kSwitch2, kSwitch2, kSwitch2, kSwitch2, kSwitch1}, [&b] {
+                // Back on the board, reopened: a panel is picked as before.
+                EXPECT_EQ(b.loads(), 2);
+                EXPECT_EQ(b.stored().ScanInterval, 2000);
+                EXPECT_TRUE(b.program->mainWindow().isVisible());
+                b.presses({kSwitch2, kSwitch1, kBoth});
+            });
+        });
+    });
+    b.endWhenTyped(QStringLiteral("あ"));
+    EXPECT_TRUE(b.program->showMain());
+    EXPECT_EQ(b.program->settings().ScanInterval, 2000);
+    EXPECT_EQ(b.program->text().入力文章, QStringLiteral("あ"));
+    EXPECT_EQ(b.loads(), 2);
+    EXPECT_EQ(b.stored().ScanInterval, 2000);
+}
+
+// In the keyboard modes the candidate and remote-control windows are shown off
+// the screen (key events go to the program in front, not to them), and the
+// keyboard steps run around the board's load and unload.
+TEST(BoardProgram, KeyboardModesParkTheSubWindowsOffScreen) {
+    for (const int output : {voiceOutput::SendKey, voiceOutput::KeyBord, voiceOutput::InternalVoice}) {
+        SCOPED_TRACE(output);
+        Settings s = inMode(operationMode::TwoSwitchDirect);
+        s.VoiceOutput = output;
+        Board b(s);
+        const bool kb = isKeyboardMode(output);
+        b.when([] { return true; }, [&b, kb] {
+            EXPECT_EQ(b.program->candidateWidget().isVisible(), kb);
+            EXPECT_EQ(b.program->remoteWindow().isVisible(), kb);
+            EXPECT_FALSE(onScreen(b.program->candidateWidget()));
+            EXPECT_FALSE(onScreen(b.program->remoteWindow()));
+            EXPECT_TRUE(onScreen(b.program->mainWindow()));
+            b.program->endSession();
+        });
+        EXPECT_TRUE(b.program->showMain());
+        const QStringList steps = b.ports->calls.filter(QStringLiteral("keyboard:ソフト"));
+        if (kb)
+            EXPECT_EQ(steps, QStringList({"keyboard:ソフトボード画面設定", "keyboard:ソフトボード画面設定2",
+                                          "keyboard:ソフトボード画面設定3"}));
+        else
+            EXPECT_TRUE(steps.isEmpty()) << steps.join(u' ').toStdString();
+    }
+}
+
+}  // namespace
