@@ -3,15 +3,19 @@
 namespace vekora {
 
 PixelPoint placeBoardNextTo(const PixelRect& f, int W, int H, int w, int h) {
+    // On the side it has room, the board goes to the screen's far edge rather than
+    // against the window: an input method's candidate and suggestion windows open
+    // next to the text cursor, which lies inside the window, and would cover the
+    // panels of a board just beside it.
     PixelPoint p;
     if (f.top + f.height < H - h) {
-        p = {f.left, f.top + f.height};  // below
+        p = {f.left, H - h};  // below
     } else if (h < f.top) {
-        p = {f.left, f.top - h};  // above
+        p = {f.left, 0};  // above
     } else if (w < f.left) {
-        p = {f.left - w, f.top};  // to the left
+        p = {0, f.top};  // to the left
     } else if (f.left + f.width < W - w) {
-        p = {f.left + f.width, f.top};  // to the right
+        p = {W - w, f.top};  // to the right
     } else {
         p = {0, H - h};  // bottom left of the screen
     }

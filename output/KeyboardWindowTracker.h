@@ -20,9 +20,9 @@ struct PixelPoint {
     bool operator==(const PixelPoint&) const = default;
 };
 
-// Where the board (boardW × boardH) goes next to the foreground window on a
-// screenW × screenH screen: below, else above, else left, else right of it,
-// else at the bottom left; then kept on the screen.
+// Where the board (boardW × boardH) goes beside the foreground window on a
+// screenW × screenH screen: below, else above, else left, else right of it, at
+// the screen's edge on that side; else at the bottom left; then kept on the screen.
 PixelPoint placeBoardNextTo(const PixelRect& foreground, int screenW, int screenH, int boardW, int boardH);
 
 // The foreground window as the window system reports it.

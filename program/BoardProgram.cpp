@@ -136,9 +136,10 @@ void BoardProgram::loadSubWindows(bool keyboardModes) {
     ensureSubWindows();
     if (keyboardModes) {
         f2_.ShowParked();
+        // Parked first, so that it is never mapped on the screen.
         const TwipRect r = frmView_.windowRectTwips();
-        frmView_.showWindow();
         frmView_.moveTo(-r.width - 100, -r.height - 100);
+        frmView_.showWindow();
     }
 }
 

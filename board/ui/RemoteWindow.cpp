@@ -56,12 +56,9 @@ void RemoteWindow::setButtonColor(int i, const Rgb& c) {
     restyle(i);
 }
 
-void RemoteWindow::showWindow() {
-    show();
-    raise();
-}
+void RemoteWindow::showWindow() { parking_.show(); }
 
-void RemoteWindow::hideWindow() { hide(); }
+void RemoteWindow::hideWindow() { parking_.hide(); }
 
 TwipRect RemoteWindow::windowRectTwips() const {
     const QRect g = geometry();
@@ -72,7 +69,7 @@ TwipRect RemoteWindow::windowRectTwips() const {
 void RemoteWindow::moveTo(double left, double top) {
     move(twipsToPixels(left), twipsToPixels(top));
     // Parked windows come back above the board when they are used (keyboard modes).
-    if (isVisible() && left + width() * kTwipsPerPixel > 0 && top + height() * kTwipsPerPixel > 0) raise();
+    parking_.placed();
 }
 
 void RemoteWindow::mousePressEvent(QMouseEvent* e) {

@@ -2,6 +2,7 @@
 // The remote-control window: four large buttons on a borderless, topmost window.
 // Mouse buttons on it count as switches; a button cannot be picked by pointing.
 #include "board/RemoteControl.h"
+#include "platform/ParkedWindow.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -35,6 +36,7 @@ private:
     std::array<QLabel*, 4> buttons_{};
     std::array<Rgb, 4> back_{};
     Rgb text_{0, 0, 0};
+    ParkedWindow parking_{this};
 };
 
 }  // namespace vekora

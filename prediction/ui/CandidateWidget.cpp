@@ -59,7 +59,7 @@ void CandidateWidget::setWindowGeometry(const TwipRect& r) {
     // In the keyboard modes the window stays shown and only moves: brought back
     // onto the screen it must also come above the board, or it opens hidden.
     // Raising does not take the focus from the program in front.
-    if (isVisible() && r.left + r.width > 0 && r.top + r.height > 0) raise();
+    parking_.placed();
 }
 
 void CandidateWidget::setRowFont(double points) {
@@ -88,12 +88,9 @@ void CandidateWidget::setRowColors(int row, const Rgb& background, const Rgb& te
     lh1(row)->setPalette(p);
 }
 
-void CandidateWidget::showWindow() {
-    show();
-    raise();
-}
+void CandidateWidget::showWindow() { parking_.show(); }
 
-void CandidateWidget::hideWindow() { hide(); }
+void CandidateWidget::hideWindow() { parking_.hide(); }
 
 void CandidateWidget::forwardPress(int row, Qt::MouseButton button) {
     if (chooser_) chooser_->mouseDown(row, toButton(button));

@@ -2,6 +2,7 @@
 // The candidate window f2 (caption "変換"): a borderless, topmost window with
 // six row labels lh1. It draws what the chooser tells it and forwards mouse
 // presses; twips become pixels only through core/Twips.h.
+#include "platform/ParkedWindow.h"
 #include "prediction/CandidateWindow.h"
 
 #include <QLabel>
@@ -54,6 +55,7 @@ protected:
 private:
     std::array<CandidateRowLabel*, CandidateView::kRows> lh1_{};
     CandidateWindow* chooser_ = nullptr;
+    ParkedWindow parking_{this};
 };
 
 }  // namespace vekora

@@ -42,6 +42,21 @@ done
 ((quiet >= 20)) || e2e_fail "the input-method probes did not settle"
 lines_before=$(wc -l <"$E2E_TMP/target.log")
 
+# Window NAME is mapped and some part of it lies on the screen.
+in_view() {
+  local id
+  id=$(e2e_window "$1")
+  [[ -n $id ]] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local v_/')"
+  eval "$(xdotool getdisplaygeometry --shell | sed 's/^/local s_/')"
+  ((v_X < s_WIDTH && v_Y < s_HEIGHT && v_X + v_WIDTH > 0 && v_Y + v_HEIGHT > 0))
+}
+# The candidate and remote windows are parked between uses: nothing of them may
+# show, though a window manager pulls a window that lies off the screen partly back.
+for w in 変換 リモコン; do
+  in_view "$w" && e2e_fail "the parked window $w shows on the screen"
+done
+
 # か is column 2, row 1 of the board in its normal-size window.
 id=$(e2e_window Vekora)
 eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local_/')"
@@ -66,4 +81,7 @@ e2e_wait_for sh -c "tail -n +$((lines_before + 1)) '$E2E_TMP/target.log' | grep 
   e2e_fail "the target did not receive the key of か: $(tail -n +$((lines_before + 1)) "$E2E_TMP/target.log" | tr '\n' ' ')"
 tail -n +$((lines_before + 1)) "$E2E_TMP/target.log" | grep -q 'focus-out' && e2e_fail "the target lost the focus"
 grep -q '^release 28 ' "$E2E_TMP/target.log" || e2e_fail "the key was not released"
+# Chosen, the candidate window is parked again, out of view.
+out_of_view() { ! in_view "$1"; }
+e2e_wait_for out_of_view 変換 || e2e_fail "the candidate window stayed on the screen after the choice"
 echo "PASS keyboard board"

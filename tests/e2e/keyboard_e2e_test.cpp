@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/types.h>
@@ -213,6 +214,14 @@ protected:
         XTranslateCoordinates(dpy_, boardWindow_, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
         return {x, y};
     }
+    // The board lies on the screen's bottom edge (the harness's board has no frame).
+    bool boardAtScreenBottom() {
+        Window root;
+        int x, y;
+        unsigned w = 0, h = 0, border, depth;
+        if (!XGetGeometry(dpy_, boardWindow_, &root, &x, &y, &w, &h, &border, &depth)) return false;
+        return boardOrigin().y() + static_cast<int>(h) == DisplayHeight(dpy_, DefaultScreen(dpy_));
+    }
 
     // The top-level window at a point of the screen, and whether it is the board's
     // (the board's own window or the window manager's frame around it).
@@ -356,8 +365,9 @@ TEST_P(KeyboardE2E, SendKeyTypesTheTextIntoTheTarget) {
     EXPECT_EQ(focusWindow(), targetWindow_);
 }
 
-// Timer4: with a window manager the board sits right below the active window;
-// without one there is no active window to follow and the board stays put.
+// Timer4: with a window manager the board sits below the active window, on the
+// screen's bottom edge; without one there is no active window to follow and the
+// board stays put.
 TEST_P(KeyboardE2E, Timer4PlacesTheBoardBelowTheActiveWindow) {
     int x = 0, y = 0;
     Window child;
@@ -376,7 +386,8 @@ TEST_P(KeyboardE2E, Timer4PlacesTheBoardBelowTheActiveWindow) {
     const QPoint board = boardOrigin();
     if (GetParam()) {
         EXPECT_EQ(board.x(), x - extents[0]);
-        EXPECT_EQ(board.y(), y + 200 + extents[3]);
+        EXPECT_GT(board.y(), y + 200 + extents[3]);
+        EXPECT_TRUE(boardAtScreenBottom()) << board.y();
     } else {
         EXPECT_EQ(board, QPoint(400, 400));
     }
@@ -462,12 +473,20 @@ protected:
         env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address.trimmed());
 
         if (fw == u"fcitx5") {
-            asUser(im_, QStringLiteral("fcitx5"), {QStringLiteral("-r"), QStringLiteral("--disable=wayland")});
-            // Up once it answers twice in a row (it may still restart itself at first).
-            ASSERT_TRUE(waitUntil(20000, [&, answers = 0]() mutable {
-                answers = run(QStringLiteral("fcitx5-remote"), {}).isEmpty() ? 0 : answers + 1;
-                return answers >= 2;
+            asUser(im_, QStringLiteral("fcitx5"), {QStringLiteral("--disable=wayland")});
+            // Asked only whether its name has an owner yet: the session bus starts a second
+            // fcitx5, from its D-Bus service file, for any call to that name that comes before
+            // the test's fcitx5 owns it (fcitx5-remote's), and two fcitx5 on one display split
+            // the programs between them.
+            ASSERT_TRUE(waitUntil(20000, [&] {
+                return run(QStringLiteral("dbus-send"),
+                           {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                            QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                            QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:org.fcitx.Fcitx5")})
+                    .endsWith(QStringLiteral("boolean true"));
             })) << "fcitx5 did not start: " << im_.process().readAllStandardError().toStdString();
+            ASSERT_TRUE(waitUntil(20000, [&] { return !run(QStringLiteral("fcitx5-remote"), {}).isEmpty(); }))
+                << "fcitx5 does not answer";
             // Its controller answers before its front end for programs is up; a text field
             // that starts in between never connects and takes the keys raw.
             ASSERT_TRUE(waitUntil(20000, [&] {
@@ -497,6 +516,8 @@ protected:
         board_.stop();
         target_.stop();
         im_.stop();
+        if (HasFailure())
+            std::fprintf(stderr, "the input method's log:\n%s\n", im_.process().readAllStandardError().constData());
         bus_.stop();
         // Helpers the input method started (mozc_server) outlive it: end those of this test.
         for (qint64 pid : processesOfThisTest()) ::kill(static_cast<pid_t>(pid), SIGTERM);
@@ -632,9 +653,10 @@ protected:
         }
         ASSERT_TRUE(!probes_.isEmpty() && (probes_.last() == u"text2 ち" || probes_.last() == u"text2 あ"))
             << "the input method did not open: " << probes_.join(' ').toStdString();
-        // The probes hand the focus back to the text field; Timer4 moves the board below it.
+        // The probes hand the focus back to the text field; Timer4 moves the board below it,
+        // to the screen's bottom edge, clear of the input method's windows under the field.
         ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; }));
-        ASSERT_TRUE(waitUntil(10000, [&] { return boardOrigin().y() < 300; })) << "the board did not follow the field";
+        ASSERT_TRUE(waitUntil(10000, [&] { return boardAtScreenBottom(); })) << "the board did not follow the field";
     }
 
     // 終: the board ends and gives the input method back.
@@ -647,13 +669,22 @@ protected:
         ASSERT_TRUE(board_.process().waitForFinished(10000));
     }
 
+    // The programs connected to fcitx5, as it lists them ("" under IBus).
+    QString inputContexts() {
+        if (QString::fromLatin1(GetParam().framework) != u"fcitx5") return {};
+        return run(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.fcitx.Fcitx5"),
+                    QStringLiteral("/controller"), QStringLiteral("org.fcitx.Fcitx.Controller1.DebugInfo")});
+    }
+
     // Clicks panels, then waits until the text field holds text.
     void typeAndExpect(std::initializer_list<const char*> captions, const QString& text) {
         for (const char* c : captions) ASSERT_NO_FATAL_FAILURE(click(QString::fromUtf8(c)));
         EXPECT_FALSE(target_.waitFor(QStringLiteral("text ") + text, 20000).isEmpty())
             << "wanted " << text.toStdString() << "; the field went through: "
             << target_.lines.join(QStringLiteral(" | ")).toStdString()
-            << "\nthe board: " << board_.lines.filter(QRegularExpression(QStringLiteral("^(text2|done) "))).join(' ').toStdString();
+            << "\nthe board: " << board_.lines.filter(QRegularExpression(QStringLiteral("^(text2|done) "))).join(' ').toStdString()
+            << "\nthe input method's programs: " << inputContexts().toStdString();
     }
 
     QTemporaryDir root_;
@@ -697,20 +728,9 @@ TEST_P(InputMethodE2E, TwoSessionsTypeEveryKanaAndWordsAndLeaveTheSettingsAlone)
     }
 }
 
-// The Mozc cases run only when VEKORA_TEST_MOZC=1 is set (see the README's typing
-// section): Mozc shows its suggestion window below the text cursor while a word is
-// pending, and the board, placed just below the text field, is then partly under it,
-// so a click meant for a panel of the board's top may land on the suggestions. Whether
-// it does depends on how far the field's cursor lies from its bottom edge and on how
-// soon the suggestions appear, so the cases pass in some runs and not in others.
 std::vector<ImCase> inputMethodCases() {
-    std::vector<ImCase> cases{ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana"},
-                              ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr}};
-    if (qEnvironmentVariable("VEKORA_TEST_MOZC") == QLatin1String("1")) {
-        cases.push_back(ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr});
-        cases.push_back(ImCase{"ibus_mozc", "ibus", "mozc-jp", nullptr});
-    }
-    return cases;
+    return {ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana"}, ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr},
+            ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr}, ImCase{"ibus_mozc", "ibus", "mozc-jp", nullptr}};
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, InputMethodE2E, ::testing::ValuesIn(inputMethodCases()),

@@ -15,15 +15,17 @@ TEST(BoardPlacementTest, PlacesTheBoardNextToTheForegroundWindow) {
         int boardW, boardH;
         PixelPoint expected;
     } cases[] = {
-        // Room below; the clamp pulls a screen-wide board to the left edge.
-        {"800x400 below, clamped", {100, 50, 800, 400}, 1024, 200, {0, 450}},
+        // Room below: at the screen's bottom edge, clear of whatever opens under the
+        // window's text cursor; the clamp pulls a screen-wide board to the left edge.
+        {"800x400 below, clamped", {100, 50, 800, 400}, 1024, 200, {0, 568}},
         // No room below (650 ≥ 568), above (200 ≥ 50), left or right: bottom left.
         {"800x600 bottom left", {100, 50, 800, 600}, 1024, 200, {0, 568}},
-        {"below, unclamped", {100, 50, 400, 300}, 300, 200, {100, 350}},
-        {"above", {100, 400, 400, 300}, 300, 200, {100, 200}},
-        {"left", {400, 100, 300, 600}, 300, 200, {100, 100}},
-        {"right", {10, 100, 300, 600}, 300, 200, {310, 100}},
-        {"off-screen window, clamped", {-500, -300, 200, 100}, 300, 200, {0, 0}},
+        {"below, unclamped", {100, 50, 400, 300}, 300, 200, {100, 568}},
+        {"below, just room", {100, 50, 400, 517}, 300, 200, {100, 568}},
+        {"above, at the top edge", {100, 400, 400, 300}, 300, 200, {100, 0}},
+        {"left, at the left edge", {400, 100, 300, 600}, 300, 200, {0, 100}},
+        {"right, at the right edge", {10, 100, 300, 600}, 300, 200, {724, 100}},
+        {"off-screen window, clamped", {-500, -300, 200, 100}, 300, 200, {0, 568}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(placeBoardNextTo(c.fg, 1024, 768, c.boardW, c.boardH), c.expected) << c.what;
@@ -68,7 +70,7 @@ TEST(WindowTrackerTest, FollowsANormalForegroundWindowOnly) {
     t.tick();
     EXPECT_EQ(ws.keptAbove, std::vector<quint64>{42});
     ASSERT_EQ(wins.moves.size(), 1u);
-    EXPECT_EQ(wins.moves[0], (PixelPoint{0, 450}));
+    EXPECT_EQ(wins.moves[0], (PixelPoint{0, 568}));
 
     // Same window, same place: no second raise and no move.
     t.tick();

@@ -247,9 +247,11 @@ TEST(BoardProgram, KeyboardModesParkTheSubWindowsOffScreen) {
         s.VoiceOutput = output;
         Board b(s);
         const bool kb = isKeyboardMode(output);
-        b.when([] { return true; }, [&b, kb] {
-            EXPECT_EQ(b.program->candidateWidget().isVisible(), kb);
-            EXPECT_EQ(b.program->remoteWindow().isVisible(), kb);
+        b.when([] { return true; }, [&b] {
+            // Parked in the keyboard modes, not yet used in the others: off the screen
+            // and unmapped either way (a window manager pulls a mapped one partly back).
+            EXPECT_FALSE(b.program->candidateWidget().isVisible());
+            EXPECT_FALSE(b.program->remoteWindow().isVisible());
             EXPECT_FALSE(onScreen(b.program->candidateWidget()));
             EXPECT_FALSE(onScreen(b.program->remoteWindow()));
             EXPECT_TRUE(onScreen(b.program->mainWindow()));
