@@ -98,7 +98,7 @@ public:
     InputFolderWatch() {
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd_ < 0) return;
-        if (!watchInput()) devWatch_ = inotify_add_watch(fd_, "/dev", IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+        if (!watchInput()) watchDev();
         if (inputWatch_ < 0 && devWatch_ < 0) {
             close(fd_);
             fd_ = -1;
@@ -128,7 +128,7 @@ public:
                 if (ev->wd == inputWatch_ && (ev->mask & (IN_DELETE_SELF | IN_IGNORED))) {
                     // The folder went: watch /dev for its return.
                     inputWatch_ = -1;
-                    if (devWatch_ < 0) devWatch_ = inotify_add_watch(fd_, "/dev", IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+                    if (devWatch_ < 0) watchDev();
                 }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
             }
@@ -137,6 +137,8 @@ public:
     }
 
 private:
+    // /dev, for /dev/input to appear.
+    void watchDev() { devWatch_ = inotify_add_watch(fd_, "/dev", IN_CREATE | IN_MOVED_TO | IN_ONLYDIR); }
     bool watchInput() {
         // Nodes are created and removed; udev changes their permissions once they are set up.
         inputWatch_ = inotify_add_watch(fd_, "/dev/input",
