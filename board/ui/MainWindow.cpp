@@ -103,6 +103,11 @@ QRect MainWindow::toPixels(const TwipRect& r) const {
 void MainWindow::setMaximized(bool maximized) { maximized_ = maximized; }
 
 void MainWindow::showWindow() {
+    hidePending_ = false;
+    if (!shownThisTurn_) {
+        shownThisTurn_ = true;
+        QTimer::singleShot(0, this, [this] { shownThisTurn_ = false; });
+    }
     if (maximized_) {
         const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
         if (s) setGeometry(s->geometry());
@@ -115,11 +120,29 @@ void MainWindow::showWindow() {
     raise();
 }
 
-void MainWindow::hideWindow() { hide(); }
+void MainWindow::hideWindow() {
+    // Under a window manager, an unmap sent just after a map and followed at once
+    // by another map can leave the window unmapped for good: the manager takes the
+    // withdrawal after the second map. The board's set-up shows, hides and shows
+    // again in one go, so a hide right after a show is done at the end of the turn,
+    // and a show before then cancels it: the display never sees the pair.
+    if (!shownThisTurn_) {
+        hidePending_ = false;
+        hide();
+        return;
+    }
+    if (hidePending_) return;
+    hidePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!hidePending_) return;
+        hidePending_ = false;
+        hide();
+    });
+}
 
 void MainWindow::paintNow() {
     QWindow* w = windowHandle();
-    if (!isVisible() || !w) return;
+    if (!isWindowVisible() || !w) return;
     // No display answers within this: the board goes on and paints when it can.
     constexpr int kExposeWaitMs = 250;
     QEventLoop loop;

@@ -33,7 +33,7 @@ public:
     void setMaximized(bool maximized) override;
     void showWindow() override;
     void hideWindow() override;
-    bool isWindowVisible() const override { return isVisible(); }
+    bool isWindowVisible() const override { return isVisible() && !hidePending_; }
     void paintNow() override;
     QSizeF clientSizeTwips() const override;
     TwipRect windowRectTwips() const override;
@@ -68,6 +68,9 @@ private:
     void applyPanelStyle(int i);
     QRect toPixels(const TwipRect& r) const;
     bool maximized_ = true;
+    // A hide asked for right after a show waits for the end of the turn (see hideWindow).
+    bool shownThisTurn_ = false;
+    bool hidePending_ = false;
     QTextEdit* text1_;
     QPushButton* command1_;
     QLabel* label1_;

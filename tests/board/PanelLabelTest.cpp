@@ -1,34 +1,17 @@
 // A panel keeps its caption's pixels: it must look exactly as a plain label
 // would, whatever its caption, font, colours and their changes.
 #include "board/ui/PanelLabel.h"
+#include "tests/fakes/TestApplication.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace vekora;
 
 namespace {
-
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { app_.reset(); }
-    void ensure() {
-        if (!app_) app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "panel_label_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-ApplicationEnvironment* const environment =
-    static_cast<ApplicationEnvironment*>(::testing::AddGlobalTestEnvironment(new ApplicationEnvironment));
 
 // The same settings on both labels, as the board sets its panels.
 void setUp(QLabel& l, const QString& caption, int pixels, Qt::Alignment align, const QSize& size) {
@@ -52,7 +35,7 @@ void colour(QLabel& l, const QColor& back, const QColor& ink) {
 QImage look(QLabel& l) { return l.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 TEST(PanelLabel, LooksExactlyAsAPlainLabelThroughCaptionAndColourChanges) {
-    environment->ensure();
+    test::application();
     struct Case {
         QString caption;
         int pixels;
@@ -89,7 +72,7 @@ TEST(PanelLabel, LooksExactlyAsAPlainLabelThroughCaptionAndColourChanges) {
 // The point of the panel: a scan that moves the highlight back and forth draws
 // each caption from the font once per background, not at every step.
 TEST(PanelLabel, ScanningStepsReuseTheDrawnCaption) {
-    environment->ensure();
+    test::application();
     PanelLabel panel(nullptr);
     setUp(panel, u"な"_qs, 96, Qt::AlignCenter, {128, 150});
     const QColor normal(255, 255, 192), highlight(255, 0, 0);
