@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <vector>
 
 #include <csignal>
@@ -402,7 +403,7 @@ namespace {
 
 // The keyboard modes through the input methods users run: fcitx5 or IBus, with
 // Anthy or Mozc, each in the state a new user's set-up leaves it (closed, its
-// own default typing method, or Anthy set to kana input). The input method, the
+// own default typing method, romaji, or set to kana input). The input method, the
 // text field and the board run as an unprivileged user: Mozc's server refuses
 // to run as root. Each test runs two board sessions in a row, as a user's day
 // does, and checks that the input method's saved configuration is byte for byte
@@ -412,8 +413,11 @@ struct ImCase {
     const char* name;
     const char* framework;  // "fcitx5" or "ibus"
     const char* engine;     // the input method's name for the engine: anthy, mozc (fcitx5), mozc-jp (IBus)
-    const char* anthyTypingMethod;  // fcitx5-anthy's saved typing method; nullptr: its default
+    bool kanaInput;         // the engine set to kana input; otherwise its default, romaji
 };
+
+// Test names carry the case's name, not the bytes of the struct.
+void PrintTo(const ImCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr char kTestUser[] = "vekora-imtest";
 
@@ -452,9 +456,16 @@ protected:
             // One open/closed state for every program, as the README asks.
             writeFile(cfg + QStringLiteral("/fcitx5/config"),
                       QStringLiteral("[Behavior]\nShareInputState=All\nActiveByDefault=False\n"));
-            if (c.anthyTypingMethod)
-                writeFile(cfg + QStringLiteral("/fcitx5/conf/anthy.conf"),
-                          QStringLiteral("[General]\nTypingMethod=%1\n").arg(QString::fromLatin1(c.anthyTypingMethod)));
+            if (c.kanaInput && engine == u"anthy")
+                writeFile(cfg + QStringLiteral("/fcitx5/conf/anthy.conf"), QStringLiteral("[General]\nTypingMethod=Kana\n"));
+        }
+        if (c.kanaInput && engine.startsWith(u"mozc")) {
+            // Mozc keeps its settings as one binary record; field 40, the preedit
+            // method, set to 1 is kana input (what its settings dialog writes).
+            QDir().mkpath(cfg + QStringLiteral("/mozc"));
+            QFile f(cfg + QStringLiteral("/mozc/config1.db"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("\xc0\x02\x01", 3));
         }
         ASSERT_NO_FATAL_FAILURE(handOver(root_.path()));
 
@@ -653,6 +664,8 @@ protected:
         }
         ASSERT_TRUE(!probes_.isEmpty() && (probes_.last() == u"text2 ち" || probes_.last() == u"text2 あ"))
             << "the input method did not open: " << probes_.join(' ').toStdString();
+        // The probe reads the typing method the case set: the A key is ち in kana input.
+        EXPECT_EQ(probes_.last(), GetParam().kanaInput ? QStringLiteral("text2 ち") : QStringLiteral("text2 あ"));
         // The probes hand the focus back to the text field; Timer4 moves the board below it,
         // to the screen's bottom edge, clear of the input method's windows under the field.
         ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; }));
@@ -729,8 +742,9 @@ TEST_P(InputMethodE2E, TwoSessionsTypeEveryKanaAndWordsAndLeaveTheSettingsAlone)
 }
 
 std::vector<ImCase> inputMethodCases() {
-    return {ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana"}, ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr},
-            ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr}, ImCase{"ibus_mozc", "ibus", "mozc-jp", nullptr}};
+    return {ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", true},   ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", false},
+            ImCase{"fcitx5_mozc", "fcitx5", "mozc", false},         ImCase{"fcitx5_mozc_kana", "fcitx5", "mozc", true},
+            ImCase{"ibus_mozc", "ibus", "mozc-jp", false},          ImCase{"ibus_mozc_kana", "ibus", "mozc-jp", true}};
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, InputMethodE2E, ::testing::ValuesIn(inputMethodCases()),
