@@ -151,6 +151,17 @@ protected:
         ASSERT_EQ(keysymOf(97), 0x5cUL) << "the ろ key has no backslash: the jp map did not load";
     }
 
+    // Polls the condition until it holds or ms have passed.
+    template <typename F>
+    static bool waitUntil(int ms, F condition) {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            if (condition()) return true;
+            QThread::msleep(100);
+        }
+        return condition();
+    }
+
     void startWindowManager() {
         wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env_);
         QDeadlineTimer deadline(10000);
@@ -180,8 +191,13 @@ protected:
         ASSERT_FALSE(board_.waitFor(QStringLiteral("panels")).isEmpty());
         for (const QString& p : board_.lines.filter(QRegularExpression(QStringLiteral("^panel "))))
             panels_[p.section(' ', 1, 1)] = QPoint(p.section(' ', 2, 2).toInt(), p.section(' ', 3, 3).toInt());
-        // Timer4 may move the board next to the target: let it settle first.
-        QThread::msleep(700);
+        // Timer4 may move the board next to the target: the tests start after its
+        // second tick, when the first one's move has reached the display, and, under
+        // a window manager, once the board sits below the active target.
+        ASSERT_FALSE(board_.waitFor(QStringLiteral("timer4 2")).isEmpty()) << "Timer4 does not tick";
+        if (hasWindowManager()) {
+            ASSERT_TRUE(waitUntil(10000, [&] { return boardAtScreenBottom(); })) << "the board did not follow the target";
+        }
     }
 
     void TearDown() override {
@@ -384,12 +400,12 @@ TEST_P(KeyboardE2E, Timer4PlacesTheBoardBelowTheActiveWindow) {
         for (int i = 0; i < 4; ++i) extents[i] = reinterpret_cast<long*>(data)[i];
     if (data) XFree(data);
 
-    const QPoint board = boardOrigin();
     if (GetParam()) {
+        const QPoint board = boardOrigin();
         EXPECT_EQ(board.x(), x - extents[0]);
         EXPECT_GT(board.y(), y + 200 + extents[3]);
-        EXPECT_TRUE(boardAtScreenBottom()) << board.y();
     } else {
+        const QPoint board = boardOrigin();
         EXPECT_EQ(board, QPoint(400, 400));
     }
 }
@@ -580,16 +596,6 @@ protected:
         QProcess& p = c.process();
         if (!p.waitForFinished(5000) || p.exitCode() != 0) return {};
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-
-    template <typename F>
-    static bool waitUntil(int ms, F condition) {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            if (condition()) return true;
-            QThread::msleep(100);
-        }
-        return condition();
     }
 
     static void writeFile(const QString& path, const QString& text) {

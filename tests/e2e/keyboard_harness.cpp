@@ -8,6 +8,7 @@
 //   prepared                     (after the load's input-method preparation,
 //                                 with --prepare-ime)
 //   panels                       (after the last panel line)
+//   timer4 <n>                   (after Timer4's first and second ticks)
 //   done <caption>
 //   text2 <what the probe box last received>
 // The panel 終 ends it as 終 ends the board, running the keyboard-mode teardown;
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace vekora;
 
@@ -53,6 +55,26 @@ private:
     std::function<void(QString)> onClick_;
 };
 
+// Timer4 as the kit gets it, telling the test of its first two ticks: by the
+// second, whatever the first asked of the display has reached it.
+class ReportingTimer final : public RuntimeTimer {
+public:
+    explicit ReportingTimer(std::unique_ptr<RuntimeTimer> inner) : inner_(std::move(inner)) {
+        inner_->setOnTick([this] {
+            tick();
+            if (ticks_ < 2) say(QStringLiteral("timer4 %1").arg(++ticks_));
+        });
+    }
+    void setInterval(int ms) override { inner_->setInterval(ms); }
+    int interval() const override { return inner_->interval(); }
+    void setEnabled(bool on) override { inner_->setEnabled(on); }
+    bool isEnabled() const override { return inner_->isEnabled(); }
+
+private:
+    std::unique_ptr<RuntimeTimer> inner_;
+    int ticks_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +88,7 @@ int main(int argc, char** argv) {
     QLineEdit text2(&board);
     text2.setGeometry(twipsToPixels(-5000), twipsToPixels(-1000), 100, 24);
     kit.setWindows(&board, nullptr, nullptr, &text2);
-    auto timer4 = rt.createTimer();
+    ReportingTimer timer4(rt.createTimer());
 
     const QStringList args = app.arguments();
     const qsizetype spellAt = args.indexOf(QStringLiteral("--spell"));
@@ -95,7 +117,7 @@ int main(int argc, char** argv) {
         panels << new Panel(QString::fromUtf8(c), act, &board);
     for (Panel* p : panels) row->addWidget(p);
 
-    kit.ソフトボード画面設定(*timer4);
+    kit.ソフトボード画面設定(timer4);
     board.move(400, 400);
     board.show();
     const bool prepareIme = args.contains(QStringLiteral("--prepare-ime"));
