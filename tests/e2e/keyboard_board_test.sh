@@ -20,26 +20,25 @@ e2e_wait_for grep -q 'focus-in' "$E2E_TMP/target.log" || e2e_fail "the target di
 
 # Mouse operation, mouse buttons as switches, KeyBord output.
 e2e_settings OperationMode=6 UseJoystickSwitch=false VoiceOutput=4
-"$APP/vekora" >"$E2E_TMP/vekora.log" 2>&1 &
+VEKORA_STARTUP_TRACE=1 "$APP/vekora" >"$E2E_TMP/vekora.log" 2>&1 &
 V=$!
 E2E_PIDS+=($V)
 e2e_wait_for e2e_window Vekora || e2e_fail "the board did not appear"
 # The input-method probes of the keyboard modes run at load and move the focus
-# to the hidden text box and back: wait until they are over (the target has the
-# focus, and its log has been quiet for 2 s).
-quiet=0
-for _ in $(seq 200); do
-  n=$(wc -l <"$E2E_TMP/target.log")
-  if [[ ${n} == "${last_n:-}" && $(tail -n1 "$E2E_TMP/target.log") == focus-in ]]; then
-    quiet=$((quiet + 1))
-    ((quiet >= 20)) && break
-  else
-    quiet=0
-  fi
-  last_n=$n
-  sleep 0.1
-done
-((quiet >= 20)) || e2e_fail "the input-method probes did not settle"
+# to the hidden text box and back. Wait until the load is over and the X server
+# has given the focus back to the target; then mark the target's log (a property
+# set on its window prints "sync" once every earlier event is printed) and check
+# that the last focus change it saw was the focus coming back.
+e2e_wait_for grep -q 'voice files listed' "$E2E_TMP/vekora.log" || e2e_fail "the board's load did not end"
+target_id=$(sed -n 's/^ready //p' "$E2E_TMP/target.log")
+focus_on_target() { [[ $(xdotool getwindowfocus) == "$target_id" ]]; }
+sync_count() { grep -c '^sync$' "$E2E_TMP/target.log" || true; }
+synced_after() { (($(sync_count) > $1)); }
+e2e_wait_for focus_on_target || e2e_fail "the focus did not come back to the target"
+syncs=$(sync_count)
+xprop -id "$target_id" -f VEKORA_TEST_SYNC 32c -set VEKORA_TEST_SYNC 1
+e2e_wait_for synced_after "$syncs" || e2e_fail "the target did not answer"
+[[ $(grep -E '^focus-(in|out)$' "$E2E_TMP/target.log" | tail -n1) == focus-in ]] || e2e_fail "the target does not have the focus"
 lines_before=$(wc -l <"$E2E_TMP/target.log")
 
 # Window NAME is mapped and some part of it lies on the screen.

@@ -3,6 +3,8 @@
  *   ready <window id>
  *   press <keycode> <keysym hex>     release <keycode> <keysym hex>
  *   focus-in / focus-out
+ *   sync                              (the window's property VEKORA_TEST_SYNC was set:
+ *                                      every event before it has been printed)
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,7 +24,8 @@ int main(void) {
     Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 320, 200, 0, 0, 0xffffff);
     XStoreName(d, w, "keyboard target");
     XSetErrorHandler(ignoreErrors);
-    XSelectInput(d, w, KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
+    XSelectInput(d, w, KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask);
+    const Atom syncAtom = XInternAtom(d, "VEKORA_TEST_SYNC", False);
     XMapRaised(d, w);
     XEvent e;
     /* Wait until viewable, also when a window manager maps a frame around it.
@@ -47,6 +50,9 @@ int main(void) {
             KeySym sym = 0;
             XLookupString(&e.xkey, buf, sizeof buf, &sym, NULL);
             printf("%s %u %lx\n", e.type == KeyPress ? "press" : "release", e.xkey.keycode, (unsigned long)sym);
+            fflush(stdout);
+        } else if (e.type == PropertyNotify && e.xproperty.atom == syncAtom && e.xproperty.state == PropertyNewValue) {
+            printf("sync\n");
             fflush(stdout);
         } else if (e.type == FocusIn || e.type == FocusOut) {
             if (e.xfocus.mode == NotifyNormal || e.xfocus.mode == NotifyWhileGrabbed) {
