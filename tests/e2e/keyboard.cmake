@@ -16,5 +16,7 @@ vekora_add_gtest(keyboard_e2e_tests
 target_compile_definitions(keyboard_e2e_tests PRIVATE
   KEYBOARD_TARGET="$<TARGET_FILE:keyboard_target>"
   KEYBOARD_HARNESS="$<TARGET_FILE:keyboard_harness>"
-  KEYBOARD_IM_TARGET="$<TARGET_FILE:keyboard_im_target>")
-add_dependencies(keyboard_e2e_tests keyboard_target keyboard_harness keyboard_im_target)
+  KEYBOARD_IM_TARGET="$<TARGET_FILE:keyboard_im_target>"
+  VEKORA_APP_DIR="${VEKORA_APP_DIR}"
+  VEKORA_SYSFILE_TOOL="$<TARGET_FILE:vekora-sysfile>")
+add_dependencies(keyboard_e2e_tests keyboard_target keyboard_harness keyboard_im_target vekora vekora-sysfile)

@@ -1,6 +1,7 @@
 // The keyboard modes against a real X server: Xvfb with a Japanese keyboard
 // map (jp106), a small target program that logs the key events it gets, and a
 // stand-in board whose panels are clicked through XTest like a mouse user would.
+#include "core/ShiftJis.h"
 #include "platform/X11Keys.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QMap>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -17,6 +19,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 
 #include <csignal>
@@ -223,17 +226,18 @@ protected:
         return boardOrigin().y() + static_cast<int>(h) == DisplayHeight(dpy_, DefaultScreen(dpy_));
     }
 
-    // The top-level window at a point of the screen, and whether it is the board's
-    // (the board's own window or the window manager's frame around it).
+    // The top-level window at a point of the screen, and whether it is a given window
+    // (the window itself or the window manager's frame around it).
     Window topLevelAt(const QPoint& p) {
         int x = 0, y = 0;
         Window top = 0;
         XTranslateCoordinates(dpy_, DefaultRootWindow(dpy_), DefaultRootWindow(dpy_), p.x(), p.y(), &x, &y, &top);
         return top;
     }
-    bool boardIsAt(const QPoint& p) {
+    bool boardIsAt(const QPoint& p) { return windowIsAt(boardWindow_, p); }
+    bool windowIsAt(Window window, const QPoint& p) {
         const Window top = topLevelAt(p);
-        for (Window w = boardWindow_; w != 0 && w != DefaultRootWindow(dpy_);) {
+        for (Window w = window; w != 0 && w != DefaultRootWindow(dpy_);) {
             if (w == top) return true;
             Window root = 0, parent = 0, *children = nullptr;
             unsigned n = 0;
@@ -246,10 +250,11 @@ protected:
 
     // Waits until the board is the top window at p, woken by the screen's window changes
     // (a window mapped, unmapped, moved or restacked), not by a clock.
-    void waitForBoardAt(const QPoint& p, int ms) {
+    void waitForBoardAt(const QPoint& p, int ms) { waitForWindowAt(boardWindow_, p, ms); }
+    void waitForWindowAt(Window window, const QPoint& p, int ms) {
         XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
         QDeadlineTimer deadline(ms);
-        while (!boardIsAt(p) && !deadline.hasExpired()) {
+        while (!windowIsAt(window, p) && !deadline.hasExpired()) {
             pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
             if (XPending(dpy_) == 0) ::poll(&fd, 1, static_cast<int>(deadline.remainingTime()));
             while (XPending(dpy_) > 0) {
@@ -734,6 +739,176 @@ std::vector<ImCase> inputMethodCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, InputMethodE2E, ::testing::ValuesIn(inputMethodCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The board program itself, worked with the mouse as its users work it, through a
+// real input method into the text field: a kana panel, then a kana or a word in the
+// candidate window, and the panels 変換 and Ent.
+class BoardProgramE2E : public InputMethodE2E {
+protected:
+    // A program folder of the test user's own: the mouse, "KeyBord" output, and a
+    // system dictionary of one word.
+    void installProgram(const QString& word) {
+        app_ = root_.path() + QStringLiteral("/app");
+        QProcess copy;
+        copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VEKORA_APP_DIR), app_});
+        ASSERT_TRUE(copy.waitForFinished(60000) && copy.exitCode() == 0) << copy.readAllStandardError().toStdString();
+        for (const QString& f : QDir(app_ + QStringLiteral("/jisyo")).entryList(QDir::Files))
+            QFile::remove(app_ + QStringLiteral("/jisyo/") + f);
+        for (const QString& f : QDir(app_ + QStringLiteral("/sys")).entryList(
+                 {QStringLiteral("sysfile.ini"), QStringLiteral("WordLog_*")}, QDir::Files))
+            QFile::remove(app_ + QStringLiteral("/sys/") + f);
+        QFile dict(app_ + QStringLiteral("/jisyo/kihon.txt"));
+        ASSERT_TRUE(dict.open(QIODevice::WriteOnly));
+        dict.write(vekora::toShiftJis(QStringLiteral("5:") + word + QStringLiteral("\r\n")).bytes);
+        dict.close();
+        QProcess settings;
+        settings.start(QStringLiteral(VEKORA_SYSFILE_TOOL),
+                       {app_ + QStringLiteral("/sys/sysfile.ini"), QStringLiteral("OperationMode=6"),
+                        QStringLiteral("UseJoystickSwitch=false"), QStringLiteral("VoiceOutput=4")});
+        ASSERT_TRUE(settings.waitForFinished(10000) && settings.exitCode() == 0)
+            << settings.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(handOver(root_.path()));
+    }
+
+    // A visible window by its name, or 0.
+    Window findWindow(const QString& name) {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
+            .section(QLatin1Char('\n'), 0, 0)
+            .toULong();
+    }
+    QRect rectOf(Window w) {
+        Window root = 0, child = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(dpy_, w, &root, &x, &y, &width, &height, &border, &depth)) return {};
+        XTranslateCoordinates(dpy_, w, root, 0, 0, &x, &y, &child);
+        return {x, y, static_cast<int>(width), static_cast<int>(height)};
+    }
+    // The window with the window manager's frame around it.
+    QRect frameOf(Window w) {
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return {};
+            if (children) XFree(children);
+            if (parent == root) return rectOf(w);
+            w = parent;
+        }
+    }
+
+    // The load: the board opens the input method before it reads its dictionary.
+    // A board that started before the input method's front end was up talks past it
+    // (the input method stays closed); it is ended and started again then.
+    void startProgram() {
+        env_.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        env_.insert(QStringLiteral("VEKORA_STARTUP_TRACE"), QStringLiteral("1"));
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            board_.reset();
+            asUser(board_, app_ + QStringLiteral("/vekora"), {});
+            QByteArray trace;
+            ASSERT_TRUE(waitUntil(60000, [&] {
+                board_.process().waitForReadyRead(50);
+                trace += board_.process().readAllStandardError();
+                return trace.contains("dictionary loaded");
+            })) << "the board did not load: " << trace.toStdString();
+            if (run(QStringLiteral("fcitx5-remote"), {}) == u"2") break;
+        }
+        ASSERT_EQ(run(QStringLiteral("fcitx5-remote"), {}), QStringLiteral("2")) << "the board did not open the input method";
+        boardWindow_ = findWindow(QStringLiteral("Vekora"));
+        ASSERT_NE(boardWindow_, 0UL);
+        // The board goes below the text field, onto the screen's bottom edge.
+        ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; }));
+        const int screenHeight = DisplayHeight(dpy_, DefaultScreen(dpy_));
+        ASSERT_TRUE(waitUntil(10000, [&] { return frameOf(boardWindow_).bottom() + 1 == screenHeight; }))
+            << "the board did not follow the field";
+        // The panels' centres: ten columns, and six rows under the text line.
+        const QRect b = rectOf(boardWindow_);
+        const double w = b.width() * 15.0, h = b.height() * 15.0;
+        const double top = std::round(250 + h / 5.546), rows = std::round(h - top);
+        rowHeightTwips_ = rows / 6 - 40;
+        const QStringList captions = QStringLiteral(
+            "Ent,s1,s2,s3,s4,s5,変換,あ,い,う,え,お,漢字,か,き,く,け,こ,,さ,し,す,せ,そ,←,た,ち,つ,て,と,→,な,に,ぬ,ね,の,↑,"
+            "は,ひ,ふ,へ,ほ,↓,ま,み,む,め,も,や,ゆ,よ,わ,を,ん,終,ら,り,る,れ,ろ").split(QLatin1Char(','));
+        panels_.clear();
+        for (int i = 0; i < captions.size(); ++i)
+            panels_[captions[i]] = QPoint(static_cast<int>(((i / 6) * w / 10 + w / 20) / 15),
+                                          static_cast<int>((top + (i % 6 + 0.5) * rows / 6) / 15));
+    }
+
+    // Clicks a kana panel; the candidate window must offer `texts`. Clicks the one at `pick`.
+    void choose(const char* panel, const QStringList& texts, int pick) {
+        ASSERT_NO_FATAL_FAILURE(click(QString::fromUtf8(panel), false));
+        Window cand = 0;
+        QRect r;
+        ASSERT_TRUE(waitUntil(10000, [&] {
+            cand = findWindow(QStringLiteral("変換"));
+            r = cand ? rectOf(cand) : QRect();
+            return cand && r.x() >= 0 && r.y() >= 0;
+        })) << "the candidate window did not open for " << panel;
+        // One row per text (up to five): 100 twips apart, 100 from the top.
+        const int shown = static_cast<int>(std::lround((r.height() * 15.0 - 100) / (rowHeightTwips_ + 100)));
+        ASSERT_EQ(shown, texts.size()) << panel << ": the candidate window offers " << shown << " texts, not "
+                                       << texts.join(' ').toStdString();
+        const QPoint p(r.x() + r.width() / 3,
+                       r.y() + static_cast<int>((100 + pick * (rowHeightTwips_ + 100) + rowHeightTwips_ / 2) / 15));
+        ASSERT_NO_FATAL_FAILURE(waitForWindowAt(cand, p, 10000));
+        ASSERT_TRUE(windowIsAt(cand, p)) << "the candidate window is covered by window " << topLevelAt(p);
+        XTestFakeMotionEvent(dpy_, -1, p.x(), p.y(), CurrentTime);
+        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+        XSync(dpy_, False);
+        // Chosen, it is parked off the screen; the keys are typed before the next click is read.
+        ASSERT_TRUE(waitUntil(10000, [&] { return findWindow(QStringLiteral("変換")) == 0 || rectOf(cand).x() < 0; }))
+            << "the candidate window stayed after the choice of " << texts.value(pick).toStdString();
+    }
+
+    void expectText(const QString& text) {
+        EXPECT_FALSE(target_.waitFor(QStringLiteral("text ") + text, 20000).isEmpty())
+            << "wanted " << text.toStdString() << "; the field went through: "
+            << target_.lines.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    QString app_;
+    double rowHeightTwips_ = 0;
+};
+
+// Ent and 変換 hand the pending kana to the input method, which commits or converts
+// them: the board's next kana starts a new word, so the candidate window offers the
+// words that begin with it (not those that would continue the word handed over).
+TEST_P(BoardProgramE2E, AfterEntOrConvertTheNextKanaStartsANewWord) {
+    ASSERT_NO_FATAL_FAILURE(installProgram(QStringLiteral("かばん")));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    const QStringList ka{QStringLiteral("か"), QStringLiteral("が"), QStringLiteral("かばん")};
+    auto gakkou = [&] {
+        ASSERT_NO_FATAL_FAILURE(choose("か", ka, 1));
+        ASSERT_NO_FATAL_FAILURE(choose("つ", {QStringLiteral("つ"), QStringLiteral("っ"), QStringLiteral("づ")}, 1));
+        ASSERT_NO_FATAL_FAILURE(choose("こ", {QStringLiteral("こ"), QStringLiteral("ご")}, 0));
+        ASSERT_NO_FATAL_FAILURE(choose("う", {QStringLiteral("う"), QStringLiteral("ぅ")}, 0));
+    };
+    ASSERT_NO_FATAL_FAILURE(gakkou());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Ent"), false));
+    expectText(QStringLiteral("がっこう"));
+    // か again: the word かばん is offered, and chosen it is typed whole.
+    ASSERT_NO_FATAL_FAILURE(choose("か", ka, 2));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Ent"), false));
+    expectText(QStringLiteral("がっこうかばん"));
+    // The same after 変換; the next kana typed commits the conversion.
+    ASSERT_NO_FATAL_FAILURE(gakkou());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("変換"), false));
+    ASSERT_NO_FATAL_FAILURE(choose("か", ka, 2));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Ent"), false));
+    expectText(QStringLiteral("がっこうかばん学校かばん"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("終"), false));
+    ASSERT_TRUE(board_.process().waitForFinished(30000)) << "the board did not end";
+    EXPECT_EQ(run(QStringLiteral("fcitx5-remote"), {}), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethods, BoardProgramE2E,
+                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana"},
+                                           ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr},
+                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
