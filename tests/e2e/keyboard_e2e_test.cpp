@@ -897,6 +897,7 @@ TEST_P(BoardProgramE2E, AfterEntOrConvertTheNextKanaStartsANewWord) {
     // The same after 変換; the next kana typed commits the conversion.
     ASSERT_NO_FATAL_FAILURE(gakkou());
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("変換"), false));
+    EXPECT_FALSE(target_.waitFor(QStringLiteral("preedit 学校"), 20000).isEmpty()) << "がっこう was not converted";
     ASSERT_NO_FATAL_FAILURE(choose("か", ka, 2));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Ent"), false));
     expectText(QStringLiteral("がっこうかばん学校かばん"));
