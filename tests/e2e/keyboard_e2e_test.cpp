@@ -411,13 +411,14 @@ namespace {
 // text field and the board run as an unprivileged user: Mozc's server refuses
 // to run as root. Each test runs two board sessions in a row, as a user's day
 // does, and checks that the input method's saved configuration is byte for byte
-// what it was. IBus with Anthy is not among them: a word converted with 変換
-// and committed with Enter never reached the Qt text field (see the README).
+// what it was. IBus with Anthy runs with the programs' IBus modules in their
+// synchronous mode, as the README asks.
 struct ImCase {
     const char* name;
     const char* framework;  // "fcitx5" or "ibus"
     const char* engine;     // the input method's name for the engine: anthy, mozc (fcitx5), mozc-jp (IBus)
     const char* anthyTypingMethod;  // fcitx5-anthy's saved typing method; nullptr: its default
+    bool ibusSyncMode;      // IBUS_ENABLE_SYNC_MODE=1 in the session
 };
 
 constexpr char kTestUser[] = "vekora-imtest";
@@ -512,6 +513,9 @@ protected:
             })) << "ibus did not take the engine " << c.engine;
             env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("ibus"));
             env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=ibus"));
+            // Without it a program's IBus module goes on with the next keys before Anthy
+            // has answered the last, and the keys and the pending word are lost.
+            if (c.ibusSyncMode) env_.insert(QStringLiteral("IBUS_ENABLE_SYNC_MODE"), QStringLiteral("1"));
         }
         ASSERT_NO_FATAL_FAILURE(startEditor());
         configBefore_ = savedConfiguration();
@@ -734,8 +738,11 @@ TEST_P(InputMethodE2E, TwoSessionsTypeEveryKanaAndWordsAndLeaveTheSettingsAlone)
 }
 
 std::vector<ImCase> inputMethodCases() {
-    return {ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana"}, ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr},
-            ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr}, ImCase{"ibus_mozc", "ibus", "mozc-jp", nullptr}};
+    return {ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana", false},
+            ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr, false},
+            ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr, false},
+            ImCase{"ibus_mozc", "ibus", "mozc-jp", nullptr, false},
+            ImCase{"ibus_anthy", "ibus", "anthy", nullptr, true}};
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, InputMethodE2E, ::testing::ValuesIn(inputMethodCases()),
@@ -907,9 +914,9 @@ TEST_P(BoardProgramE2E, AfterEntOrConvertTheNextKanaStartsANewWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, BoardProgramE2E,
-                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana"},
-                                           ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr},
-                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr}),
+                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana", false},
+                                           ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr, false},
+                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
