@@ -31,6 +31,7 @@
 
 // Xlib last: its macros (None, Bool, Status) clash with the headers above.
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #undef Bool
@@ -503,6 +504,7 @@ protected:
                     .contains(QStringLiteral("org.fcitx.Fcitx.InputMethod1"));
             })) << "fcitx5's front end for programs did not come up";
             env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
+            env_.insert(QStringLiteral("GTK_IM_MODULE"), QStringLiteral("fcitx"));
             env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
         } else {
             asUser(im_, QStringLiteral("ibus-daemon"), {QStringLiteral("--xim"), QStringLiteral("--panel=disable")});
@@ -512,6 +514,7 @@ protected:
                 return run(QStringLiteral("ibus"), {QStringLiteral("engine")}) == engine;
             })) << "ibus did not take the engine " << c.engine;
             env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("ibus"));
+            env_.insert(QStringLiteral("GTK_IM_MODULE"), QStringLiteral("ibus"));
             env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=ibus"));
             // Without it a program's IBus module goes on with the next keys before Anthy
             // has answered the last, and the keys and the pending word are lost.
@@ -664,7 +667,7 @@ protected:
             << "the input method did not open: " << probes_.join(' ').toStdString();
         // The probes hand the focus back to the text field; Timer4 moves the board below it,
         // to the screen's bottom edge, clear of the input method's windows under the field.
-        ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; }));
+        ASSERT_TRUE(waitUntil(10000, [&] { return targetHasFocus(); })) << "the focus is on window " << focusWindow();
         ASSERT_TRUE(waitUntil(10000, [&] { return boardAtScreenBottom(); })) << "the board did not follow the field";
     }
 
@@ -676,6 +679,27 @@ protected:
         const QStringList probes = board_.lines.filter(QRegularExpression(QStringLiteral("^text2 ")));
         EXPECT_EQ(probes.value(probes.size() - 1), QStringLiteral("text2 a")) << probes.join(' ').toStdString();
         ASSERT_TRUE(board_.process().waitForFinished(10000));
+    }
+
+    // The focus is in the editor's window (a GTK program focuses a window inside its own).
+    bool targetHasFocus() { return topLevelOf(focusWindow()) == topLevelOf(targetWindow_); }
+    Window topLevelOf(Window w) {
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned n = 0;
+            if (w == 0 || !XQueryTree(dpy_, w, &root, &parent, &children, &n)) return 0;
+            if (children) XFree(children);
+            if (parent == root) return w;
+            w = parent;
+        }
+    }
+
+    // A visible window by its name, or 0.
+    Window findWindow(const QString& name) {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
+            .section(QLatin1Char('\n'), 0, 0)
+            .toULong();
     }
 
     // The programs connected to fcitx5, as it lists them ("" under IBus).
@@ -748,6 +772,66 @@ std::vector<ImCase> inputMethodCases() {
 INSTANTIATE_TEST_SUITE_P(InputMethods, InputMethodE2E, ::testing::ValuesIn(inputMethodCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A GTK editor (l3afpad) in place of the Qt text field; what arrived is read back
+// from the file the editor saves.
+class GtkEditorE2E : public InputMethodE2E {
+protected:
+    void startGtkEditor() {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("l3afpad")).isEmpty())
+            << "l3afpad is not installed (scripts/setup-deps.sh installs it)";
+        target_.reset();
+        file_ = home_ + QStringLiteral("/note.txt");
+        ASSERT_NO_FATAL_FAILURE(writeFile(file_, QString()));
+        if (uid_ >= 0) {
+            ASSERT_EQ(::chown(file_.toLocal8Bit().constData(), uid_, gid_), 0);
+        }
+        asUser(target_, QStringLiteral("l3afpad"), {file_});
+        ASSERT_TRUE(waitUntil(20000, [&] {
+            targetWindow_ = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--class"), QStringLiteral("^l3afpad$")})
+                                .section(QLatin1Char('\n'), 0, 0)
+                                .toULong();
+            return targetWindow_ != 0 && targetHasFocus();
+        })) << "the editor did not start or has no focus: " << target_.process().readAllStandardError().toStdString();
+    }
+
+    // Saves with Ctrl+S until the file holds text (the input method commits on its own time).
+    void expectSaved(const QString& text) {
+        QString saved;
+        const bool arrived = waitUntil(20000, [&] {
+            for (bool down : {true, false}) {
+                if (down) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XK_Control_L), True, CurrentTime);
+                XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XK_s), down, CurrentTime);
+                if (!down) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XK_Control_L), False, CurrentTime);
+            }
+            XSync(dpy_, False);
+            QFile f(file_);
+            saved = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+            return saved == text;
+        });
+        EXPECT_TRUE(arrived) << "wanted " << text.toStdString() << "; the editor saved " << saved.toStdString();
+    }
+
+    QString file_;
+};
+
+// Every kana, a converted word and a word of kana typed into the GTK editor.
+TEST_P(GtkEditorE2E, TypesEveryKanaAndWordsIntoTheEditor) {
+    ASSERT_NO_FATAL_FAILURE(startGtkEditor());
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    for (const char* c : {"綴", "Ent", "が", "っ", "こ", "う", "変換", "Ent", "ろ", "う", "か", "Ent"})
+        ASSERT_NO_FATAL_FAILURE(click(QString::fromUtf8(c)));
+    expectSaved(kBoardKana + QStringLiteral("学校ろうか"));
+    ASSERT_NO_FATAL_FAILURE(endSession());
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethods, GtkEditorE2E,
+                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana", false},
+                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr, false},
+                                           ImCase{"ibus_mozc", "ibus", "mozc-jp", nullptr, false},
+                                           ImCase{"ibus_anthy", "ibus", "anthy", nullptr, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The board program itself, worked with the mouse as its users work it, through a
 // real input method into the text field: a kana panel, then a kana or a word in the
 // candidate window, and the panels 変換 and Ent.
@@ -778,13 +862,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(handOver(root_.path()));
     }
 
-    // A visible window by its name, or 0.
-    Window findWindow(const QString& name) {
-        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
-            .section(QLatin1Char('\n'), 0, 0)
-            .toULong();
-    }
     QRect rectOf(Window w) {
         Window root = 0, child = 0;
         int x = 0, y = 0;
@@ -793,18 +870,6 @@ protected:
         XTranslateCoordinates(dpy_, w, root, 0, 0, &x, &y, &child);
         return {x, y, static_cast<int>(width), static_cast<int>(height)};
     }
-    // The window with the window manager's frame around it.
-    QRect frameOf(Window w) {
-        for (;;) {
-            Window root = 0, parent = 0, *children = nullptr;
-            unsigned n = 0;
-            if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return {};
-            if (children) XFree(children);
-            if (parent == root) return rectOf(w);
-            w = parent;
-        }
-    }
-
     // The load: the board opens the input method before it reads its dictionary.
     // A board that started before the input method's front end was up talks past it
     // (the input method stays closed); it is ended and started again then.
@@ -828,7 +893,7 @@ protected:
         // The board goes below the text field, onto the screen's bottom edge.
         ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; }));
         const int screenHeight = DisplayHeight(dpy_, DefaultScreen(dpy_));
-        ASSERT_TRUE(waitUntil(10000, [&] { return frameOf(boardWindow_).bottom() + 1 == screenHeight; }))
+        ASSERT_TRUE(waitUntil(10000, [&] { return rectOf(topLevelOf(boardWindow_)).bottom() + 1 == screenHeight; }))
             << "the board did not follow the field";
         // The panels' centres: ten columns, and six rows under the text line.
         const QRect b = rectOf(boardWindow_);
