@@ -418,7 +418,7 @@ struct ImCase {
     const char* name;
     const char* framework;  // "fcitx5" or "ibus"
     const char* engine;     // the input method's name for the engine: anthy, mozc (fcitx5), mozc-jp (IBus)
-    const char* anthyTypingMethod;  // fcitx5-anthy's saved typing method; nullptr: its default
+    bool kanaInput;         // kana input saved in the engine's settings (fcitx5-anthy, Mozc); else its default
     bool ibusSyncMode;      // IBUS_ENABLE_SYNC_MODE=1 in the session
 };
 
@@ -459,9 +459,16 @@ protected:
             // One open/closed state for every program, as the README asks.
             writeFile(cfg + QStringLiteral("/fcitx5/config"),
                       QStringLiteral("[Behavior]\nShareInputState=All\nActiveByDefault=False\n"));
-            if (c.anthyTypingMethod)
-                writeFile(cfg + QStringLiteral("/fcitx5/conf/anthy.conf"),
-                          QStringLiteral("[General]\nTypingMethod=%1\n").arg(QString::fromLatin1(c.anthyTypingMethod)));
+            if (c.kanaInput && engine == u"anthy")
+                writeFile(cfg + QStringLiteral("/fcitx5/conf/anthy.conf"), QStringLiteral("[General]\nTypingMethod=Kana\n"));
+        }
+        if (c.kanaInput && engine.startsWith(QStringLiteral("mozc"))) {
+            // Mozc's settings as its settings dialog saves them: a Config message whose
+            // preedit_method (field 40, a varint) is KANA (1); the rest keeps its defaults.
+            QDir().mkpath(cfg + QStringLiteral("/mozc"));
+            QFile f(cfg + QStringLiteral("/mozc/config1.db"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("\xC0\x02\x01", 3));
         }
         ASSERT_NO_FATAL_FAILURE(handOver(root_.path()));
 
@@ -665,6 +672,8 @@ protected:
         }
         ASSERT_TRUE(!probes_.isEmpty() && (probes_.last() == u"text2 ち" || probes_.last() == u"text2 あ"))
             << "the input method did not open: " << probes_.join(' ').toStdString();
+        // It types in the typing method the user saved: ち is the A key under kana input.
+        EXPECT_EQ(probes_.last(), GetParam().kanaInput ? QStringLiteral("text2 ち") : QStringLiteral("text2 あ"));
         // The probes hand the focus back to the text field; Timer4 moves the board below it,
         // to the screen's bottom edge, clear of the input method's windows under the field.
         ASSERT_TRUE(waitUntil(10000, [&] { return targetHasFocus(); })) << "the focus is on window " << focusWindow();
@@ -762,11 +771,13 @@ TEST_P(InputMethodE2E, TwoSessionsTypeEveryKanaAndWordsAndLeaveTheSettingsAlone)
 }
 
 std::vector<ImCase> inputMethodCases() {
-    return {ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana", false},
-            ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr, false},
-            ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr, false},
-            ImCase{"ibus_mozc", "ibus", "mozc-jp", nullptr, false},
-            ImCase{"ibus_anthy", "ibus", "anthy", nullptr, true}};
+    return {ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", true, false},
+            ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", false, false},
+            ImCase{"fcitx5_mozc", "fcitx5", "mozc", false, false},
+            ImCase{"ibus_mozc", "ibus", "mozc-jp", false, false},
+            ImCase{"fcitx5_mozc_kana", "fcitx5", "mozc", true, false},
+            ImCase{"ibus_mozc_kana", "ibus", "mozc-jp", true, false},
+            ImCase{"ibus_anthy", "ibus", "anthy", false, true}};
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, InputMethodE2E, ::testing::ValuesIn(inputMethodCases()),
@@ -826,10 +837,10 @@ TEST_P(GtkEditorE2E, TypesEveryKanaAndWordsIntoTheEditor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, GtkEditorE2E,
-                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana", false},
-                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr, false},
-                                           ImCase{"ibus_mozc", "ibus", "mozc-jp", nullptr, false},
-                                           ImCase{"ibus_anthy", "ibus", "anthy", nullptr, true}),
+                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", true, false},
+                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", false, false},
+                                           ImCase{"ibus_mozc", "ibus", "mozc-jp", false, false},
+                                           ImCase{"ibus_anthy", "ibus", "anthy", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The board program itself, worked with the mouse as its users work it, through a
@@ -979,9 +990,9 @@ TEST_P(BoardProgramE2E, AfterEntOrConvertTheNextKanaStartsANewWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, BoardProgramE2E,
-                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", "Kana", false},
-                                           ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", nullptr, false},
-                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", nullptr, false}),
+                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", true, false},
+                                           ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", false, false},
+                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
