@@ -11,7 +11,7 @@ target_link_libraries(keyboard_im_target PRIVATE Qt6::Widgets)
 
 vekora_add_gtest(keyboard_e2e_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_e2e_test.cpp
-  LIBS vekora_x11 vekora_core ${VEKORA_XTST_LIB} ${VEKORA_X11_LIB}
+  LIBS vekora_x11 vekora_board vekora_core ${VEKORA_XTST_LIB} ${VEKORA_X11_LIB}
   LABELS e2e)
 target_compile_definitions(keyboard_e2e_tests PRIVATE
   KEYBOARD_TARGET="$<TARGET_FILE:keyboard_target>"

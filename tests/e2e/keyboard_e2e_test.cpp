@@ -1,6 +1,9 @@
 // The keyboard modes against a real X server: Xvfb with a Japanese keyboard
 // map (jp106), a small target program that logs the key events it gets, and a
 // stand-in board whose panels are clicked through XTest like a mouse user would.
+#include "board/BoardGeometry.h"
+#include "board/Layout.h"
+#include "core/Settings.h"
 #include "core/ShiftJis.h"
 #include "platform/X11Keys.h"
 
@@ -902,22 +905,22 @@ protected:
         boardWindow_ = findWindow(QStringLiteral("Vekora"));
         ASSERT_NE(boardWindow_, 0UL);
         // The board goes below the text field, onto the screen's bottom edge.
-        ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; }));
+        ASSERT_TRUE(waitUntil(10000, [&] { return targetHasFocus(); }));
         const int screenHeight = DisplayHeight(dpy_, DefaultScreen(dpy_));
         ASSERT_TRUE(waitUntil(10000, [&] { return rectOf(topLevelOf(boardWindow_)).bottom() + 1 == screenHeight; }))
             << "the board did not follow the field";
-        // The panels' centres: ten columns, and six rows under the text line.
+        // The panels' centres, laid out as the board lays them out for its window.
         const QRect b = rectOf(boardWindow_);
-        const double w = b.width() * 15.0, h = b.height() * 15.0;
-        const double top = std::round(250 + h / 5.546), rows = std::round(h - top);
-        rowHeightTwips_ = rows / 6 - 40;
-        const QStringList captions = QStringLiteral(
-            "Ent,s1,s2,s3,s4,s5,変換,あ,い,う,え,お,漢字,か,き,く,け,こ,,さ,し,す,せ,そ,←,た,ち,つ,て,と,→,な,に,ぬ,ね,の,↑,"
-            "は,ひ,ふ,へ,ほ,↓,ま,み,む,め,も,や,ゆ,よ,わ,を,ん,終,ら,り,る,れ,ろ").split(QLatin1Char(','));
+        const vekora::PanelCaptions captions = vekora::commaLayoutItems(vekora::KeyboardLayoutText);
+        const vekora::BoardGeometry g = vekora::computeBoardGeometry(b.width() * 15.0, b.height() * 15.0, captions);
         panels_.clear();
-        for (int i = 0; i < captions.size(); ++i)
-            panels_[captions[i]] = QPoint(static_cast<int>(((i / 6) * w / 10 + w / 20) / 15),
-                                          static_cast<int>((top + (i % 6 + 0.5) * rows / 6) / 15));
+        for (size_t i = 0; i < captions.size(); ++i) {
+            const vekora::TwipRect& r = g.panels[i].rect;
+            panels_[captions[i]] = QPoint(static_cast<int>((r.left + r.width / 2) / 15),
+                                          static_cast<int>((r.top + r.height / 2) / 15));
+        }
+        // The candidate window's rows are as high as the panels.
+        rowHeightTwips_ = g.panels[0].rect.height;
     }
 
     // Clicks a kana panel; the candidate window must offer `texts`. Clicks the one at `pick`.
