@@ -16,8 +16,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth x11-xserver-utils x11-xkb-utils x11-utils xclip xdotool openbox imagemagick
   dbus sox gdb
-  fcitx5 fcitx5-anthy fcitx5-mozc fcitx5-frontend-qt6
-  ibus ibus-anthy ibus-mozc mozc-server
+  fcitx5 fcitx5-anthy fcitx5-mozc fcitx5-frontend-qt6 fcitx5-frontend-gtk3
+  ibus ibus-anthy ibus-mozc mozc-server ibus-gtk3 l3afpad
 )
 
 missing=()

@@ -11,10 +11,12 @@ target_link_libraries(keyboard_im_target PRIVATE Qt6::Widgets)
 
 vekora_add_gtest(keyboard_e2e_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_e2e_test.cpp
-  LIBS vekora_x11 vekora_core ${VEKORA_XTST_LIB} ${VEKORA_X11_LIB}
+  LIBS vekora_x11 vekora_board vekora_core ${VEKORA_XTST_LIB} ${VEKORA_X11_LIB}
   LABELS e2e)
 target_compile_definitions(keyboard_e2e_tests PRIVATE
   KEYBOARD_TARGET="$<TARGET_FILE:keyboard_target>"
   KEYBOARD_HARNESS="$<TARGET_FILE:keyboard_harness>"
-  KEYBOARD_IM_TARGET="$<TARGET_FILE:keyboard_im_target>")
-add_dependencies(keyboard_e2e_tests keyboard_target keyboard_harness keyboard_im_target)
+  KEYBOARD_IM_TARGET="$<TARGET_FILE:keyboard_im_target>"
+  VEKORA_APP_DIR="${VEKORA_APP_DIR}"
+  VEKORA_SYSFILE_TOOL="$<TARGET_FILE:vekora-sysfile>")
+add_dependencies(keyboard_e2e_tests keyboard_target keyboard_harness keyboard_im_target vekora vekora-sysfile)

@@ -1,6 +1,10 @@
 // The keyboard modes against a real X server: Xvfb with a Japanese keyboard
 // map (jp106), a small target program that logs the key events it gets, and a
 // stand-in board whose panels are clicked through XTest like a mouse user would.
+#include "board/BoardGeometry.h"
+#include "board/Layout.h"
+#include "core/Settings.h"
+#include "core/ShiftJis.h"
 #include "platform/X11Keys.h"
 
 #include <QCoreApplication>
@@ -10,6 +14,7 @@
 #include <QFile>
 #include <QMap>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -17,6 +22,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <ostream>
 #include <vector>
 
@@ -29,6 +35,7 @@
 
 // Xlib last: its macros (None, Bool, Status) clash with the headers above.
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #undef Bool
@@ -240,17 +247,18 @@ protected:
         return boardOrigin().y() + static_cast<int>(h) == DisplayHeight(dpy_, DefaultScreen(dpy_));
     }
 
-    // The top-level window at a point of the screen, and whether it is the board's
-    // (the board's own window or the window manager's frame around it).
+    // The top-level window at a point of the screen, and whether it is a given window
+    // (the window itself or the window manager's frame around it).
     Window topLevelAt(const QPoint& p) {
         int x = 0, y = 0;
         Window top = 0;
         XTranslateCoordinates(dpy_, DefaultRootWindow(dpy_), DefaultRootWindow(dpy_), p.x(), p.y(), &x, &y, &top);
         return top;
     }
-    bool boardIsAt(const QPoint& p) {
+    bool boardIsAt(const QPoint& p) { return windowIsAt(boardWindow_, p); }
+    bool windowIsAt(Window window, const QPoint& p) {
         const Window top = topLevelAt(p);
-        for (Window w = boardWindow_; w != 0 && w != DefaultRootWindow(dpy_);) {
+        for (Window w = window; w != 0 && w != DefaultRootWindow(dpy_);) {
             if (w == top) return true;
             Window root = 0, parent = 0, *children = nullptr;
             unsigned n = 0;
@@ -263,10 +271,11 @@ protected:
 
     // Waits until the board is the top window at p, woken by the screen's window changes
     // (a window mapped, unmapped, moved or restacked), not by a clock.
-    void waitForBoardAt(const QPoint& p, int ms) {
+    void waitForBoardAt(const QPoint& p, int ms) { waitForWindowAt(boardWindow_, p, ms); }
+    void waitForWindowAt(Window window, const QPoint& p, int ms) {
         XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
         QDeadlineTimer deadline(ms);
-        while (!boardIsAt(p) && !deadline.hasExpired()) {
+        while (!windowIsAt(window, p) && !deadline.hasExpired()) {
             pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
             if (XPending(dpy_) == 0) ::poll(&fd, 1, static_cast<int>(deadline.remainingTime()));
             while (XPending(dpy_) > 0) {
@@ -423,13 +432,14 @@ namespace {
 // text field and the board run as an unprivileged user: Mozc's server refuses
 // to run as root. Each test runs two board sessions in a row, as a user's day
 // does, and checks that the input method's saved configuration is byte for byte
-// what it was. IBus with Anthy is not among them: a word converted with 変換
-// and committed with Enter never reached the Qt text field (see the README).
+// what it was. IBus with Anthy runs with the programs' IBus modules in their
+// synchronous mode, as the README asks.
 struct ImCase {
     const char* name;
     const char* framework;  // "fcitx5" or "ibus"
     const char* engine;     // the input method's name for the engine: anthy, mozc (fcitx5), mozc-jp (IBus)
-    bool kanaInput;         // the engine set to kana input; otherwise its default, romaji
+    bool kanaInput;         // kana input saved in the engine's settings (fcitx5-anthy, Mozc); else its default
+    bool ibusSyncMode;      // IBUS_ENABLE_SYNC_MODE=1 in the session
 };
 
 // Test names carry the case's name, not the bytes of the struct.
@@ -475,13 +485,13 @@ protected:
             if (c.kanaInput && engine == u"anthy")
                 writeFile(cfg + QStringLiteral("/fcitx5/conf/anthy.conf"), QStringLiteral("[General]\nTypingMethod=Kana\n"));
         }
-        if (c.kanaInput && engine.startsWith(u"mozc")) {
-            // Mozc keeps its settings as one binary record; field 40, the preedit
-            // method, set to 1 is kana input (what its settings dialog writes).
+        if (c.kanaInput && engine.startsWith(QStringLiteral("mozc"))) {
+            // Mozc's settings as its settings dialog saves them: a Config message whose
+            // preedit_method (field 40, a varint) is KANA (1); the rest keeps its defaults.
             QDir().mkpath(cfg + QStringLiteral("/mozc"));
             QFile f(cfg + QStringLiteral("/mozc/config1.db"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("\xc0\x02\x01", 3));
+            f.write(QByteArray("\xC0\x02\x01", 3));
         }
         ASSERT_NO_FATAL_FAILURE(handOver(root_.path()));
 
@@ -524,6 +534,7 @@ protected:
                     .contains(QStringLiteral("org.fcitx.Fcitx.InputMethod1"));
             })) << "fcitx5's front end for programs did not come up";
             env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
+            env_.insert(QStringLiteral("GTK_IM_MODULE"), QStringLiteral("fcitx"));
             env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
         } else {
             asUser(im_, QStringLiteral("ibus-daemon"), {QStringLiteral("--xim"), QStringLiteral("--panel=disable")});
@@ -533,7 +544,11 @@ protected:
                 return run(QStringLiteral("ibus"), {QStringLiteral("engine")}) == engine;
             })) << "ibus did not take the engine " << c.engine;
             env_.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("ibus"));
+            env_.insert(QStringLiteral("GTK_IM_MODULE"), QStringLiteral("ibus"));
             env_.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=ibus"));
+            // Without it a program's IBus module goes on with the next keys before Anthy
+            // has answered the last, and the keys and the pending word are lost.
+            if (c.ibusSyncMode) env_.insert(QStringLiteral("IBUS_ENABLE_SYNC_MODE"), QStringLiteral("1"));
         }
         ASSERT_NO_FATAL_FAILURE(startEditor());
         configBefore_ = savedConfiguration();
@@ -670,11 +685,11 @@ protected:
         }
         ASSERT_TRUE(!probes_.isEmpty() && (probes_.last() == u"text2 ち" || probes_.last() == u"text2 あ"))
             << "the input method did not open: " << probes_.join(' ').toStdString();
-        // The probe reads the typing method the case set: the A key is ち in kana input.
+        // It types in the typing method the user saved: ち is the A key under kana input.
         EXPECT_EQ(probes_.last(), GetParam().kanaInput ? QStringLiteral("text2 ち") : QStringLiteral("text2 あ"));
         // The probes hand the focus back to the text field; Timer4 moves the board below it,
         // to the screen's bottom edge, clear of the input method's windows under the field.
-        ASSERT_TRUE(waitUntil(10000, [&] { return focusWindow() == targetWindow_; }));
+        ASSERT_TRUE(waitUntil(10000, [&] { return targetHasFocus(); })) << "the focus is on window " << focusWindow();
         ASSERT_TRUE(waitUntil(10000, [&] { return boardAtScreenBottom(); })) << "the board did not follow the field";
     }
 
@@ -686,6 +701,27 @@ protected:
         const QStringList probes = board_.lines.filter(QRegularExpression(QStringLiteral("^text2 ")));
         EXPECT_EQ(probes.value(probes.size() - 1), QStringLiteral("text2 a")) << probes.join(' ').toStdString();
         ASSERT_TRUE(board_.process().waitForFinished(10000));
+    }
+
+    // The focus is in the editor's window (a GTK program focuses a window inside its own).
+    bool targetHasFocus() { return topLevelOf(focusWindow()) == topLevelOf(targetWindow_); }
+    Window topLevelOf(Window w) {
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned n = 0;
+            if (w == 0 || !XQueryTree(dpy_, w, &root, &parent, &children, &n)) return 0;
+            if (children) XFree(children);
+            if (parent == root) return w;
+            w = parent;
+        }
+    }
+
+    // A visible window by its name, or 0.
+    Window findWindow(const QString& name) {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
+            .section(QLatin1Char('\n'), 0, 0)
+            .toULong();
     }
 
     // The programs connected to fcitx5, as it lists them ("" under IBus).
@@ -748,12 +784,228 @@ TEST_P(InputMethodE2E, TwoSessionsTypeEveryKanaAndWordsAndLeaveTheSettingsAlone)
 }
 
 std::vector<ImCase> inputMethodCases() {
-    return {ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", true},   ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", false},
-            ImCase{"fcitx5_mozc", "fcitx5", "mozc", false},         ImCase{"fcitx5_mozc_kana", "fcitx5", "mozc", true},
-            ImCase{"ibus_mozc", "ibus", "mozc-jp", false},          ImCase{"ibus_mozc_kana", "ibus", "mozc-jp", true}};
+    return {ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", true, false},
+            ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", false, false},
+            ImCase{"fcitx5_mozc", "fcitx5", "mozc", false, false},
+            ImCase{"ibus_mozc", "ibus", "mozc-jp", false, false},
+            ImCase{"fcitx5_mozc_kana", "fcitx5", "mozc", true, false},
+            ImCase{"ibus_mozc_kana", "ibus", "mozc-jp", true, false},
+            ImCase{"ibus_anthy", "ibus", "anthy", false, true}};
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, InputMethodE2E, ::testing::ValuesIn(inputMethodCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A GTK editor (l3afpad) in place of the Qt text field; what arrived is read back
+// from the file the editor saves.
+class GtkEditorE2E : public InputMethodE2E {
+protected:
+    void startGtkEditor() {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("l3afpad")).isEmpty())
+            << "l3afpad is not installed (scripts/setup-deps.sh installs it)";
+        target_.reset();
+        file_ = home_ + QStringLiteral("/note.txt");
+        ASSERT_NO_FATAL_FAILURE(writeFile(file_, QString()));
+        if (uid_ >= 0) {
+            ASSERT_EQ(::chown(file_.toLocal8Bit().constData(), uid_, gid_), 0);
+        }
+        asUser(target_, QStringLiteral("l3afpad"), {file_});
+        ASSERT_TRUE(waitUntil(20000, [&] {
+            targetWindow_ = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--class"), QStringLiteral("^l3afpad$")})
+                                .section(QLatin1Char('\n'), 0, 0)
+                                .toULong();
+            return targetWindow_ != 0 && targetHasFocus();
+        })) << "the editor did not start or has no focus: " << target_.process().readAllStandardError().toStdString();
+    }
+
+    // Saves with Ctrl+S until the file holds text (the input method commits on its own time).
+    void expectSaved(const QString& text) {
+        QString saved;
+        const bool arrived = waitUntil(20000, [&] {
+            for (bool down : {true, false}) {
+                if (down) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XK_Control_L), True, CurrentTime);
+                XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XK_s), down, CurrentTime);
+                if (!down) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XK_Control_L), False, CurrentTime);
+            }
+            XSync(dpy_, False);
+            QFile f(file_);
+            saved = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+            return saved == text;
+        });
+        EXPECT_TRUE(arrived) << "wanted " << text.toStdString() << "; the editor saved " << saved.toStdString();
+    }
+
+    QString file_;
+};
+
+// Every kana, a converted word and a word of kana typed into the GTK editor.
+TEST_P(GtkEditorE2E, TypesEveryKanaAndWordsIntoTheEditor) {
+    ASSERT_NO_FATAL_FAILURE(startGtkEditor());
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    for (const char* c : {"綴", "Ent", "が", "っ", "こ", "う", "変換", "Ent", "ろ", "う", "か", "Ent"})
+        ASSERT_NO_FATAL_FAILURE(click(QString::fromUtf8(c)));
+    expectSaved(kBoardKana + QStringLiteral("学校ろうか"));
+    ASSERT_NO_FATAL_FAILURE(endSession());
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethods, GtkEditorE2E,
+                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", true, false},
+                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", false, false},
+                                           ImCase{"ibus_mozc", "ibus", "mozc-jp", false, false},
+                                           ImCase{"ibus_anthy", "ibus", "anthy", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The board program itself, worked with the mouse as its users work it, through a
+// real input method into the text field: a kana panel, then a kana or a word in the
+// candidate window, and the panels 変換 and Ent.
+class BoardProgramE2E : public InputMethodE2E {
+protected:
+    // A program folder of the test user's own: the mouse, "KeyBord" output, and a
+    // system dictionary of one word.
+    void installProgram(const QString& word) {
+        app_ = root_.path() + QStringLiteral("/app");
+        QProcess copy;
+        copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VEKORA_APP_DIR), app_});
+        ASSERT_TRUE(copy.waitForFinished(60000) && copy.exitCode() == 0) << copy.readAllStandardError().toStdString();
+        for (const QString& f : QDir(app_ + QStringLiteral("/jisyo")).entryList(QDir::Files))
+            QFile::remove(app_ + QStringLiteral("/jisyo/") + f);
+        for (const QString& f : QDir(app_ + QStringLiteral("/sys")).entryList(
+                 {QStringLiteral("sysfile.ini"), QStringLiteral("WordLog_*")}, QDir::Files))
+            QFile::remove(app_ + QStringLiteral("/sys/") + f);
+        QFile dict(app_ + QStringLiteral("/jisyo/kihon.txt"));
+        ASSERT_TRUE(dict.open(QIODevice::WriteOnly));
+        dict.write(vekora::toShiftJis(QStringLiteral("5:") + word + QStringLiteral("\r\n")).bytes);
+        dict.close();
+        QProcess settings;
+        settings.start(QStringLiteral(VEKORA_SYSFILE_TOOL),
+                       {app_ + QStringLiteral("/sys/sysfile.ini"), QStringLiteral("OperationMode=6"),
+                        QStringLiteral("UseJoystickSwitch=false"), QStringLiteral("VoiceOutput=4")});
+        ASSERT_TRUE(settings.waitForFinished(10000) && settings.exitCode() == 0)
+            << settings.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(handOver(root_.path()));
+    }
+
+    QRect rectOf(Window w) {
+        Window root = 0, child = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(dpy_, w, &root, &x, &y, &width, &height, &border, &depth)) return {};
+        XTranslateCoordinates(dpy_, w, root, 0, 0, &x, &y, &child);
+        return {x, y, static_cast<int>(width), static_cast<int>(height)};
+    }
+    // The load: the board opens the input method before it reads its dictionary.
+    // A board that started before the input method's front end was up talks past it
+    // (the input method stays closed); it is ended and started again then.
+    void startProgram() {
+        env_.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        env_.insert(QStringLiteral("VEKORA_STARTUP_TRACE"), QStringLiteral("1"));
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            board_.reset();
+            asUser(board_, app_ + QStringLiteral("/vekora"), {});
+            QByteArray trace;
+            ASSERT_TRUE(waitUntil(60000, [&] {
+                board_.process().waitForReadyRead(50);
+                trace += board_.process().readAllStandardError();
+                return trace.contains("dictionary loaded");
+            })) << "the board did not load: " << trace.toStdString();
+            if (run(QStringLiteral("fcitx5-remote"), {}) == u"2") break;
+        }
+        ASSERT_EQ(run(QStringLiteral("fcitx5-remote"), {}), QStringLiteral("2")) << "the board did not open the input method";
+        boardWindow_ = findWindow(QStringLiteral("Vekora"));
+        ASSERT_NE(boardWindow_, 0UL);
+        // The board goes below the text field, onto the screen's bottom edge.
+        ASSERT_TRUE(waitUntil(10000, [&] { return targetHasFocus(); }));
+        const int screenHeight = DisplayHeight(dpy_, DefaultScreen(dpy_));
+        ASSERT_TRUE(waitUntil(10000, [&] { return rectOf(topLevelOf(boardWindow_)).bottom() + 1 == screenHeight; }))
+            << "the board did not follow the field";
+        // The panels' centres, laid out as the board lays them out for its window.
+        const QRect b = rectOf(boardWindow_);
+        const vekora::PanelCaptions captions = vekora::commaLayoutItems(vekora::KeyboardLayoutText);
+        const vekora::BoardGeometry g = vekora::computeBoardGeometry(b.width() * 15.0, b.height() * 15.0, captions);
+        panels_.clear();
+        for (size_t i = 0; i < captions.size(); ++i) {
+            const vekora::TwipRect& r = g.panels[i].rect;
+            panels_[captions[i]] = QPoint(static_cast<int>((r.left + r.width / 2) / 15),
+                                          static_cast<int>((r.top + r.height / 2) / 15));
+        }
+        // The candidate window's rows are as high as the panels.
+        rowHeightTwips_ = g.panels[0].rect.height;
+    }
+
+    // Clicks a kana panel; the candidate window must offer `texts`. Clicks the one at `pick`.
+    void choose(const char* panel, const QStringList& texts, int pick) {
+        ASSERT_NO_FATAL_FAILURE(click(QString::fromUtf8(panel), false));
+        Window cand = 0;
+        QRect r;
+        ASSERT_TRUE(waitUntil(10000, [&] {
+            cand = findWindow(QStringLiteral("変換"));
+            r = cand ? rectOf(cand) : QRect();
+            return cand && r.x() >= 0 && r.y() >= 0;
+        })) << "the candidate window did not open for " << panel;
+        // One row per text (up to five): 100 twips apart, 100 from the top.
+        const int shown = static_cast<int>(std::lround((r.height() * 15.0 - 100) / (rowHeightTwips_ + 100)));
+        ASSERT_EQ(shown, texts.size()) << panel << ": the candidate window offers " << shown << " texts, not "
+                                       << texts.join(' ').toStdString();
+        const QPoint p(r.x() + r.width() / 3,
+                       r.y() + static_cast<int>((100 + pick * (rowHeightTwips_ + 100) + rowHeightTwips_ / 2) / 15));
+        ASSERT_NO_FATAL_FAILURE(waitForWindowAt(cand, p, 10000));
+        ASSERT_TRUE(windowIsAt(cand, p)) << "the candidate window is covered by window " << topLevelAt(p);
+        XTestFakeMotionEvent(dpy_, -1, p.x(), p.y(), CurrentTime);
+        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+        XSync(dpy_, False);
+        // Chosen, it is parked off the screen; the keys are typed before the next click is read.
+        ASSERT_TRUE(waitUntil(10000, [&] { return findWindow(QStringLiteral("変換")) == 0 || rectOf(cand).x() < 0; }))
+            << "the candidate window stayed after the choice of " << texts.value(pick).toStdString();
+    }
+
+    void expectText(const QString& text) {
+        EXPECT_FALSE(target_.waitFor(QStringLiteral("text ") + text, 20000).isEmpty())
+            << "wanted " << text.toStdString() << "; the field went through: "
+            << target_.lines.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    QString app_;
+    double rowHeightTwips_ = 0;
+};
+
+// Ent and 変換 hand the pending kana to the input method, which commits or converts
+// them: the board's next kana starts a new word, so the candidate window offers the
+// words that begin with it (not those that would continue the word handed over).
+TEST_P(BoardProgramE2E, AfterEntOrConvertTheNextKanaStartsANewWord) {
+    ASSERT_NO_FATAL_FAILURE(installProgram(QStringLiteral("かばん")));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    const QStringList ka{QStringLiteral("か"), QStringLiteral("が"), QStringLiteral("かばん")};
+    auto gakkou = [&] {
+        ASSERT_NO_FATAL_FAILURE(choose("か", ka, 1));
+        ASSERT_NO_FATAL_FAILURE(choose("つ", {QStringLiteral("つ"), QStringLiteral("っ"), QStringLiteral("づ")}, 1));
+        ASSERT_NO_FATAL_FAILURE(choose("こ", {QStringLiteral("こ"), QStringLiteral("ご")}, 0));
+        ASSERT_NO_FATAL_FAILURE(choose("う", {QStringLiteral("う"), QStringLiteral("ぅ")}, 0));
+    };
+    ASSERT_NO_FATAL_FAILURE(gakkou());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Ent"), false));
+    expectText(QStringLiteral("がっこう"));
+    // か again: the word かばん is offered, and chosen it is typed whole.
+    ASSERT_NO_FATAL_FAILURE(choose("か", ka, 2));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Ent"), false));
+    expectText(QStringLiteral("がっこうかばん"));
+    // The same after 変換; the next kana typed commits the conversion.
+    ASSERT_NO_FATAL_FAILURE(gakkou());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("変換"), false));
+    EXPECT_FALSE(target_.waitFor(QStringLiteral("preedit 学校"), 20000).isEmpty()) << "がっこう was not converted";
+    ASSERT_NO_FATAL_FAILURE(choose("か", ka, 2));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Ent"), false));
+    expectText(QStringLiteral("がっこうかばん学校かばん"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("終"), false));
+    ASSERT_TRUE(board_.process().waitForFinished(30000)) << "the board did not end";
+    EXPECT_EQ(run(QStringLiteral("fcitx5-remote"), {}), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethods, BoardProgramE2E,
+                         ::testing::Values(ImCase{"fcitx5_anthy_kana", "fcitx5", "anthy", true, false},
+                                           ImCase{"fcitx5_anthy_romaji", "fcitx5", "anthy", false, false},
+                                           ImCase{"fcitx5_mozc", "fcitx5", "mozc", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

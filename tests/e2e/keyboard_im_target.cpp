@@ -1,13 +1,28 @@
 // A Qt text field for the input-method test: it takes the focus and prints
-// "ready <window id>", then "text <content>" whenever its text changes.
+// "ready <window id>", then "text <content>" whenever its text changes and
+// "preedit <text>" whenever the input method shows what it has not committed yet.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+
+class Field : public QLineEdit {
+protected:
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        QLineEdit::inputMethodEvent(e);
+        std::printf("preedit %s\n", e->preeditString().toUtf8().constData());
+        std::fflush(stdout);
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLineEdit edit;
+    Field edit;
     edit.setWindowTitle(QStringLiteral("input method target"));
     edit.resize(320, 40);
     edit.move(40, 40);
