@@ -29,7 +29,15 @@ pixelwait=$here/../build/bench/board/bench_pixelwait
 sysfile=$here/../build/tools/vekora-sysfile
 [[ -x $sysfile ]] || { echo "build first: $sysfile is missing" >&2; exit 1; }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+# The board runs in a child of the process started (its supervisor).
+child_of() {
+  local s
+  for s in /proc/[0-9]*/stat; do
+    [[ $(sed 's/.*) //' "$s" 2>/dev/null | cut -d' ' -f2) == "$1" ]] && { s=${s#/proc/}; echo "${s%/stat}"; return; }
+  done
+  echo "$1"
+}
 now_ms() { date +%s%3N; }
 
 printf '%-6s %12s %10s %14s\n' mode start_ms rss_MB idle_cpu_%
@@ -50,10 +58,11 @@ for mode in "${modes[@]}"; do
   "$pixelwait" 6 345 $want 20000 >/dev/null || { echo "the board never showed" >&2; exit 1; }
   t1=$(now_ms)
   sleep 1
-  c0=$(cpu_ticks $pid)
+  board=$(child_of "$pid")
+  c0=$(cpu_ticks "$board")
   sleep 10
-  c1=$(cpu_ticks $pid)
-  rss=$(awk '/VmRSS/ {printf "%.1f", $2/1024}' "/proc/$pid/status")
+  c1=$(cpu_ticks "$board")
+  rss=$(awk '/VmRSS/ {printf "%.1f", $2/1024}' "/proc/$board/status")
   cpu=$(awk -v a="$c0" -v b="$c1" -v hz="$hz" 'BEGIN {printf "%.2f", (b - a) / hz / 10 * 100}')
   printf '%-6s %12s %10s %14s\n' "$mode" $((t1 - t0)) "$rss" "$cpu"
   kill $pid

@@ -4,15 +4,18 @@
 #   start to first window: warm (settings written by this version), and a first
 #     start that sounds the settings jingle (another version's settings file);
 #   resident memory; CPU of an idle board waiting for the mouse (mode 6) and
-#   scanning once a second (mode 5); per-thread CPU of an idle board in every mode.
+#   scanning once a second (modes 5 and 7, also once the first pass is over);
+#   per-thread CPU of an idle board in every mode; a switch press to the highlight
+#   change, timed from outside (XTest press, the X server's report of the drawing).
 # Onboard is installed for this benchmark only (apt-get, as root) if it is missing.
 # Usage: bench/side_by_side.sh [APPDIR]      (APPDIR defaults to build/app)
-# Environment: STARTS (timed starts of each, default 5), IDLE_SECONDS (default 20).
+# Environment: STARTS (timed starts of each, default 5), IDLE_SECONDS (default 20),
+# PRESSES (switch presses timed, default 201: the first apart, then 200).
 # Totals count every thread (clock ticks, 1/IDLE_SECONDS %); per-thread figures are exact but
 # miss threads that ended in the window (the audio thread of a closed device): their share is
 # printed as threads-that-ended.
 # Goals: starts at most 0.3 x Onboard's, memory at most half of Onboard's (<= 60 MB),
-# CPU <= 0.1 % of a core in mode 6 and <= 0.3 % in mode 5.
+# CPU <= 0.1 % of a core in mode 6 and <= 0.3 % in modes 5 and 7, switch press p99 < 3 ms.
 set -euo pipefail
 # Onboard talks to the session bus: give the run one of its own.
 if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} && -z ${VEKORA_BENCH_BUS:-} ]]; then
@@ -23,10 +26,14 @@ root=$here/..
 src=${1:-$root/build/app}
 starts=${STARTS:-5}
 idle=${IDLE_SECONDS:-20}
+presses_n=${PRESSES:-201}
 windowwait=$root/build/bench/board/bench_windowwait
+pixelwait=$root/build/bench/board/bench_pixelwait
+switchpress=$root/build/bench/board/bench_switchpress
 sysfile=$root/build/tools/vekora-sysfile
-[[ -x $windowwait && -x $sysfile && -x $src/vekora ]] ||
-  { echo "build first (cmake --build build): $windowwait, $sysfile or $src/vekora is missing" >&2; exit 1; }
+for tool in "$windowwait" "$pixelwait" "$switchpress" "$sysfile" "$src/vekora"; do
+  [[ -x $tool ]] || { echo "build first (cmake --build build): $tool is missing" >&2; exit 1; }
+done
 if ! command -v onboard >/dev/null; then
   echo "installing onboard for this benchmark" >&2
   apt-get install -y onboard >/dev/null
@@ -60,8 +67,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 version=$(sed -n 's/^project(Vekora VERSION \([0-9]*\)\.\([0-9]*\)\.\([0-9]*\).*/ \1 \2 \3/p' "$root/CMakeLists.txt")
 app=$tmp/app
 cp -a "$src" "$app"
-settings() {  # MODE STAMP: the default settings with that mode, mouse buttons as switches
-  "$sysfile" "$app/sys/sysfile.ini" OperationMode="$1" UseJoystickSwitch=false
+settings() {  # MODE STAMP [NAME=VALUE...]: the default settings with that mode, mouse buttons as switches
+  "$sysfile" "$app/sys/sysfile.ini" OperationMode="$1" UseJoystickSwitch=false "${@:3}"
   # The tool writes this version's stamp on the first line; another version's file differs only there.
   sed -i "1s/^\"[^\"]*\"/\"$2\"/" "$app/sys/sysfile.ini"
 }
@@ -118,25 +125,52 @@ o_rss=$(rss_mb "$pid")
 o_cpu=$(pct "$o0" "$o1")
 finish
 
-# Vekora idle in every mode, per thread.
-declare -A v_cpu
+# Vekora idle in every mode, per thread. The scanning modes are measured twice in
+# one run: from 2 s after the start, and in the next window, once the first pass is
+# over (in it each panel draws its caption on the highlight colour for the first time).
+declare -A v_cpu v_steady
 per_thread=""
+# CPU of the window that began with "$tmp/t0" and c0 (sets cpu and a per-thread line).
+window() {
+  local c1
+  c1=$(cpu_ns "$pid")
+  threads "$pid" | LC_ALL=C sort >"$tmp/t1"
+  cpu=$(pct "$c0" "$c1")
+  line="$cpu %  |"
+  line+=$(LC_ALL=C join "$tmp/t0" "$tmp/t1" 2>/dev/null | awk -v s="$idle" -v total="$((c1 - c0))" '
+    {ns = $5 - $3; seen += ns; if (ns > 0) printf " %s %.3f", $2, ns / 1e9 / s * 100}
+    END {if (total - seen > 0) printf " threads-that-ended %.3f", (total - seen) / 1e9 / s * 100}')
+  mv "$tmp/t1" "$tmp/t0"
+  c0=$c1
+}
 for mode in 1 2 3 4 5 6 7; do
   settings "$mode" "$version"
   launch vekora "$app/vekora"
   pause 2
   threads "$pid" | LC_ALL=C sort >"$tmp/t0"
-  c0=$(cpu_ns "$pid"); pause "$idle"; c1=$(cpu_ns "$pid")
-  threads "$pid" | LC_ALL=C sort >"$tmp/t1"
-  v_cpu[$mode]=$(pct "$c0" "$c1")
+  c0=$(cpu_ns "$pid"); pause "$idle"; window
+  v_cpu[$mode]=$cpu
   [[ $mode == 6 ]] && v_rss=$(rss_mb "$pid")
-  per_thread+="  mode $mode: ${v_cpu[$mode]} %  |"
-  per_thread+=$(LC_ALL=C join "$tmp/t0" "$tmp/t1" 2>/dev/null | awk -v s="$idle" -v total="$((c1 - c0))" '
-    {ns = $5 - $3; seen += ns; if (ns > 0) printf " %s %.3f", $2, ns / 1e9 / s * 100}
-    END {if (total - seen > 0) printf " threads-that-ended %.3f", (total - seen) / 1e9 / s * 100}')
-  per_thread+=$'\n'
+  per_thread+="  mode $mode: $line"$'\n'
+  if [[ $mode == 5 || $mode == 7 ]]; then
+    pause "$idle"; window
+    v_steady[$mode]=$cpu
+    per_thread+="  mode $mode after its first pass: $line"$'\n'
+  fi
   finish
 done
+
+# A switch press to the highlight change, timed from outside: the XY scan with no
+# steps of its own (ScanInterval 60 s) and a first column of blanks that type nothing,
+# so presses alternate between taking column 0 and choosing its first blank, and
+# each press changes the colour of the panel below it (row 1 of column 0).
+blanks="？？？？？？確あいうえお空かきくけこ戻さしすせそ　たちつてと　なにぬねの　はひふへほ　まみむめもやゆよわをん終らりるれろ"
+settings 5 "$version" ScanInterval=60000 ActiveLayout="$blanks" UserLayout="$blanks"
+launch vekora "$app/vekora"
+"$pixelwait" 6 345 100 100 250 20000 >/dev/null || { echo "column 0 never lit" >&2; exit 1; }
+pause 1
+presses=$("$switchpress" 700 700 6 345 "$presses_n")
+finish
 
 vw=$(median <"$tmp/v_warm"); vj=$(median <"$tmp/v_jingle"); ow=$(median <"$tmp/o_warm")
 row() { printf '%-44s %-22s %-22s %-7s %s\n' "$@"; }
@@ -148,6 +182,10 @@ row "resident memory (MB)" "$v_rss" "$o_rss" "$(ratio "$v_rss" "$o_rss")" "<= 0.
 row "  after the jingle: sound bank loaded (MB)" "$(median <"$tmp/v_jingle_rss")" "$o_rss" "" ""
 row "CPU idle, waiting for the mouse (mode 6, %)" "${v_cpu[6]}" "$o_cpu" "" "<= 0.1"
 row "CPU scanning once a second (mode 5, %)" "${v_cpu[5]}" "-" "" "<= 0.3"
+row "  after its first pass (mode 5, %)" "${v_steady[5]}" "-" "" "<= 0.3"
+row "CPU scanning, two-split (mode 7, %)" "${v_cpu[7]}" "-" "" "<= 0.3"
+row "  after its first pass (mode 7, %)" "${v_steady[7]}" "-" "" "<= 0.3"
+echo "switch press to highlight change (p99 goal < 3 ms): $presses"
 echo "CPU of an idle board by mode, % of a core: total | threads that ran"
 printf '%s' "$per_thread"
 echo "A warm start by the board's own marks (ms from main):"

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QTime>
+#include <cerrno>
+#include <ctime>
 
 namespace vekora {
 namespace {
@@ -76,6 +78,15 @@ void QtRuntime::processPending() {
 
 void QtRuntime::sleepNoYield(int ms) {
     if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void QtRuntime::sleepNoYieldUntil(std::int64_t ms) {
+    // nowMs() reads whole milliseconds of this clock: sleep to the nanosecond it ticks.
+    const std::int64_t left = ms * 1000000 - clock_.nsecsElapsed();
+    if (left <= 0) return;
+    timespec t{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
 }
 
 std::unique_ptr<RuntimeTimer> QtRuntime::createTimer() { return std::make_unique<QtRuntimeTimer>(); }

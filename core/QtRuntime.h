@@ -21,6 +21,7 @@ public:
     void yield() override;
     void processPending() override;
     void sleepNoYield(int ms) override;
+    void sleepNoYieldUntil(std::int64_t ms) override;
     std::unique_ptr<RuntimeTimer> createTimer() override;
     void wake() override;
 

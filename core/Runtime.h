@@ -53,6 +53,9 @@ public:
     virtual void processPending() = 0;
     // Waits without handling any event or timer (the short pauses after cues).
     virtual void sleepNoYield(int ms) = 0;
+    // Waits without handling any event or timer until nowMs() reads at least ms: a
+    // wait for the clock to advance ends at its tick, not a whole millisecond later.
+    virtual void sleepNoYieldUntil(std::int64_t ms) = 0;
 
     virtual std::unique_ptr<RuntimeTimer> createTimer() = 0;
 

@@ -102,6 +102,10 @@ void VirtualRuntime::sleepNoYield(int ms) {
     slept_ += ms;
 }
 
+void VirtualRuntime::sleepNoYieldUntil(std::int64_t ms) {
+    if (ms > now_) sleepNoYield(static_cast<int>(std::min<std::int64_t>(ms - now_, std::numeric_limits<int>::max())));
+}
+
 std::unique_ptr<RuntimeTimer> VirtualRuntime::createTimer() { return std::make_unique<VirtualTimer>(this); }
 
 }  // namespace vekora

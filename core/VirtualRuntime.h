@@ -31,6 +31,7 @@ public:
     void yield() override;
     void processPending() override;
     void sleepNoYield(int ms) override;
+    void sleepNoYieldUntil(std::int64_t ms) override;
     std::unique_ptr<RuntimeTimer> createTimer() override;
     // Virtual time has no sleeping thread to wake: yield() always finds the next event.
     void wake() override {}

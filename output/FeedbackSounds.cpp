@@ -102,8 +102,7 @@ void FeedbackSounds::waitMoreThan(double seconds) {
     const double ms = std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, 1e6) * 1000.0;
     const std::int64_t t0 = rt_.nowMs();
     const std::int64_t last = t0 + static_cast<std::int64_t>(std::floor(ms));  // the latest reading that is not "more"
-    for (std::int64_t now = t0; double(now - t0) <= ms; now = rt_.nowMs())
-        rt_.sleepNoYield(static_cast<int>(std::min<std::int64_t>(last + 1 - now, 1000000000)));
+    while (double(rt_.nowMs() - t0) <= ms) rt_.sleepNoYieldUntil(last + 1);
 }
 
 void FeedbackSounds::MidiOpen() {

@@ -111,7 +111,10 @@ void SdlAudioOutput::watchIdle() {
             deviceWake_.wait(lock);
             continue;
         }
-        const Clock::time_point closeAt = Clock::time_point(Clock::duration(lastSound_.load())) + idleClose_;
+        // Never less than a few buffers: the last samples handed over still wait in
+        // the device's queue, and closing drops them.
+        const auto tail = std::max<Clock::duration>(idleClose_, std::chrono::microseconds(4000000LL * bufferFrames_ / rate_));
+        const Clock::time_point closeAt = Clock::time_point(Clock::duration(lastSound_.load())) + tail;
         if (Clock::now() < closeAt) {
             deviceWake_.wait_until(lock, closeAt);
             continue;

@@ -30,8 +30,13 @@ public:
         int bufferFrames = 256;  // 5.8 ms at 44.1 kHz
         // Empty: no MIDI synthesizer.
         QString soundFont;
-        // How long the device stays open after the last sound ended.
-        int idleCloseMs = 100;
+        // How long the device stays open after the last sound ended. An open
+        // device wakes its thread at every buffer, and closing and opening it again
+        // costs about as much as 50 ms of those wakeups: a cue that follows sooner
+        // finds it open, and a board scanning once a second opens it for each cue,
+        // which costs less than keeping it open (measured with SDL's dummy driver:
+        // 0.28 ms for a close and open, 5.3 us for each millisecond open).
+        int idleCloseMs = 50;
     };
 
     SdlAudioOutput();  // default options, with the General MIDI sound bank

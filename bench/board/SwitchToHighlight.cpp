@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     presser.join();
     std::sort(micros.begin(), micros.end());
     auto pct = [&](double p) { return micros[static_cast<size_t>(p * (micros.size() - 1))]; };
-    std::printf("switch press to highlight change (%zu presses): median %.0f us, p95 %.0f us, max %.0f us\n",
-                micros.size(), pct(0.5), pct(0.95), micros.back());
+    std::printf("switch press to highlight change (%zu presses): median %.0f us, p95 %.0f us, p99 %.0f us, max %.0f us\n",
+                micros.size(), pct(0.5), pct(0.95), pct(0.99), micros.back());
     return 0;
 }

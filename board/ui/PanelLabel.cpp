@@ -37,7 +37,10 @@ PanelLabel::Drawn PanelLabel::draw(const QColor& background) const {
                       rect();
     if (box.isEmpty()) return d;
     const int dpr = int(devicePixelRatioF());
-    d.pixels = QImage(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    // On an opaque background the pixels are opaque: without an alpha channel they
+    // are copied onto the window as they are, not blended pixel by pixel.
+    d.pixels = QImage(box.size() * dpr,
+                      background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     d.pixels.setDevicePixelRatio(dpr);
     d.pixels.fill(background);
     {

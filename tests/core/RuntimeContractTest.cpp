@@ -109,6 +109,26 @@ TYPED_TEST(RuntimeContract, ReenablingRestartsTheCountdown) {
     EXPECT_GE(firedAt - restarted, 50);
 }
 
+// A wait for the clock reading ends once it reads the target, and at once for a
+// target already passed; timers do not fire meanwhile.
+TYPED_TEST(RuntimeContract, SleepUntilEndsWhenTheClockReadsTheTarget) {
+    auto t = this->rt->createTimer();
+    int ticks = 0;
+    t->setOnTick([&] { ++ticks; });
+    t->setInterval(1);
+    t->setEnabled(true);
+    for (int i = 0; i < 20; ++i) {
+        const std::int64_t target = this->rt->nowMs() + 1 + i % 3;
+        this->rt->sleepNoYieldUntil(target);
+        ASSERT_GE(this->rt->nowMs(), target);
+    }
+    const auto now = this->rt->nowMs();
+    this->rt->sleepNoYieldUntil(now - 5);
+    EXPECT_GE(this->rt->nowMs(), now);
+    EXPECT_EQ(ticks, 0);
+    t->setEnabled(false);
+}
+
 TYPED_TEST(RuntimeContract, ClockMovesWithSleepAndRandomIsInRange) {
     const auto a = this->rt->nowMs();
     this->rt->sleepNoYield(25);

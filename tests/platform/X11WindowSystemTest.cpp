@@ -31,6 +31,9 @@ public:
     void yield() override {}
     void processPending() override {}
     void sleepNoYield(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
+    void sleepNoYieldUntil(std::int64_t ms) override {
+        while (nowMs() < ms) QThread::usleep(100);
+    }
     std::unique_ptr<RuntimeTimer> createTimer() override { return nullptr; }
     void wake() override {}
 
