@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -158,22 +159,31 @@ protected:
         ASSERT_EQ(keysymOf(97), 0x5cUL) << "the ろ key has no backslash: the jp map did not load";
     }
 
-    // Polls the condition until it holds or ms have passed.
+    // Waits until the condition holds or ms have passed. It is checked again at every
+    // change the display reports (windows mapped, moved, restacked; the root's
+    // properties, such as the active window) and, for what the display does not show
+    // (an input method's answer, a saved file), at least every 100 ms.
     template <typename F>
-    static bool waitUntil(int ms, F condition) {
+    bool waitUntil(int ms, F condition) {
+        XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask | PropertyChangeMask);
         QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            if (condition()) return true;
-            QThread::msleep(100);
+        bool met = condition();
+        while (!met && !deadline.hasExpired()) {
+            pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+            if (XPending(dpy_) == 0) ::poll(&fd, 1, static_cast<int>(std::min<qint64>(100, deadline.remainingTime())));
+            while (XPending(dpy_) > 0) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+            }
+            met = condition();
         }
-        return condition();
+        XSelectInput(dpy_, DefaultRootWindow(dpy_), NoEventMask);
+        return met;
     }
 
     void startWindowManager() {
         wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env_);
-        QDeadlineTimer deadline(10000);
-        while (!hasWindowManager() && !deadline.hasExpired()) QThread::msleep(50);
-        ASSERT_TRUE(hasWindowManager()) << "openbox did not start";
+        ASSERT_TRUE(waitUntil(10000, [&] { return hasWindowManager(); })) << "openbox did not start";
     }
 
     void startTarget(const QString& program) {
@@ -273,17 +283,7 @@ protected:
     // (a window mapped, unmapped, moved or restacked), not by a clock.
     void waitForBoardAt(const QPoint& p, int ms) { waitForWindowAt(boardWindow_, p, ms); }
     void waitForWindowAt(Window window, const QPoint& p, int ms) {
-        XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
-        QDeadlineTimer deadline(ms);
-        while (!windowIsAt(window, p) && !deadline.hasExpired()) {
-            pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
-            if (XPending(dpy_) == 0) ::poll(&fd, 1, static_cast<int>(deadline.remainingTime()));
-            while (XPending(dpy_) > 0) {
-                XEvent e;
-                XNextEvent(dpy_, &e);
-            }
-        }
-        XSelectInput(dpy_, DefaultRootWindow(dpy_), NoEventMask);
+        waitUntil(ms, [&] { return windowIsAt(window, p); });
     }
 
     // Clicks a panel with the (XTest) mouse and waits until the board has done its work.
