@@ -78,7 +78,6 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     for (int i = 0; i < 60; ++i) {
         auto* l = new PanelLabel(this);
         l->setAlignment(Qt::AlignCenter);
-        l->setAutoFillBackground(true);
         l->setProperty(kPanelProperty, i);
         l->installEventFilter(this);
         panels_[static_cast<size_t>(i)] = l;
@@ -206,19 +205,13 @@ void MainWindow::setStatusRowGeometry(const TwipRect& command1, const TwipRect& 
 }
 
 void MainWindow::applyPanelStyle(int i) {
-    // A palette, not a style sheet: the scan repaints panels many times a
-    // second, and style sheets cost a style recomputation each time.
-    QLabel* l = panels_[static_cast<size_t>(i)];
     const Rgb& b = panelBack_[static_cast<size_t>(i)];
     const Rgb& t = panelText_[static_cast<size_t>(i)];
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(b[0], b[1], b[2]));
-    p.setColor(QPalette::WindowText, QColor(t[0], t[1], t[2]));
-    l->setPalette(p);
+    panels_[static_cast<size_t>(i)]->setColours(QColor(b[0], b[1], b[2]), QColor(t[0], t[1], t[2]));
 }
 
 void MainWindow::setPanel(int i, const TwipRect& r, const QString& caption, int fontPt, const Rgb& back, const Rgb& text) {
-    QLabel* l = panels_.at(static_cast<size_t>(i));
+    PanelLabel* l = panels_.at(static_cast<size_t>(i));
     l->setGeometry(toPixels(r));
     l->setText(caption);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));

@@ -3,6 +3,7 @@
 // text line and the status row above it. It only draws and forwards the mouse.
 #include "board/MainScreenView.h"
 #include "board/ui/CodePad.h"
+#include "board/ui/PanelLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +55,7 @@ public:
     QLabel* label1() { return label1_; }
     QLabel* label3() { return label3_; }
     QLineEdit* text2() { return text2_; }
-    QLabel* panel(int i) { return panels_.at(static_cast<size_t>(i)); }
+    PanelLabel* panel(int i) { return panels_.at(static_cast<size_t>(i)); }
     QPushButton* settingsButtonWidget() { return command1_; }
     // The settings lock's keypad.
     CodePad* codePad() { return codePad_; }
@@ -78,7 +79,7 @@ private:
     QLineEdit* text2_;
     QLabel* pausedNotice_;
     CodePad* codePad_;
-    std::array<QLabel*, 60> panels_{};
+    std::array<PanelLabel*, 60> panels_{};
     std::array<Rgb, 60> panelBack_{};
     std::array<Rgb, 60> panelText_{};
     std::array<QLabel*, 5> image1_{}, image2_{};

@@ -8,77 +8,120 @@
 
 namespace vekora {
 
-PanelLabel::PanelLabel(QWidget* parent) : QLabel(parent) {}
-
-PanelLabel::Key PanelLabel::key() const {
-    return {text(), font(), size(), alignment(), palette().color(foregroundRole()), devicePixelRatioF(), isEnabled()};
+PanelLabel::PanelLabel(QWidget* parent) : QLabel(parent) {
+    // It fills its whole rectangle itself: nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A caption is shown as it is written.
+    setTextFormat(Qt::PlainText);
 }
 
-bool PanelLabel::cacheable() const {
-    // Plain text only, painted straight onto the background it fills itself.
-    return autoFillBackground() && frameShape() == QFrame::NoFrame && margin() == 0 && indent() <= 0 &&
-           !wordWrap() && textFormat() != Qt::RichText && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) &&
-           pixmap().isNull() && !text().isEmpty() && !size().isEmpty() &&
-           // Whole device pixels per pixel: the kept pixels fall on the same grid.
-           devicePixelRatioF() == qreal(int(devicePixelRatioF()));
+void PanelLabel::setColours(const QColor& background, const QColor& ink) {
+    if (QColor(background.rgb()) == background_ && ink == ink_) return;
+    // Opaque: the panel paints over whatever was beneath it.
+    background_ = QColor(background.rgb());
+    ink_ = ink;
+    update();
+}
+
+PanelLabel::Key PanelLabel::key() const {
+    return {text(), font(), size(), alignment(), ink_, devicePixelRatioF(), isEnabled()};
+}
+
+void PanelLabel::paintCaption(QPainter& p) const {
+    // As QLabel paints plain text, in the panel's ink.
+    p.setFont(font());
+    QStyleOption opt;
+    opt.initFrom(this);
+    opt.palette.setColor(foregroundRole(), ink_);
+    style()->drawItemText(&p, contentsRect(), captionFlags(), opt.palette, isEnabled(), text(), foregroundRole());
+}
+
+int PanelLabel::captionFlags() const {
+    const Qt::LayoutDirection dir = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    return int(QStyle::visualAlignment(dir, alignment())) |
+           (dir == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
 }
 
 PanelLabel::Drawn PanelLabel::draw(const QColor& background) const {
     Drawn d;
     d.background = background;
-    const Qt::LayoutDirection dir = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-    const int flags = int(QStyle::visualAlignment(dir, alignment())) |
-                      (dir == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
     // The caption's box with room for ink beyond its advances (accents, italics), in the panel.
     const QFontMetrics fm(font());
     const int room = std::max(4, fm.height() / 2);
-    const QRect box = style()->itemTextRect(fm, contentsRect(), flags, isEnabled(), text())
+    const QRect box = style()->itemTextRect(fm, contentsRect(), captionFlags(), isEnabled(), text())
                           .adjusted(-room, -room, room, room) &
                       rect();
     if (box.isEmpty()) return d;
     const int dpr = int(devicePixelRatioF());
-    // On an opaque background the pixels are opaque: without an alpha channel they
-    // are copied onto the window as they are, not blended pixel by pixel.
-    d.pixels = QImage(box.size() * dpr,
-                      background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    // Opaque pixels without an alpha channel: copied onto the window as they are,
+    // not blended pixel by pixel.
+    d.pixels = QImage(box.size() * dpr, QImage::Format_RGB32);
     d.pixels.setDevicePixelRatio(dpr);
     d.pixels.fill(background);
+    const QRgb backgroundPixel = *reinterpret_cast<const QRgb*>(d.pixels.constScanLine(0));
     {
-        // As QLabel paints plain text.
         QPainter p(&d.pixels);
         p.translate(-box.topLeft());
-        p.setFont(font());
-        QStyleOption opt;
-        opt.initFrom(this);
-        style()->drawItemText(&p, contentsRect(), flags, opt.palette, isEnabled(), text(), foregroundRole());
+        paintCaption(p);
     }
-    d.target = QRectF(box);
+    // Only the ink is kept: around it the box holds the background the panel
+    // fills anyway, and a scan step that repaints every panel then copies a
+    // glyph's worth of pixels for each, not a whole panel's.
+    const QRect ink = inkBounds(d.pixels, backgroundPixel, dpr);
+    if (ink.isEmpty()) {
+        d.pixels = QImage();
+        return d;
+    }
+    d.pixels = d.pixels.copy(ink);
+    d.pixels.setDevicePixelRatio(dpr);
+    d.target = QRectF(box.x() + ink.x() / dpr, box.y() + ink.y() / dpr, ink.width() / dpr, ink.height() / dpr);
     return d;
 }
 
+QRect PanelLabel::inkBounds(const QImage& image, QRgb background, int dpr) {
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width() && line[x] == background) ++x;
+        if (x == image.width()) continue;
+        int last = image.width() - 1;
+        while (line[last] == background) --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, last);
+    }
+    if (bottom < 0) return {};
+    // Whole logical pixels, so the kept pixels land on the same device pixels.
+    const auto down = [dpr](int v) { return v - v % dpr; };
+    const auto pastUp = [dpr](int v) { return (v + dpr) - (v + dpr) % dpr; };  // one past v, rounded up
+    return QRect(QPoint(down(left), down(top)), QPoint(pastUp(right) - 1, pastUp(bottom) - 1)) & image.rect();
+}
+
 void PanelLabel::paintEvent(QPaintEvent* e) {
-    if (!cacheable()) {
-        QLabel::paintEvent(e);
+    QPainter p(this);
+    p.fillRect(e->rect(), background_);
+    if (text().isEmpty() || size().isEmpty()) return;
+    if (devicePixelRatioF() != qreal(int(devicePixelRatioF()))) {
+        // Kept pixels would not fall on the same device pixels: drawn each time.
+        paintCaption(p);
         return;
     }
     if (const Key k = key(); !(k == key_)) {
         key_ = k;
         drawn_ = {};
     }
-    // Qt has filled the background with this colour before the paint event.
-    const QColor background = palette().color(backgroundRole());
     Drawn* hit = nullptr;
     for (Drawn& d : drawn_)
-        if (d.background.isValid() && d.background == background) hit = &d;
+        if (d.background.isValid() && d.background == background_) hit = &d;
     if (!hit) {
         hit = &drawn_[next_];
         next_ = (next_ + 1) % drawn_.size();
-        *hit = draw(background);
+        *hit = draw(background_);
         ++renders_;
     }
-    if (hit->pixels.isNull()) return;
-    QPainter p(this);
-    p.drawImage(hit->target, hit->pixels);
+    if (!hit->pixels.isNull()) p.drawImage(hit->target, hit->pixels);
 }
 
 }  // namespace vekora

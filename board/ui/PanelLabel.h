@@ -1,12 +1,15 @@
 #pragma once
-// A panel of the board: a QLabel that keeps its caption drawn. The board's
+// A panel of the board: a QLabel that paints its own two colours and keeps its
+// caption drawn. A scanning board recolours every panel at each step, so the
+// colours are the panel's own fields, not its palette: a palette change costs a
+// palette resolution and a label update for each panel. And the board's
 // captions are large, and Qt draws glyphs that large from their outlines on
-// every paint; a scanning board repaints panels each step, so each panel keeps
-// the pixels of its caption for every background it has shown (the scan uses
-// two or three) and paints them again as they are.
+// every paint, so each panel keeps the pixels of its caption's ink for every
+// background it has shown (the scan uses two or three) and paints them again.
 #include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QRectF>
 #include <array>
 
@@ -15,6 +18,12 @@ namespace vekora {
 class PanelLabel final : public QLabel {
 public:
     explicit PanelLabel(QWidget* parent);
+
+    // The panel's background (made opaque) and caption colours; repaints when
+    // they change.
+    void setColours(const QColor& background, const QColor& ink);
+    QColor background() const { return background_; }
+    QColor ink() const { return ink_; }
 
     // How many times a caption was drawn from the font (tests).
     int captionRenders() const { return renders_; }
@@ -25,11 +34,14 @@ protected:
 private:
     struct Drawn {
         QColor background;
-        QImage pixels;  // the caption's box on that background; null: none in the panel
+        QImage pixels;  // the caption's ink on that background; null: none in the panel
         QRectF target;  // where they go, in the label's coordinates
     };
-    // The caption on `background` as QLabel itself draws it, in the caption's box.
+    // The caption on `background` as QLabel itself draws it, cut to its ink.
     Drawn draw(const QColor& background) const;
+    // The smallest box of whole logical pixels holding every pixel of `image` that
+    // is not `background`; empty when there is none.
+    static QRect inkBounds(const QImage& image, QRgb background, int dpr);
     // What the drawn pixels depend on besides the background.
     struct Key {
         QString text;
@@ -42,8 +54,11 @@ private:
         bool operator==(const Key&) const = default;
     };
     Key key() const;
-    bool cacheable() const;
+    void paintCaption(QPainter& p) const;
+    int captionFlags() const;
 
+    QColor background_ = Qt::white;
+    QColor ink_ = Qt::black;
     Key key_;
     std::array<Drawn, 3> drawn_{};
     std::size_t next_ = 0;  // the entry replaced when a fourth background comes

@@ -1,5 +1,6 @@
-// A panel keeps its caption's pixels: it must look exactly as a plain label
-// would, whatever its caption, font, colours and their changes.
+// A panel paints its own colours and keeps its caption's pixels: it must look
+// exactly as a plain label with those colours would, whatever its caption, font,
+// colours and their changes.
 #include "board/ui/PanelLabel.h"
 #include "tests/fakes/TestApplication.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 // The same settings on both labels, as the board sets its panels.
 void setUp(QLabel& l, const QString& caption, int pixels, Qt::Alignment align, const QSize& size) {
-    l.setAutoFillBackground(true);
     l.setAlignment(align);
     l.setText(caption);
     QFont f(QStringLiteral("IPAPGothic"));
@@ -25,7 +25,13 @@ void setUp(QLabel& l, const QString& caption, int pixels, Qt::Alignment align, c
     l.resize(size);
 }
 
+// The plain label takes its colours from its palette, the panel from its own.
 void colour(QLabel& l, const QColor& back, const QColor& ink) {
+    if (auto* panel = dynamic_cast<PanelLabel*>(&l)) {
+        panel->setColours(back, ink);
+        return;
+    }
+    l.setAutoFillBackground(true);
     QPalette p = l.palette();
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::WindowText, ink);

@@ -92,7 +92,7 @@ public:
     }
 
     bool panelLit(int i) {
-        return program->mainWindow().panel(i)->palette().color(QPalette::Window) == toColor(program->settings().color(4));
+        return program->mainWindow().panel(i)->background() == toColor(program->settings().color(4));
     }
     // The caption of the remote-control button lit for a pick, or nothing.
     QString remoteLit() {
