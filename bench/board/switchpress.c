@@ -5,7 +5,8 @@
  * with the board for the processor. Every press must change that pixel (the
  * board's scan is set up so). Prints the median, p95, p99 and the largest time
  * in milliseconds. Usage: switchpress CLICK_X CLICK_Y X Y PRESSES
- * (SWITCHPRESS_EACH=1 prints each press's time to stderr.) */
+ * (SWITCHPRESS_EACH=1 prints each press's time to stderr; SWITCHPRESS_SETTLE_MS sets the
+ * pause after each release.) */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
     XTestFakeMotionEvent(d, -1, cx, cy, 0);
     XSync(d, False);
     pause_us(100000);
+    /* Between presses: 60 ms by default, which keeps the board's audio device open
+     * from one press's cue to the next; a longer SWITCHPRESS_SETTLE_MS lets it close,
+     * as between the presses of a user who takes their time. */
+    const char* settle = getenv("SWITCHPRESS_SETTLE_MS");
+    const long settle_us = settle ? atol(settle) * 1000L : 60000L;
     double* ms = malloc(sizeof(double) * (size_t)presses);
     if (!ms) return 2;
     for (int i = 0; i < presses; ++i) {
@@ -98,7 +104,7 @@ int main(int argc, char** argv) {
         pause_us(30000);
         XTestFakeButtonEvent(d, 1, False, 0);
         XFlush(d);
-        pause_us(60000);
+        pause_us(settle_us);
     }
     /* The first press shows the board's dimmed colours for the first time, and each
      * panel draws its caption on them once: told apart from the presses after it. */
