@@ -62,6 +62,8 @@ QtRuntime::~QtRuntime() { delete wakeTarget_; }
 
 std::int64_t QtRuntime::nowMs() { return clock_.elapsed(); }
 
+std::int64_t QtRuntime::nowUs() { return clock_.nsecsElapsed() / 1000; }
+
 QDateTime QtRuntime::currentDateTime() { return QDateTime::currentDateTime(); }
 
 double QtRuntime::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
@@ -80,9 +82,8 @@ void QtRuntime::sleepNoYield(int ms) {
     if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-void QtRuntime::sleepNoYieldUntil(std::int64_t ms) {
-    // nowMs() reads whole milliseconds of this clock: sleep to the nanosecond it ticks.
-    const std::int64_t left = ms * 1000000 - clock_.nsecsElapsed();
+void QtRuntime::sleepNoYieldUntilUs(std::int64_t us) {
+    const std::int64_t left = us * 1000 - clock_.nsecsElapsed();
     if (left <= 0) return;
     timespec t{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
     while (nanosleep(&t, &t) != 0 && errno == EINTR) {

@@ -15,13 +15,14 @@ public:
     ~QtRuntime() override;
 
     std::int64_t nowMs() override;
+    std::int64_t nowUs() override;
     QDateTime currentDateTime() override;
     double random() override;
     void seedRandom() override;
     void yield() override;
     void processPending() override;
     void sleepNoYield(int ms) override;
-    void sleepNoYieldUntil(std::int64_t ms) override;
+    void sleepNoYieldUntilUs(std::int64_t us) override;
     std::unique_ptr<RuntimeTimer> createTimer() override;
     void wake() override;
 

@@ -38,6 +38,10 @@ public:
 
     // Milliseconds on a monotonic clock.
     virtual std::int64_t nowMs() = 0;
+    // Microseconds on the same clock, as finely as it reads (nowMs() is nowUs() / 1000):
+    // the pause after a cue waits for this clock to advance, and a wait for the
+    // millisecond clock to advance would add up to a millisecond to every press.
+    virtual std::int64_t nowUs() = 0;
     // Local wall-clock date and time (the scenes, the word log, the opening).
     virtual QDateTime currentDateTime() = 0;
     // Uniform number in [0, 1).
@@ -53,9 +57,8 @@ public:
     virtual void processPending() = 0;
     // Waits without handling any event or timer (the short pauses after cues).
     virtual void sleepNoYield(int ms) = 0;
-    // Waits without handling any event or timer until nowMs() reads at least ms: a
-    // wait for the clock to advance ends at its tick, not a whole millisecond later.
-    virtual void sleepNoYieldUntil(std::int64_t ms) = 0;
+    // Waits without handling any event or timer until nowUs() reads at least us.
+    virtual void sleepNoYieldUntilUs(std::int64_t us) = 0;
 
     virtual std::unique_ptr<RuntimeTimer> createTimer() = 0;
 

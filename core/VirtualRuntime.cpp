@@ -102,7 +102,9 @@ void VirtualRuntime::sleepNoYield(int ms) {
     slept_ += ms;
 }
 
-void VirtualRuntime::sleepNoYieldUntil(std::int64_t ms) {
+void VirtualRuntime::sleepNoYieldUntilUs(std::int64_t us) {
+    // To the first whole millisecond that reads at least us.
+    const std::int64_t ms = us <= 0 ? us / 1000 : (us + 999) / 1000;
     if (ms > now_) sleepNoYield(static_cast<int>(std::min<std::int64_t>(ms - now_, std::numeric_limits<int>::max())));
 }
 

@@ -25,13 +25,15 @@ public:
     ~VirtualRuntime() override;
 
     std::int64_t nowMs() override { return now_; }
+    // Virtual time moves in whole milliseconds: a clock that reads that coarsely.
+    std::int64_t nowUs() override { return now_ * 1000; }
     QDateTime currentDateTime() override;
     double random() override;
     void seedRandom() override { ++seeds_; }
     void yield() override;
     void processPending() override;
     void sleepNoYield(int ms) override;
-    void sleepNoYieldUntil(std::int64_t ms) override;
+    void sleepNoYieldUntilUs(std::int64_t us) override;
     std::unique_ptr<RuntimeTimer> createTimer() override;
     // Virtual time has no sleeping thread to wake: yield() always finds the next event.
     void wake() override {}

@@ -99,10 +99,10 @@ void FeedbackSounds::SystemWait() { waitMoreThan(settings_.SystemWaitSeconds); }
 
 void FeedbackSounds::waitMoreThan(double seconds) {
     // Negative or not-a-number waits as 0; an absurd setting cannot overflow the clock.
-    const double ms = std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, 1e6) * 1000.0;
-    const std::int64_t t0 = rt_.nowMs();
-    const std::int64_t last = t0 + static_cast<std::int64_t>(std::floor(ms));  // the latest reading that is not "more"
-    while (double(rt_.nowMs() - t0) <= ms) rt_.sleepNoYieldUntil(last + 1);
+    const double us = std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, 1e6) * 1e6;
+    const std::int64_t t0 = rt_.nowUs();
+    const std::int64_t last = t0 + static_cast<std::int64_t>(std::floor(us));  // the latest reading that is not "more"
+    while (double(rt_.nowUs() - t0) <= us) rt_.sleepNoYieldUntilUs(last + 1);
 }
 
 void FeedbackSounds::MidiOpen() {

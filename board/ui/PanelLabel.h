@@ -9,9 +9,10 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QRectF>
 #include <array>
+
+class QPainter;
 
 namespace vekora {
 

@@ -118,13 +118,18 @@ TYPED_TEST(RuntimeContract, SleepUntilEndsWhenTheClockReadsTheTarget) {
     t->setInterval(1);
     t->setEnabled(true);
     for (int i = 0; i < 20; ++i) {
-        const std::int64_t target = this->rt->nowMs() + 1 + i % 3;
-        this->rt->sleepNoYieldUntil(target);
-        ASSERT_GE(this->rt->nowMs(), target);
+        const std::int64_t target = this->rt->nowUs() + 1 + (i % 3) * 700;
+        this->rt->sleepNoYieldUntilUs(target);
+        ASSERT_GE(this->rt->nowUs(), target);
+        // One clock read two ways.
+        const std::int64_t before = this->rt->nowUs();
+        const std::int64_t ms = this->rt->nowMs();
+        ASSERT_GE(ms, before / 1000);
+        ASSERT_LE(ms, this->rt->nowUs() / 1000);
     }
-    const auto now = this->rt->nowMs();
-    this->rt->sleepNoYieldUntil(now - 5);
-    EXPECT_GE(this->rt->nowMs(), now);
+    const auto now = this->rt->nowUs();
+    this->rt->sleepNoYieldUntilUs(now - 5000);
+    EXPECT_GE(this->rt->nowUs(), now);
     EXPECT_EQ(ticks, 0);
     t->setEnabled(false);
 }

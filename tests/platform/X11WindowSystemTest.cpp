@@ -31,8 +31,9 @@ public:
     void yield() override {}
     void processPending() override {}
     void sleepNoYield(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
-    void sleepNoYieldUntil(std::int64_t ms) override {
-        while (nowMs() < ms) QThread::usleep(100);
+    std::int64_t nowUs() override { return clock_.nsecsElapsed() / 1000; }
+    void sleepNoYieldUntilUs(std::int64_t us) override {
+        while (nowUs() < us) QThread::usleep(100);
     }
     std::unique_ptr<RuntimeTimer> createTimer() override { return nullptr; }
     void wake() override {}
