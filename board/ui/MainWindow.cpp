@@ -86,7 +86,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
         for (QChar kind : {u's', u'k'}) {
             auto* img = new QLabel(this);
             img->setScaledContents(true);
-            // Drawn when first shown (setPicture): most layouts show none.
+            img->setPixmap(QPixmap::fromImage(panelPicture(kind, n)));
             img->setProperty(kPictureProperty, QString(kind) + QString::number(n));
             img->installEventFilter(this);
             img->hide();
@@ -239,7 +239,6 @@ void MainWindow::setPicture(QChar kind, int n, const std::optional<TwipRect>& r)
         img->hide();
         return;
     }
-    if (img->pixmap().isNull()) img->setPixmap(QPixmap::fromImage(panelPicture(kind, n)));
     img->setGeometry(toPixels(*r));
     img->show();
     img->raise();
