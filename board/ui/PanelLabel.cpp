@@ -101,10 +101,13 @@ QRect PanelLabel::inkBounds(const QImage& image, QRgb background, int dpr) {
 
 void PanelLabel::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.fillRect(e->rect(), background_);
-    if (text().isEmpty() || size().isEmpty()) return;
+    if (text().isEmpty() || size().isEmpty()) {
+        p.fillRect(e->rect(), background_);
+        return;
+    }
     if (devicePixelRatioF() != qreal(int(devicePixelRatioF()))) {
         // Kept pixels would not fall on the same device pixels: drawn each time.
+        p.fillRect(e->rect(), background_);
         paintCaption(p);
         return;
     }
@@ -121,7 +124,14 @@ void PanelLabel::paintEvent(QPaintEvent* e) {
         *hit = draw(background_);
         ++renders_;
     }
-    if (!hit->pixels.isNull()) p.drawImage(hit->target, hit->pixels);
+    if (hit->pixels.isNull()) {
+        p.fillRect(e->rect(), background_);
+        return;
+    }
+    // The kept pixels are opaque: the background is filled only around them, so
+    // no pixel of the panel is written twice.
+    for (const QRect& r : QRegion(e->rect()) - QRegion(hit->target.toAlignedRect())) p.fillRect(r, background_);
+    p.drawImage(hit->target, hit->pixels);
 }
 
 }  // namespace vekora
