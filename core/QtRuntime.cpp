@@ -83,7 +83,12 @@ void QtRuntime::sleepNoYield(int ms) {
 }
 
 void QtRuntime::sleepNoYieldUntilUs(std::int64_t us) {
-    const std::int64_t left = us * 1000 - clock_.nsecsElapsed();
+    std::int64_t left = us * 1000 - clock_.nsecsElapsed();
+    // A sleep costs a timer's slack and a wake-up, a tenth of a millisecond or
+    // more: a wait shorter than that (a pause of 0 after a cue lasts until the
+    // clock moves) watches the clock instead.
+    constexpr std::int64_t kWatchNs = 200'000;
+    while (left > 0 && left <= kWatchNs) left = us * 1000 - clock_.nsecsElapsed();
     if (left <= 0) return;
     timespec t{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
     while (nanosleep(&t, &t) != 0 && errno == EINTR) {
