@@ -224,35 +224,12 @@ void MainWindow::setPanel(int i, const TwipRect& r, const QString& caption, int 
     panelText_[static_cast<size_t>(i)] = text;
     applyPanelStyle(i);
     l->show();
-    cellsStale_ = true;
 }
 
 void MainWindow::setPanelColor(int i, const Rgb& back) {
     if (i < 0 || i >= 60 || panelBack_[static_cast<size_t>(i)] == back) return;
     panelBack_[static_cast<size_t>(i)] = back;
     applyPanelStyle(i);
-    update(panelCell(i));
-}
-
-QRect MainWindow::panelCell(int i) {
-    if (cellsStale_) {
-        cellsStale_ = false;
-        std::array<QRect, 60> panels;
-        for (size_t j = 0; j < panels.size(); ++j) panels[j] = panels_[j]->geometry();
-        cells_ = panelCells(panels);
-    }
-    return cells_[static_cast<size_t>(i)];
-}
-
-std::array<QRect, 60> MainWindow::panelCells(const std::array<QRect, 60>& panels) {
-    std::array<QRect, 60> cells = panels;
-    for (size_t j = 0; j < cells.size(); ++j) {
-        QRect& c = cells[j];
-        // Only across a gap: panels that touch or overlap keep their own rectangles.
-        if (j % 6 < 5 && panels[j + 1].top() > c.bottom()) c.setBottom(panels[j + 1].top() - 1);
-        if (j / 6 < 9 && panels[j + 6].left() > c.right()) c.setRight(panels[j + 6].left() - 1);
-    }
-    return cells;
 }
 
 void MainWindow::setPicture(QChar kind, int n, const std::optional<TwipRect>& r) {

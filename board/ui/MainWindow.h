@@ -60,12 +60,6 @@ public:
     // The settings lock's keypad.
     CodePad* codePad() { return codePad_; }
 
-    // Each panel's rectangle (10 columns of 6, numbered down each column) grown
-    // over the gaps up to its right and lower neighbours. The cells touch, so
-    // panels recoloured together are repainted and sent to the display as one
-    // rectangle rather than one per panel: one image for the display to copy.
-    static std::array<QRect, 60> panelCells(const std::array<QRect, 60>& panels);
-
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -73,7 +67,6 @@ protected:
 
 private:
     void applyPanelStyle(int i);
-    QRect panelCell(int i);
     QRect toPixels(const TwipRect& r) const;
     bool maximized_ = true;
     // A hide asked for right after a show waits for the end of the turn (see hideWindow).
@@ -89,8 +82,6 @@ private:
     std::array<PanelLabel*, 60> panels_{};
     std::array<Rgb, 60> panelBack_{};
     std::array<Rgb, 60> panelText_{};
-    std::array<QRect, 60> cells_{};
-    bool cellsStale_ = true;
     std::array<QLabel*, 5> image1_{}, image2_{};
 };
 
