@@ -7,9 +7,10 @@ vekora_logic_library(vekora_platform_lifeline
   Lifeline.cpp Lifeline.h)
 target_link_libraries(vekora_platform_lifeline PUBLIC vekora_core Qt6::Core)
 
-# Noticing a broken X connection (Qt Gui and xcb).
+# The X display through xcb: noticing a broken connection, and the panels drawn
+# by the server.
 pkg_check_modules(VEKORA_XCB REQUIRED IMPORTED_TARGET xcb)
 add_library(vekora_platform_display STATIC
-  DisplayLossWatch.cpp DisplayLossWatch.h)
+  DisplayLossWatch.cpp DisplayLossWatch.h X11PanelCanvas.cpp X11PanelCanvas.h)
 target_include_directories(vekora_platform_display PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vekora_platform_display PUBLIC Qt6::Gui PRIVATE PkgConfig::VEKORA_XCB)

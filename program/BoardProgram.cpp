@@ -44,6 +44,7 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
       cues_(rt_, settings_, text_, ports_->audio(), ports_->midi(), paths.sysDir()),
       settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
       switches_(rt_, settings_, cues_, &ports_->joystick()),
+      window_(ports_->panelCanvas()),
       adapters_(window_),
       speech_(rt_, settings_, text_, ports_->audio(), ports_->clipboard(), adapters_, paths.koeDir()),
       dict_(paths.jisyoDir()),

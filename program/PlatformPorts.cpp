@@ -6,6 +6,7 @@
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlJoystickReader.h"
 #include "platform/X11KeyboardKit.h"
+#include "platform/X11PanelCanvas.h"
 #include "program/AppDuties.h"
 
 namespace vekora {
@@ -48,6 +49,7 @@ public:
     PowerControl& power() override { return power_; }
     KeyboardModePort& keyboard() override { return keyboard_; }
     SessionDuties& duties() override { return duties_; }
+    PanelCanvas* panelCanvas() override { return canvas_.get(); }
 
 private:
     SdlAudioOutput audio_;
@@ -58,6 +60,7 @@ private:
     QtProcessLauncher launcher_;
     AppDuties duties_;
     X11KeyboardModes keyboard_;
+    std::unique_ptr<X11PanelCanvas> canvas_ = X11PanelCanvas::create();
 };
 
 }  // namespace

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace vekora {
 
+class PanelCanvas;
+
 // The keyboard modes' work on the desktop: key output into the foreground
 // program, and the main screen's load and unload steps around it.
 class KeyboardModePort {
@@ -51,6 +53,8 @@ public:
     virtual PowerControl& power() = 0;
     virtual KeyboardModePort& keyboard() = 0;
     virtual SessionDuties& duties() = 0;
+    // Where the board's panels are drawn by the display server; null: Qt paints them.
+    virtual PanelCanvas* panelCanvas() = 0;
 };
 
 // What the ports need of the program.
@@ -86,6 +90,8 @@ public:
     PowerControl& power() override;
     KeyboardModePort& keyboard() override;
     SessionDuties& duties() override;
+    // Qt paints the panels.
+    PanelCanvas* panelCanvas() override { return nullptr; }
 
     QStringList calls;
     std::uint32_t joystickButtons = 0;  // bit 0 = button 1

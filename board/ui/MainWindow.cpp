@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -21,7 +22,19 @@ const char* const kPictureProperty = "vekoraPicture";
 
 }  // namespace
 
-MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
+void PictureLabel::setUnderColour(const QColor& c) {
+    if (c == under_) return;
+    under_ = c;
+    update();
+}
+
+void PictureLabel::paintEvent(QPaintEvent* e) {
+    if (under_.isValid()) QPainter(this).fillRect(e->rect(), under_);
+    QLabel::paintEvent(e);
+}
+
+MainWindow::MainWindow(PanelCanvas* canvas)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), serverPanels_(canvas != nullptr) {
     setWindowTitle(QStringLiteral("Vekora"));
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
@@ -74,9 +87,17 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     // A press on the notice is a press on the board beneath it.
     pausedNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pausedNotice_->hide();
+    if (canvas) {
+        // Panels drawn by the server are windows of their own, and a window stands
+        // above whatever its parent draws: what shows over the panels must be a
+        // window too, raised above them. The notice lets presses through to them.
+        pausedNotice_->setAttribute(Qt::WA_NativeWindow);
+        pausedNotice_->setWindowFlag(Qt::WindowTransparentForInput);
+        codePad_->setAttribute(Qt::WA_NativeWindow);
+    }
 
     for (int i = 0; i < 60; ++i) {
-        auto* l = new PanelLabel(this);
+        auto* l = new PanelLabel(this, canvas);
         l->setAlignment(Qt::AlignCenter);
         l->setProperty(kPanelProperty, i);
         l->installEventFilter(this);
@@ -84,7 +105,8 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     }
     for (int n = 1; n <= 5; ++n) {
         for (QChar kind : {u's', u'k'}) {
-            auto* img = new QLabel(this);
+            auto* img = new PictureLabel(this);
+            if (canvas) img->setAttribute(Qt::WA_NativeWindow);
             img->setScaledContents(true);
             img->setPixmap(QPixmap::fromImage(panelPicture(kind, n)));
             img->setProperty(kPictureProperty, QString(kind) + QString::number(n));
@@ -208,6 +230,19 @@ void MainWindow::applyPanelStyle(int i) {
     const Rgb& b = panelBack_[static_cast<size_t>(i)];
     const Rgb& t = panelText_[static_cast<size_t>(i)];
     panels_[static_cast<size_t>(i)]->setColours(QColor(b[0], b[1], b[2]), QColor(t[0], t[1], t[2]));
+    if (!serverPanels_) return;
+    const QRect over = panels_[static_cast<size_t>(i)]->geometry();
+    for (const auto* images : {&image1_, &image2_})
+        for (PictureLabel* img : *images)
+            if (!img->isHidden() && over.contains(img->geometry().center())) colourUnderPicture(img);
+}
+
+void MainWindow::colourUnderPicture(PictureLabel* img) {
+    QColor under;
+    for (size_t i = 0; i < panels_.size(); ++i)
+        if (!panels_[i]->isHidden() && panels_[i]->geometry().contains(img->geometry().center()))
+            under = panels_[i]->background();
+    img->setUnderColour(under);
 }
 
 void MainWindow::setPanel(int i, const TwipRect& r, const QString& caption, int fontPt, const Rgb& back, const Rgb& text) {
@@ -234,12 +269,13 @@ void MainWindow::setPanelColor(int i, const Rgb& back) {
 
 void MainWindow::setPicture(QChar kind, int n, const std::optional<TwipRect>& r) {
     if (n < 1 || n > 5) return;
-    QLabel* img = (kind == u's' ? image1_ : image2_)[static_cast<size_t>(n - 1)];
+    PictureLabel* img = (kind == u's' ? image1_ : image2_)[static_cast<size_t>(n - 1)];
     if (!r) {
         img->hide();
         return;
     }
     img->setGeometry(toPixels(*r));
+    if (serverPanels_) colourUnderPicture(img);
     img->show();
     img->raise();
 }

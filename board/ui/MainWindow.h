@@ -15,6 +15,22 @@
 
 namespace vekora {
 
+// A picture shown over a panel. Over a panel drawn by the display server it is a
+// window of its own, and a window shows nothing of what lies beneath it: its
+// clear parts are painted in the panel's colour first.
+class PictureLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    // Invalid: nothing beneath is painted.
+    void setUnderColour(const QColor& c);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QColor under_;
+};
+
 struct MainWindowEvents {
     // Button down/up anywhere that counts as a switch (never the settings button).
     std::function<void(Qt::MouseButton, bool down)> mouseButton;
@@ -26,7 +42,8 @@ struct MainWindowEvents {
 
 class MainWindow : public QWidget, public MainScreenView {
 public:
-    MainWindow();
+    // With a canvas the panels are drawn by the display server (see PanelCanvas).
+    explicit MainWindow(PanelCanvas* canvas = nullptr);
 
     MainWindowEvents events;
 
@@ -67,6 +84,9 @@ protected:
 
 private:
     void applyPanelStyle(int i);
+    // Pictures over a panel drawn by the server take its colour beneath them.
+    void colourUnderPicture(PictureLabel* img);
+    bool serverPanels_ = false;
     QRect toPixels(const TwipRect& r) const;
     bool maximized_ = true;
     // A hide asked for right after a show waits for the end of the turn (see hideWindow).
@@ -82,7 +102,7 @@ private:
     std::array<PanelLabel*, 60> panels_{};
     std::array<Rgb, 60> panelBack_{};
     std::array<Rgb, 60> panelText_{};
-    std::array<QLabel*, 5> image1_{}, image2_{};
+    std::array<PictureLabel*, 5> image1_{}, image2_{};
 };
 
 }  // namespace vekora

@@ -8,11 +8,28 @@
 
 namespace vekora {
 
-PanelLabel::PanelLabel(QWidget* parent) : QLabel(parent) {
+PanelLabel::PanelLabel(QWidget* parent, PanelCanvas* canvas) : QLabel(parent), canvas_(canvas) {
     // It fills its whole rectangle itself: nothing beneath needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A caption is shown as it is written.
     setTextFormat(Qt::PlainText);
+    if (canvas_) {
+        // A window of its own, drawn on directly rather than through Qt's image of the board.
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+}
+
+PanelLabel::~PanelLabel() {
+    for (Drawn& d : drawn_) forget(d);
+}
+
+QPaintEngine* PanelLabel::paintEngine() const { return canvas_ ? nullptr : QLabel::paintEngine(); }
+
+void PanelLabel::forget(Drawn& d) {
+    if (canvas_) canvas_->release(d.kept);
+    d = {};
 }
 
 void PanelLabel::setColours(const QColor& background, const QColor& ink) {
@@ -99,7 +116,39 @@ QRect PanelLabel::inkBounds(const QImage& image, QRgb background, int dpr) {
     return QRect(QPoint(down(left), down(top)), QPoint(pastUp(right) - 1, pastUp(bottom) - 1)) & image.rect();
 }
 
+const PanelLabel::Drawn& PanelLabel::current() {
+    if (const Key k = key(); !(k == key_)) {
+        key_ = k;
+        for (Drawn& d : drawn_) forget(d);
+    }
+    for (const Drawn& d : drawn_)
+        if (d.background.isValid() && d.background == background_) return d;
+    Drawn& d = drawn_[next_];
+    next_ = (next_ + 1) % drawn_.size();
+    forget(d);
+    d = draw(background_);
+    ++renders_;
+    if (canvas_ && !d.target.isEmpty()) {
+        d.kept = canvas_->keep(d.pixels);
+        d.pixels = QImage();
+    }
+    return d;
+}
+
 void PanelLabel::paintEvent(QPaintEvent* e) {
+    if (canvas_) {
+        // One device pixel per logical pixel: the canvas is only made for such screens.
+        const WId window = winId();
+        if (text().isEmpty() || size().isEmpty()) {
+            canvas_->fill(window, e->region(), background_.rgb());
+            return;
+        }
+        const Drawn& d = current();
+        const QRect target = d.target.toAlignedRect();
+        canvas_->fill(window, e->region() - target, background_.rgb());
+        if (!target.isEmpty() && e->region().intersects(target)) canvas_->copy(d.kept, target.size(), window, target.topLeft());
+        return;
+    }
     QPainter p(this);
     if (text().isEmpty() || size().isEmpty()) {
         p.fillRect(e->rect(), background_);
@@ -111,27 +160,15 @@ void PanelLabel::paintEvent(QPaintEvent* e) {
         paintCaption(p);
         return;
     }
-    if (const Key k = key(); !(k == key_)) {
-        key_ = k;
-        drawn_ = {};
-    }
-    Drawn* hit = nullptr;
-    for (Drawn& d : drawn_)
-        if (d.background.isValid() && d.background == background_) hit = &d;
-    if (!hit) {
-        hit = &drawn_[next_];
-        next_ = (next_ + 1) % drawn_.size();
-        *hit = draw(background_);
-        ++renders_;
-    }
-    if (hit->pixels.isNull()) {
+    const Drawn& d = current();
+    if (d.target.isEmpty()) {
         p.fillRect(e->rect(), background_);
         return;
     }
     // The kept pixels are opaque: the background is filled only around them, so
     // no pixel of the panel is written twice.
-    for (const QRect& r : QRegion(e->rect()) - QRegion(hit->target.toAlignedRect())) p.fillRect(r, background_);
-    p.drawImage(hit->target, hit->pixels);
+    for (const QRect& r : QRegion(e->rect()) - QRegion(d.target.toAlignedRect())) p.fillRect(r, background_);
+    p.drawImage(d.target, d.pixels);
 }
 
 }  // namespace vekora

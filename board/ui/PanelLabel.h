@@ -6,11 +6,16 @@
 // captions are large, and Qt draws glyphs that large from their outlines on
 // every paint, so each panel keeps the pixels of its caption's ink for every
 // background it has shown (the scan uses two or three) and paints them again.
+// Given a canvas, the panel is a window of its own that the display server
+// fills and copies the kept pixels into (see PanelCanvas).
+#include "board/ui/PanelCanvas.h"
+
 #include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QRectF>
 #include <array>
+#include <cstdint>
 
 class QPainter;
 
@@ -18,7 +23,11 @@ namespace vekora {
 
 class PanelLabel final : public QLabel {
 public:
-    explicit PanelLabel(QWidget* parent);
+    // With no canvas, the panel is painted by Qt like any other widget.
+    explicit PanelLabel(QWidget* parent, PanelCanvas* canvas = nullptr);
+    ~PanelLabel() override;
+    PanelLabel(const PanelLabel&) = delete;
+    PanelLabel& operator=(const PanelLabel&) = delete;
 
     // The panel's background (made opaque) and caption colours; repaints when
     // they change.
@@ -29,15 +38,21 @@ public:
     // How many times a caption was drawn from the font (tests).
     int captionRenders() const { return renders_; }
 
+    QPaintEngine* paintEngine() const override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
     struct Drawn {
         QColor background;
-        QImage pixels;  // the caption's ink on that background; null: none in the panel
-        QRectF target;  // where they go, in the label's coordinates
+        QImage pixels;  // the caption's ink on that background (dropped once kept on a canvas)
+        QRectF target;  // where they go, in the label's coordinates; empty: no ink in the panel
+        std::uint32_t kept = 0;  // the pixels on the canvas
     };
+    // The caption's pixels on the current background, drawn when not yet kept.
+    const Drawn& current();
+    void forget(Drawn& d);
     // The caption on `background` as QLabel itself draws it, cut to its ink.
     Drawn draw(const QColor& background) const;
     // The smallest box of whole logical pixels holding every pixel of `image` that
@@ -58,6 +73,7 @@ private:
     void paintCaption(QPainter& p) const;
     int captionFlags() const;
 
+    PanelCanvas* canvas_;
     QColor background_ = Qt::white;
     QColor ink_ = Qt::black;
     Key key_;

@@ -1,0 +1,110 @@
+#include "platform/X11PanelCanvas.h"
+
+#include <QAbstractEventDispatcher>
+#include <QGuiApplication>
+#include <QSysInfo>
+#include <algorithm>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace vekora {
+
+std::unique_ptr<X11PanelCanvas> X11PanelCanvas::create() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || qGuiApp->devicePixelRatio() != 1.0) return nullptr;
+    xcb_connection_t* c = x11->connection();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    if (!setup) return nullptr;
+    // QImage's RGB32 is a 32-bit 0xffRRGGBB in the machine's byte order.
+    const bool littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    if (setup->image_byte_order != (littleEndian ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST)) return nullptr;
+    bool format = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == 24) format = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    if (!format) return nullptr;
+    // The screen Qt draws on: the connection's first unless the display names another.
+    int screenNumber = 0;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (const int dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':')) screenNumber = display.mid(dot + 1).toInt();
+    auto screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+    if (!screens.rem) return nullptr;
+    const xcb_screen_t* screen = screens.data;
+    if (screen->root_depth != 24) return nullptr;
+    bool trueColour = false;
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == screen->root_visual)
+                trueColour = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xff0000 &&
+                             v.data->green_mask == 0x00ff00 && v.data->blue_mask == 0x0000ff;
+    if (!trueColour) return nullptr;
+    // xcb counts the longest request in 4-byte units; a pixmap goes up in pieces of at most this.
+    const std::uint32_t maxBytes = std::min<std::uint32_t>(xcb_get_maximum_request_length(c), 1u << 20) * 4u;
+    return std::unique_ptr<X11PanelCanvas>(new X11PanelCanvas(c, screen->root, screen->root_depth, maxBytes));
+}
+
+X11PanelCanvas::X11PanelCanvas(xcb_connection_t* c, std::uint32_t root, std::uint8_t depth, std::uint32_t maxRequestBytes)
+    : c_(c), root_(root), depth_(depth), maxRequestBytes_(maxRequestBytes) {
+    gc_ = xcb_generate_id(c_);
+    // A copy from a pixmap never has hidden parts to report.
+    const std::uint32_t values[] = {foreground_, 0};
+    xcb_create_gc(c_, gc_, root_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+        flush_ = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [c = c_] { xcb_flush(c); });
+}
+
+X11PanelCanvas::~X11PanelCanvas() {
+    QObject::disconnect(flush_);
+    xcb_free_gc(c_, gc_);
+    xcb_flush(c_);
+}
+
+void X11PanelCanvas::fill(WId window, const QRegion& region, QRgb colour) {
+    if (region.isEmpty()) return;
+    const std::uint32_t pixel = colour & RGB_MASK;
+    if (pixel != foreground_) {
+        foreground_ = pixel;
+        xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &foreground_);
+    }
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(static_cast<std::size_t>(region.rectCount()));
+    for (const QRect& r : region)
+        rects.push_back({static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
+                         static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())});
+    xcb_poly_fill_rectangle(c_, static_cast<xcb_drawable_t>(window), gc_, static_cast<std::uint32_t>(rects.size()),
+                            rects.data());
+}
+
+std::uint32_t X11PanelCanvas::keep(const QImage& pixels) {
+    if (pixels.isNull() || pixels.format() != QImage::Format_RGB32 || pixels.width() > 32767 ||
+        pixels.height() > 32767)
+        return 0;
+    const auto bpl = static_cast<std::uint32_t>(pixels.bytesPerLine());
+    // Room for the request's own 24 bytes.
+    const std::uint32_t rowsPerRequest = (maxRequestBytes_ - 24) / bpl;
+    if (rowsPerRequest == 0) return 0;
+    const std::uint32_t pixmap = xcb_generate_id(c_);
+    xcb_create_pixmap(c_, depth_, pixmap, root_, static_cast<std::uint16_t>(pixels.width()),
+                      static_cast<std::uint16_t>(pixels.height()));
+    for (int y = 0; y < pixels.height();) {
+        const int rows = std::min<int>(static_cast<int>(rowsPerRequest), pixels.height() - y);
+        xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, static_cast<std::uint16_t>(pixels.width()),
+                      static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(y), 0, depth_,
+                      bpl * static_cast<std::uint32_t>(rows), pixels.constScanLine(y));
+        y += rows;
+    }
+    return pixmap;
+}
+
+void X11PanelCanvas::copy(std::uint32_t kept, QSize size, WId window, QPoint at) {
+    if (!kept || size.isEmpty()) return;
+    xcb_copy_area(c_, kept, static_cast<xcb_drawable_t>(window), gc_, 0, 0, static_cast<std::int16_t>(at.x()),
+                  static_cast<std::int16_t>(at.y()), static_cast<std::uint16_t>(size.width()),
+                  static_cast<std::uint16_t>(size.height()));
+}
+
+void X11PanelCanvas::release(std::uint32_t kept) {
+    if (kept) xcb_free_pixmap(c_, kept);
+}
+
+}  // namespace vekora
