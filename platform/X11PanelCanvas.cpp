@@ -46,9 +46,8 @@ std::unique_ptr<X11PanelCanvas> X11PanelCanvas::create() {
 X11PanelCanvas::X11PanelCanvas(xcb_connection_t* c, std::uint32_t root, std::uint8_t depth, std::uint32_t maxRequestBytes)
     : c_(c), root_(root), depth_(depth), maxRequestBytes_(maxRequestBytes) {
     gc_ = xcb_generate_id(c_);
-    // A copy from a pixmap never has hidden parts to report.
-    const std::uint32_t values[] = {foreground_, 0};
-    xcb_create_gc(c_, gc_, root_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
+    xcb_create_gc(c_, gc_, root_, 0, nullptr);
+    // The requests go out with Qt's own or, at the latest, when the loop waits.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
         flush_ = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [c = c_] { xcb_flush(c); });
 }
@@ -59,21 +58,81 @@ X11PanelCanvas::~X11PanelCanvas() {
     xcb_flush(c_);
 }
 
-void X11PanelCanvas::fill(WId window, const QRegion& region, QRgb colour) {
-    if (region.isEmpty()) return;
-    const std::uint32_t pixel = colour & RGB_MASK;
-    if (pixel != foreground_) {
-        foreground_ = pixel;
-        xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &foreground_);
-    }
-    std::vector<xcb_rectangle_t> rects;
-    rects.reserve(static_cast<std::size_t>(region.rectCount()));
-    for (const QRect& r : region)
-        rects.push_back({static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
-                         static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())});
-    xcb_poly_fill_rectangle(c_, static_cast<xcb_drawable_t>(window), gc_, static_cast<std::uint32_t>(rects.size()),
-                            rects.data());
+std::uint32_t X11PanelCanvas::createSurface(WId parent) {
+    if (!parent) return 0;
+    const auto window = [this](std::uint32_t id, std::uint32_t in) {
+        // Its background is all it shows; it selects no events, so the server
+        // hands a press on it to the window beneath, and a new child sits on top
+        // of its siblings until lowered.
+        const std::uint32_t values[] = {0};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, id, in, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    };
+    const std::uint32_t panel = xcb_generate_id(c_);
+    window(panel, static_cast<std::uint32_t>(parent));
+    // Beneath the parent's other child windows: what the board shows over its
+    // panels (pictures, notices) is made of those.
+    const std::uint32_t below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(c_, panel, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    Surface s;
+    s.caption = xcb_generate_id(c_);
+    window(s.caption, panel);
+    surfaces_[panel] = s;
+    return panel;
 }
+
+void X11PanelCanvas::place(std::uint32_t surface, const QRect& r) {
+    if (!surfaces_.count(surface) || r.isEmpty()) return;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(r.x()), static_cast<std::uint32_t>(r.y()),
+                                    static_cast<std::uint32_t>(r.width()), static_cast<std::uint32_t>(r.height())};
+    xcb_configure_window(c_, surface,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+}
+
+void X11PanelCanvas::show(std::uint32_t surface, QRgb colour, std::uint32_t kept, const QRect& at) {
+    const auto it = surfaces_.find(surface);
+    if (it == surfaces_.end()) return;
+    Surface& s = it->second;
+    const std::uint32_t pixel = colour & RGB_MASK;
+    xcb_change_window_attributes(c_, surface, XCB_CW_BACK_PIXEL, &pixel);
+    if (kept && !at.isEmpty()) {
+        if (at != s.captionAt) {
+            const std::uint32_t values[] = {static_cast<std::uint32_t>(at.x()), static_cast<std::uint32_t>(at.y()),
+                                            static_cast<std::uint32_t>(at.width()),
+                                            static_cast<std::uint32_t>(at.height())};
+            xcb_configure_window(c_, s.caption,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                     XCB_CONFIG_WINDOW_HEIGHT,
+                                 values);
+            s.captionAt = at;
+        }
+        xcb_change_window_attributes(c_, s.caption, XCB_CW_BACK_PIXMAP, &kept);
+        // Mapping paints a window's background; a shown one is painted again by clearing it.
+        if (!s.captionShown) xcb_map_window(c_, s.caption);
+        else if (s.shown) xcb_clear_area(c_, 0, s.caption, 0, 0, 0, 0);
+        s.captionShown = true;
+    } else if (s.captionShown) {
+        xcb_unmap_window(c_, s.caption);
+        s.captionShown = false;
+    }
+    if (!s.shown) xcb_map_window(c_, surface);
+    else xcb_clear_area(c_, 0, surface, 0, 0, 0, 0);
+    s.shown = true;
+}
+
+void X11PanelCanvas::hide(std::uint32_t surface) {
+    const auto it = surfaces_.find(surface);
+    if (it == surfaces_.end() || !it->second.shown) return;
+    xcb_unmap_window(c_, surface);
+    it->second.shown = false;
+}
+
+void X11PanelCanvas::destroySurface(std::uint32_t surface) {
+    if (surfaces_.erase(surface)) xcb_destroy_window(c_, surface);
+}
+
+void X11PanelCanvas::forgetSurface(std::uint32_t surface) { surfaces_.erase(surface); }
 
 std::uint32_t X11PanelCanvas::keep(const QImage& pixels) {
     if (pixels.isNull() || pixels.format() != QImage::Format_RGB32 || pixels.width() > 32767 ||
@@ -94,13 +153,6 @@ std::uint32_t X11PanelCanvas::keep(const QImage& pixels) {
         y += rows;
     }
     return pixmap;
-}
-
-void X11PanelCanvas::copy(std::uint32_t kept, QSize size, WId window, QPoint at) {
-    if (!kept || size.isEmpty()) return;
-    xcb_copy_area(c_, kept, static_cast<xcb_drawable_t>(window), gc_, 0, 0, static_cast<std::int16_t>(at.x()),
-                  static_cast<std::int16_t>(at.y()), static_cast<std::uint16_t>(size.width()),
-                  static_cast<std::uint16_t>(size.height()));
 }
 
 void X11PanelCanvas::release(std::uint32_t kept) {

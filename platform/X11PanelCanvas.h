@@ -1,11 +1,15 @@
 #pragma once
-// The panels drawn by the X server: fills with a GC and caption pixels kept in
-// server pixmaps. It writes the pixels as they are, so it is made only where
-// they mean the same to the server: 24-bit true colour laid out as QImage's
-// RGB32, one device pixel per logical pixel.
+// The panels drawn by the X server: each a window with the panel's colour as its
+// background, holding a window with the caption's kept pixels as its background
+// pixmap. Neither selects any event, so presses go on to the board's window. It
+// hands the server the pixels as they are, so it is made only where they mean
+// the same to it: 24-bit true colour laid out as QImage's RGB32, one device
+// pixel per logical pixel.
 #include "board/ui/PanelCanvas.h"
 
 #include <QMetaObject>
+#include <QRect>
+#include <unordered_map>
 #include <memory>
 
 struct xcb_connection_t;
@@ -20,9 +24,13 @@ public:
     X11PanelCanvas(const X11PanelCanvas&) = delete;
     X11PanelCanvas& operator=(const X11PanelCanvas&) = delete;
 
-    void fill(WId window, const QRegion& region, QRgb colour) override;
+    std::uint32_t createSurface(WId parent) override;
+    void place(std::uint32_t surface, const QRect& r) override;
+    void show(std::uint32_t surface, QRgb colour, std::uint32_t kept, const QRect& at) override;
+    void hide(std::uint32_t surface) override;
+    void destroySurface(std::uint32_t surface) override;
+    void forgetSurface(std::uint32_t surface) override;
     std::uint32_t keep(const QImage& pixels) override;
-    void copy(std::uint32_t kept, QSize size, WId window, QPoint at) override;
     void release(std::uint32_t kept) override;
 
 private:
@@ -32,8 +40,14 @@ private:
     std::uint32_t root_;
     std::uint8_t depth_;
     std::uint32_t maxRequestBytes_;
-    std::uint32_t gc_ = 0;
-    std::uint32_t foreground_ = 0;
+    std::uint32_t gc_ = 0;  // for putting up kept pixels
+    struct Surface {
+        std::uint32_t caption = 0;  // the window inside, showing the kept pixels
+        bool shown = false;
+        bool captionShown = false;
+        QRect captionAt;
+    };
+    std::unordered_map<std::uint32_t, Surface> surfaces_;
     // The requests go out when the board's loop is about to wait, all of a
     // repaint's panels together.
     QMetaObject::Connection flush_;

@@ -4,6 +4,7 @@
 #include "board/ui/Pictures.h"
 #include "core/Twips.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -88,14 +89,15 @@ MainWindow::MainWindow(PanelCanvas* canvas)
     pausedNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pausedNotice_->hide();
     if (canvas) {
-        // Panels drawn by the server are windows of their own, and a window stands
-        // above whatever its parent draws: what shows over the panels must be a
-        // window too, raised above them. The notice lets presses through to them.
-        pausedNotice_->setAttribute(Qt::WA_NativeWindow);
+        // Panels shown by the server lie in windows of their own, and a window
+        // stands above whatever its parent draws: what shows over the panels must
+        // be a window too (made when first shown). The notice lets presses
+        // through to the panels beneath. Qt would make every sibling of such a
+        // window a window as well: the board's other widgets stay as they are.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         pausedNotice_->setWindowFlag(Qt::WindowTransparentForInput);
         codePad_->setAttribute(Qt::WA_NativeWindow);
     }
-
     for (int i = 0; i < 60; ++i) {
         auto* l = new PanelLabel(this, canvas);
         l->setAlignment(Qt::AlignCenter);
@@ -106,7 +108,6 @@ MainWindow::MainWindow(PanelCanvas* canvas)
     for (int n = 1; n <= 5; ++n) {
         for (QChar kind : {u's', u'k'}) {
             auto* img = new PictureLabel(this);
-            if (canvas) img->setAttribute(Qt::WA_NativeWindow);
             img->setScaledContents(true);
             img->setPixmap(QPixmap::fromImage(panelPicture(kind, n)));
             img->setProperty(kPictureProperty, QString(kind) + QString::number(n));
@@ -275,13 +276,17 @@ void MainWindow::setPicture(QChar kind, int n, const std::optional<TwipRect>& r)
         return;
     }
     img->setGeometry(toPixels(*r));
-    if (serverPanels_) colourUnderPicture(img);
+    if (serverPanels_) {
+        img->setAttribute(Qt::WA_NativeWindow);
+        colourUnderPicture(img);
+    }
     img->show();
     img->raise();
 }
 
 void MainWindow::showScanPaused(bool paused) {
     if (paused) {
+        if (serverPanels_) pausedNotice_->setAttribute(Qt::WA_NativeWindow);
         pausedNotice_->adjustSize();
         pausedNotice_->move((width() - pausedNotice_->width()) / 2, (height() - pausedNotice_->height()) / 2);
         pausedNotice_->raise();

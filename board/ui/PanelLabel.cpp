@@ -13,19 +13,15 @@ PanelLabel::PanelLabel(QWidget* parent, PanelCanvas* canvas) : QLabel(parent), c
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A caption is shown as it is written.
     setTextFormat(Qt::PlainText);
-    if (canvas_) {
-        // A window of its own, drawn on directly rather than through Qt's image of the board.
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
 }
 
 PanelLabel::~PanelLabel() {
+    if (surface_) {
+        if (window()->internalWinId() == surfaceParent_) canvas_->destroySurface(surface_);
+        else canvas_->forgetSurface(surface_);
+    }
     for (Drawn& d : drawn_) forget(d);
 }
-
-QPaintEngine* PanelLabel::paintEngine() const { return canvas_ ? nullptr : QLabel::paintEngine(); }
 
 void PanelLabel::forget(Drawn& d) {
     if (canvas_) canvas_->release(d.kept);
@@ -37,7 +33,58 @@ void PanelLabel::setColours(const QColor& background, const QColor& ink) {
     // Opaque: the panel paints over whatever was beneath it.
     background_ = QColor(background.rgb());
     ink_ = ink;
-    update();
+    // The server shows the change at once; nothing of Qt's needs repainting.
+    if (canvas_) showOnServer();
+    else update();
+}
+
+void PanelLabel::showOnServer() {
+    if (!isVisible()) return;
+    const WId parent = window()->internalWinId();
+    if (!parent) return;
+    if (parent != surfaceParent_) {
+        if (surface_) canvas_->forgetSurface(surface_);
+        surface_ = canvas_->createSurface(parent);
+        surfaceParent_ = parent;
+        placed_ = {};
+        shown_.reset();
+    }
+    if (!surface_) return;
+    if (const QRect place(mapTo(window(), QPoint(0, 0)), size()); place != placed_) {
+        canvas_->place(surface_, place);
+        placed_ = place;
+    }
+    Shown s{background_.rgb(), 0, {}};
+    if (!text().isEmpty() && !size().isEmpty()) {
+        const Drawn& d = current();
+        s.kept = d.kept;
+        s.at = d.target.toAlignedRect();
+    }
+    if (shown_ == s) return;
+    canvas_->show(surface_, s.colour, s.kept, s.at);
+    shown_ = s;
+}
+
+void PanelLabel::showEvent(QShowEvent* e) {
+    QLabel::showEvent(e);
+    if (canvas_) showOnServer();
+}
+
+void PanelLabel::hideEvent(QHideEvent* e) {
+    QLabel::hideEvent(e);
+    if (!canvas_ || !surface_ || !shown_) return;
+    canvas_->hide(surface_);
+    shown_.reset();
+}
+
+void PanelLabel::moveEvent(QMoveEvent* e) {
+    QLabel::moveEvent(e);
+    if (canvas_) showOnServer();
+}
+
+void PanelLabel::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    if (canvas_) showOnServer();
 }
 
 PanelLabel::Key PanelLabel::key() const {
@@ -137,16 +184,8 @@ const PanelLabel::Drawn& PanelLabel::current() {
 
 void PanelLabel::paintEvent(QPaintEvent* e) {
     if (canvas_) {
-        // One device pixel per logical pixel: the canvas is only made for such screens.
-        const WId window = winId();
-        if (text().isEmpty() || size().isEmpty()) {
-            canvas_->fill(window, e->region(), background_.rgb());
-            return;
-        }
-        const Drawn& d = current();
-        const QRect target = d.target.toAlignedRect();
-        canvas_->fill(window, e->region() - target, background_.rgb());
-        if (!target.isEmpty() && e->region().intersects(target)) canvas_->copy(d.kept, target.size(), window, target.topLeft());
+        // Beneath the surface: the caption, font or alignment may have changed.
+        showOnServer();
         return;
     }
     QPainter p(this);

@@ -6,8 +6,8 @@
 // captions are large, and Qt draws glyphs that large from their outlines on
 // every paint, so each panel keeps the pixels of its caption's ink for every
 // background it has shown (the scan uses two or three) and paints them again.
-// Given a canvas, the panel is a window of its own that the display server
-// fills and copies the kept pixels into (see PanelCanvas).
+// Given a canvas, the display server shows the panel (see PanelCanvas): the
+// panel keeps its surface where the label is, in its colours and caption.
 #include "board/ui/PanelCanvas.h"
 
 #include <QColor>
@@ -16,6 +16,7 @@
 #include <QRectF>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QPainter;
 
@@ -38,10 +39,12 @@ public:
     // How many times a caption was drawn from the font (tests).
     int captionRenders() const { return renders_; }
 
-    QPaintEngine* paintEngine() const override;
-
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     struct Drawn {
@@ -53,6 +56,8 @@ private:
     // The caption's pixels on the current background, drawn when not yet kept.
     const Drawn& current();
     void forget(Drawn& d);
+    // Brings the panel's surface up to date: where it is, its colour, its caption.
+    void showOnServer();
     // The caption on `background` as QLabel itself draws it, cut to its ink.
     Drawn draw(const QColor& background) const;
     // The smallest box of whole logical pixels holding every pixel of `image` that
@@ -74,6 +79,16 @@ private:
     int captionFlags() const;
 
     PanelCanvas* canvas_;
+    std::uint32_t surface_ = 0;
+    WId surfaceParent_ = 0;  // the window it was made in; another means that one is gone
+    QRect placed_;
+    struct Shown {
+        QRgb colour = 0;
+        std::uint32_t kept = 0;
+        QRect at;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
     QColor background_ = Qt::white;
     QColor ink_ = Qt::black;
     Key key_;
