@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <algorithm>
-#include <vector>
 #include <xcb/xcb.h>
 
 namespace vekora {
