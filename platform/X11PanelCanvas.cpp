@@ -4,11 +4,15 @@
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <algorithm>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 namespace vekora {
 
-std::unique_ptr<X11PanelCanvas> X11PanelCanvas::create() {
+std::unique_ptr<X11PanelCanvas> X11PanelCanvas::create(bool sharedMemory) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection() || qGuiApp->devicePixelRatio() != 1.0) return nullptr;
     xcb_connection_t* c = x11->connection();
@@ -39,13 +43,16 @@ std::unique_ptr<X11PanelCanvas> X11PanelCanvas::create() {
     if (!trueColour) return nullptr;
     // xcb counts the longest request in 4-byte units; a pixmap goes up in pieces of at most this.
     const std::uint32_t maxBytes = std::min<std::uint32_t>(xcb_get_maximum_request_length(c), 1u << 20) * 4u;
-    return std::unique_ptr<X11PanelCanvas>(new X11PanelCanvas(c, screen->root, screen->root_depth, maxBytes));
+    return std::unique_ptr<X11PanelCanvas>(new X11PanelCanvas(c, screen->root, screen->root_depth, maxBytes, sharedMemory));
 }
 
-X11PanelCanvas::X11PanelCanvas(xcb_connection_t* c, std::uint32_t root, std::uint8_t depth, std::uint32_t maxRequestBytes)
+X11PanelCanvas::X11PanelCanvas(xcb_connection_t* c, std::uint32_t root, std::uint8_t depth, std::uint32_t maxRequestBytes,
+                               bool sharedMemory)
     : c_(c), root_(root), depth_(depth), maxRequestBytes_(maxRequestBytes) {
     gc_ = xcb_generate_id(c_);
     xcb_create_gc(c_, gc_, root_, 0, nullptr);
+    // Before the board loads, while the server has nothing else to do: it takes a round trip.
+    if (sharedMemory) openShared();
     // The requests go out with Qt's own or, at the latest, when the loop waits.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
         flush_ = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [c = c_] { xcb_flush(c); });
@@ -54,7 +61,35 @@ X11PanelCanvas::X11PanelCanvas(xcb_connection_t* c, std::uint32_t root, std::uin
 X11PanelCanvas::~X11PanelCanvas() {
     QObject::disconnect(flush_);
     xcb_free_gc(c_, gc_);
+    if (shared_) {
+        xcb_shm_detach(c_, segment_);
+        shmdt(shared_);
+    }
     xcb_flush(c_);
+}
+
+bool X11PanelCanvas::openShared() {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_shm_id);
+    if (!ext || !ext->present) return false;
+    const int id = shmget(IPC_PRIVATE, kSharedBytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* at = shmat(id, nullptr, 0);
+    if (at == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    segment_ = xcb_generate_id(c_);
+    // The server only reads it; a server on another machine cannot attach it at all.
+    xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, segment_, static_cast<std::uint32_t>(id), 1));
+    // Gone once both sides have let go of it, even if this process is killed.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        free(error);
+        shmdt(at);
+        return false;
+    }
+    shared_ = static_cast<unsigned char*>(at);
+    return true;
 }
 
 std::uint32_t X11PanelCanvas::createSurface(WId parent) {
@@ -144,6 +179,20 @@ std::uint32_t X11PanelCanvas::keep(const QImage& pixels) {
     const std::uint32_t pixmap = xcb_generate_id(c_);
     xcb_create_pixmap(c_, depth_, pixmap, root_, static_cast<std::uint16_t>(pixels.width()),
                       static_cast<std::uint16_t>(pixels.height()));
+    const std::size_t bytes = static_cast<std::size_t>(pixels.sizeInBytes());
+    if (shared_ && bytes <= kSharedBytes) {
+        if (sharedUsed_ + bytes > kSharedBytes) {
+            // Read by now: the server answers in order.
+            free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+            sharedUsed_ = 0;
+        }
+        std::memcpy(shared_ + sharedUsed_, pixels.constBits(), bytes);
+        const auto w = static_cast<std::uint16_t>(pixels.width()), h = static_cast<std::uint16_t>(pixels.height());
+        xcb_shm_put_image(c_, pixmap, gc_, w, h, 0, 0, w, h, 0, 0, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
+                          static_cast<std::uint32_t>(sharedUsed_));
+        sharedUsed_ += (bytes + 63) & ~std::size_t{63};
+        return pixmap;
+    }
     for (int y = 0; y < pixels.height();) {
         const int rows = std::min<int>(static_cast<int>(rowsPerRequest), pixels.height() - y);
         xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, static_cast<std::uint16_t>(pixels.width()),

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QRect>
 #include <unordered_map>
+#include <cstddef>
 #include <memory>
 
 struct xcb_connection_t;
@@ -18,8 +19,10 @@ namespace vekora {
 
 class X11PanelCanvas final : public PanelCanvas {
 public:
-    // Null when the application does not draw on such an X display.
-    static std::unique_ptr<X11PanelCanvas> create();
+    // Null when the application does not draw on such an X display. Without
+    // `sharedMemory` kept pixels always go through the socket, as they do where
+    // the server shares none.
+    static std::unique_ptr<X11PanelCanvas> create(bool sharedMemory = true);
     ~X11PanelCanvas() override;
     X11PanelCanvas(const X11PanelCanvas&) = delete;
     X11PanelCanvas& operator=(const X11PanelCanvas&) = delete;
@@ -34,7 +37,9 @@ public:
     void release(std::uint32_t kept) override;
 
 private:
-    X11PanelCanvas(xcb_connection_t* c, std::uint32_t root, std::uint8_t depth, std::uint32_t maxRequestBytes);
+    X11PanelCanvas(xcb_connection_t* c, std::uint32_t root, std::uint8_t depth, std::uint32_t maxRequestBytes,
+                   bool sharedMemory);
+    static constexpr std::size_t kSharedBytes = 4u << 20;
 
     xcb_connection_t* c_;
     std::uint32_t root_;
@@ -48,6 +53,15 @@ private:
         QRect captionAt;
     };
     std::unordered_map<std::uint32_t, Surface> surfaces_;
+    // Kept pixels go up through memory shared with the server where it can: a
+    // board's captions are a few megabytes, and through the socket they held
+    // up the board's first showing by some 30 ms. The server has read a part
+    // only once it has answered a later request, so the memory is filled from
+    // the start again only after a round trip.
+    std::uint32_t segment_ = 0;
+    unsigned char* shared_ = nullptr;
+    std::size_t sharedUsed_ = 0;
+    bool openShared();
     // The requests go out when the board's loop is about to wait, all of a
     // repaint's panels together.
     QMetaObject::Connection flush_;

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6opengl6-dev
   libsdl2-dev libfluidsynth-dev fluid-soundfont-gm
   libespeak-ng-dev espeak-ng-data open-jtalk open-jtalk-mecab-naist-jdic
-  libxtst-dev libx11-dev libxcb1-dev libxdo-dev libxdamage-dev
+  libxtst-dev libx11-dev libxcb1-dev libxcb-shm0-dev libxdo-dev libxdamage-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   mecab-ipadic-utf8 mecab-ipadic mecab-naist-jdic-eucjp edict kanjidic

@@ -77,14 +77,16 @@ void PanelLabel::hideEvent(QHideEvent* e) {
     shown_.reset();
 }
 
+// Placed again when next painted: the board sets a panel's place, caption and
+// font one after another, and its caption is drawn once, for all of them.
 void PanelLabel::moveEvent(QMoveEvent* e) {
     QLabel::moveEvent(e);
-    if (canvas_) showOnServer();
+    if (canvas_) update();
 }
 
 void PanelLabel::resizeEvent(QResizeEvent* e) {
     QLabel::resizeEvent(e);
-    if (canvas_) showOnServer();
+    if (canvas_) update();
 }
 
 PanelLabel::Key PanelLabel::key() const {

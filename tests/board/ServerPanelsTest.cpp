@@ -114,9 +114,12 @@ void setUp(PanelLabel& l, const QString& caption, int pixels, Qt::Alignment alig
     l.resize(size);
 }
 
-TEST(ServerPanels, LookExactlyAsQtPaintsThemThroughCaptionAndColourChanges) {
+// Kept pixels go up through shared memory or, where the server shares none, the socket.
+class ServerPanelsLook : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ServerPanelsLook, ExactlyAsQtPaintsThemThroughCaptionAndColourChanges) {
     if (!onDisplay()) GTEST_SKIP() << "no Xvfb";
-    const std::unique_ptr<X11PanelCanvas> canvas = X11PanelCanvas::create();
+    const std::unique_ptr<X11PanelCanvas> canvas = X11PanelCanvas::create(GetParam());
     ASSERT_NE(canvas, nullptr) << "a 24-bit Xvfb must take panels drawn by the server";
     QWidget host(nullptr, Qt::Window | Qt::FramelessWindowHint);
     host.setGeometry(0, 0, 600, 300);
@@ -158,6 +161,9 @@ TEST(ServerPanels, LookExactlyAsQtPaintsThemThroughCaptionAndColourChanges) {
         ASSERT_TRUE(waitUntil([&] { return onScreen(server) == onScreen(painted); })) << name << " changed";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, ServerPanelsLook, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Shared" : "Socket"; });
 
 // Both boards set up alike, as the board sets its window.
 void setUpBoard(MainWindow& w, const QPoint& at) {
