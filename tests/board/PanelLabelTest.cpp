@@ -2,6 +2,7 @@
 // exactly as a plain label with those colours would, whatever its caption, font,
 // colours and their changes.
 #include "board/ui/PanelLabel.h"
+#include "tests/board/PanelSetUp.h"
 #include "tests/fakes/TestApplication.h"
 
 #include <QApplication>
@@ -13,17 +14,6 @@
 using namespace vekora;
 
 namespace {
-
-// The same settings on both labels, as the board sets its panels.
-void setUp(QLabel& l, const QString& caption, int pixels, Qt::Alignment align, const QSize& size) {
-    l.setAlignment(align);
-    l.setText(caption);
-    QFont f(QStringLiteral("IPAPGothic"));
-    f.setBold(true);
-    f.setPixelSize(pixels);
-    l.setFont(f);
-    l.resize(size);
-}
 
 // The plain label takes its colours from its palette, the panel from its own.
 void colour(QLabel& l, const QColor& back, const QColor& ink) {
@@ -57,8 +47,8 @@ TEST(PanelLabel, LooksExactlyAsAPlainLabelThroughCaptionAndColourChanges) {
         const std::string name = c.caption.toStdString();
         QLabel plain;
         PanelLabel panel(nullptr);
-        setUp(plain, c.caption, c.pixels, c.align, c.size);
-        setUp(panel, c.caption, c.pixels, c.align, c.size);
+        test::setUpPanel(plain, c.caption, c.pixels, c.align, c.size);
+        test::setUpPanel(panel, c.caption, c.pixels, c.align, c.size);
         // Four backgrounds, one more than a panel keeps, and back to the first.
         for (const QColor& back : {normal, highlight, normal, dim, other, normal, highlight}) {
             colour(plain, back, Qt::black);
@@ -80,7 +70,7 @@ TEST(PanelLabel, LooksExactlyAsAPlainLabelThroughCaptionAndColourChanges) {
 TEST(PanelLabel, ScanningStepsReuseTheDrawnCaption) {
     test::application();
     PanelLabel panel(nullptr);
-    setUp(panel, u"な"_qs, 96, Qt::AlignCenter, {128, 150});
+    test::setUpPanel(panel, u"な"_qs, 96, Qt::AlignCenter, {128, 150});
     const QColor normal(255, 255, 192), highlight(255, 0, 0);
     for (int step = 0; step < 10; ++step) {
         colour(panel, step % 2 ? highlight : normal, Qt::black);

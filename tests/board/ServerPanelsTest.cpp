@@ -6,16 +6,16 @@
 #include "board/ui/PanelLabel.h"
 #include "core/Twips.h"
 #include "platform/X11PanelCanvas.h"
+#include "tests/board/PanelSetUp.h"
 #include "tests/fakes/TestApplication.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -30,32 +30,23 @@ namespace {
 // down after the application has gone (environments end in reverse order).
 class XvfbEnvironment final : public ::testing::Environment {
 public:
+    // On a display number it picks itself, told when it is ready (-displayfd).
     bool start() {
         if (!display_.isEmpty()) return true;
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) return false;
-        for (int n = 300 + QCoreApplication::applicationPid() % 300, tries = 0; tries < 20; ++n, ++tries) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            const QString name = QStringLiteral(":%1").arg(n);
-            xvfb_.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                 QStringLiteral("tcp")});
-            QDeadlineTimer deadline(10000);
-            while (!deadline.hasExpired() && xvfb_.state() != QProcess::NotRunning) {
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                    if (Display* d = XOpenDisplay(name.toUtf8().constData())) {
-                        XCloseDisplay(d);
-                        display_ = name;
-                        return true;
-                    }
-                }
-                QThread::msleep(20);
-            }
-            xvfb_.kill();
-            xvfb_.waitForFinished(5000);
+        xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray out;
+        QDeadlineTimer deadline(15000);
+        while (!out.contains('\n') && !deadline.hasExpired() && xvfb_.state() != QProcess::NotRunning) {
+            xvfb_.waitForReadyRead(200);
+            out += xvfb_.readAllStandardOutput();
         }
-        return false;
+        bool ok = false;
+        const int n = out.trimmed().toInt(&ok);
+        if (ok) display_ = QStringLiteral(":%1").arg(n);
+        return ok;
     }
     void TearDown() override {
         xvfb_.kill();
@@ -93,25 +84,18 @@ QImage onScreen(const QWidget& w) {
 }
 
 // Runs the application until the condition holds or five seconds have passed.
+// The server draws without telling the application: the check is made again at
+// every event and at least every 10 ms.
 template <typename F>
 bool waitUntil(F condition) {
     QDeadlineTimer deadline(5000);
+    QTimer tick;
+    tick.start(10);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-void setUp(PanelLabel& l, const QString& caption, int pixels, Qt::Alignment align, const QSize& size) {
-    l.setAlignment(align);
-    l.setText(caption);
-    QFont f(QStringLiteral("IPAPGothic"));
-    f.setBold(true);
-    f.setPixelSize(pixels);
-    l.setFont(f);
-    l.resize(size);
 }
 
 // Kept pixels go up through shared memory or, where the server shares none, the socket.
@@ -142,7 +126,7 @@ TEST_P(ServerPanelsLook, ExactlyAsQtPaintsThemThroughCaptionAndColourChanges) {
                           Case{u"　"_qs, 96, Qt::AlignCenter, {128, 150}},  // no ink at all
                           Case{QString(), 96, Qt::AlignCenter, {128, 150}}}) {
         const std::string name = c.caption.toStdString();
-        for (PanelLabel* l : {&server, &painted}) setUp(*l, c.caption, c.pixels, c.align, c.size);
+        for (PanelLabel* l : {&server, &painted}) test::setUpPanel(*l, c.caption, c.pixels, c.align, c.size);
         // Four backgrounds, one more than a panel keeps, and back to the first.
         for (const QColor& back : {normal, highlight, normal, dim, other, normal, highlight}) {
             for (PanelLabel* l : {&server, &painted}) l->setColours(back, Qt::black);
