@@ -32,25 +32,13 @@ QImage look(QLabel& l) { return l.grab().toImage().convertToFormat(QImage::Forma
 
 TEST(PanelLabel, LooksExactlyAsAPlainLabelThroughCaptionAndColourChanges) {
     test::application();
-    struct Case {
-        QString caption;
-        int pixels;
-        Qt::Alignment align;
-        QSize size;
-    };
-    const QColor normal(255, 255, 192), highlight(255, 0, 0), dim(128, 128, 128), other(0, 64, 255);
-    for (const Case& c : {Case{u"あ"_qs, 96, Qt::AlignCenter, {128, 150}},   // larger than Qt caches glyphs
-                          Case{u"Entキー"_qs, 40, Qt::AlignCenter, {100, 150}},  // wider than the panel
-                          Case{u"♪"_qs, 120, Qt::AlignCenter, {90, 60}},     // cut by the panel's edges
-                          Case{u"s1"_qs, 16, Qt::AlignHCenter | Qt::AlignTop, {128, 150}},
-                          Case{u"　"_qs, 96, Qt::AlignCenter, {128, 150}}}) {  // no ink at all
+    for (const test::PanelCase& c : test::panelCases()) {
         const std::string name = c.caption.toStdString();
         QLabel plain;
         PanelLabel panel(nullptr);
         test::setUpPanel(plain, c.caption, c.pixels, c.align, c.size);
         test::setUpPanel(panel, c.caption, c.pixels, c.align, c.size);
-        // Four backgrounds, one more than a panel keeps, and back to the first.
-        for (const QColor& back : {normal, highlight, normal, dim, other, normal, highlight}) {
+        for (const QColor& back : test::scanBackgrounds()) {
             colour(plain, back, Qt::black);
             colour(panel, back, Qt::black);
             ASSERT_EQ(look(panel), look(plain)) << name << " on " << back.name().toStdString();
@@ -59,7 +47,7 @@ TEST(PanelLabel, LooksExactlyAsAPlainLabelThroughCaptionAndColourChanges) {
         for (QLabel* l : {static_cast<QLabel*>(&plain), static_cast<QLabel*>(&panel)}) {
             l->setText(c.caption + u"か"_qs);
             l->resize(c.size + QSize(20, 10));
-            colour(*l, normal, Qt::darkGreen);
+            colour(*l, test::kNormal, Qt::darkGreen);
         }
         EXPECT_EQ(look(panel), look(plain)) << name << " changed";
     }

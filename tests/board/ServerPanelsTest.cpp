@@ -112,23 +112,10 @@ TEST_P(ServerPanelsLook, ExactlyAsQtPaintsThemThroughCaptionAndColourChanges) {
     server.move(10, 10);
     painted.move(300, 10);
     host.show();
-    struct Case {
-        QString caption;
-        int pixels;
-        Qt::Alignment align;
-        QSize size;
-    };
-    const QColor normal(255, 255, 192), highlight(255, 0, 0), dim(128, 128, 128), other(0, 64, 255);
-    for (const Case& c : {Case{u"あ"_qs, 96, Qt::AlignCenter, {128, 150}},
-                          Case{u"Entキー"_qs, 40, Qt::AlignCenter, {100, 150}},  // wider than the panel
-                          Case{u"♪"_qs, 120, Qt::AlignCenter, {90, 60}},     // cut by the panel's edges
-                          Case{u"s1"_qs, 16, Qt::AlignHCenter | Qt::AlignTop, {128, 150}},
-                          Case{u"　"_qs, 96, Qt::AlignCenter, {128, 150}},  // no ink at all
-                          Case{QString(), 96, Qt::AlignCenter, {128, 150}}}) {
+    for (const test::PanelCase& c : test::panelCases()) {
         const std::string name = c.caption.toStdString();
         for (PanelLabel* l : {&server, &painted}) test::setUpPanel(*l, c.caption, c.pixels, c.align, c.size);
-        // Four backgrounds, one more than a panel keeps, and back to the first.
-        for (const QColor& back : {normal, highlight, normal, dim, other, normal, highlight}) {
+        for (const QColor& back : test::scanBackgrounds()) {
             for (PanelLabel* l : {&server, &painted}) l->setColours(back, Qt::black);
             // Painted by Qt first, so the comparison is with the new colours.
             ASSERT_TRUE(waitUntil([&] { return onScreen(painted).pixelColor(0, 0) == back; })) << name;
@@ -139,9 +126,9 @@ TEST_P(ServerPanelsLook, ExactlyAsQtPaintsThemThroughCaptionAndColourChanges) {
         for (PanelLabel* l : {&server, &painted}) {
             l->setText(c.caption + u"か"_qs);
             l->resize(c.size + QSize(20, 10));
-            l->setColours(normal, Qt::darkGreen);
+            l->setColours(test::kNormal, Qt::darkGreen);
         }
-        ASSERT_TRUE(waitUntil([&] { return onScreen(painted).pixelColor(0, 0) == normal; })) << name;
+        ASSERT_TRUE(waitUntil([&] { return onScreen(painted).pixelColor(0, 0) == test::kNormal; })) << name;
         ASSERT_TRUE(waitUntil([&] { return onScreen(server) == onScreen(painted); })) << name << " changed";
     }
 }
