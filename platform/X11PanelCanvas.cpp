@@ -68,15 +68,15 @@ X11PanelCanvas::~X11PanelCanvas() {
     xcb_flush(c_);
 }
 
-bool X11PanelCanvas::openShared() {
+void X11PanelCanvas::openShared() {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_shm_id);
-    if (!ext || !ext->present) return false;
+    if (!ext || !ext->present) return;
     const int id = shmget(IPC_PRIVATE, kSharedBytes, IPC_CREAT | 0600);
-    if (id < 0) return false;
+    if (id < 0) return;
     void* at = shmat(id, nullptr, 0);
     if (at == reinterpret_cast<void*>(-1)) {
         shmctl(id, IPC_RMID, nullptr);
-        return false;
+        return;
     }
     segment_ = xcb_generate_id(c_);
     // The server only reads it; a server on another machine cannot attach it at all.
@@ -86,10 +86,9 @@ bool X11PanelCanvas::openShared() {
     if (error) {
         free(error);
         shmdt(at);
-        return false;
+        return;
     }
     shared_ = static_cast<unsigned char*>(at);
-    return true;
 }
 
 std::uint32_t X11PanelCanvas::createSurface(WId parent) {
@@ -117,9 +116,13 @@ std::uint32_t X11PanelCanvas::createSurface(WId parent) {
 
 void X11PanelCanvas::place(std::uint32_t surface, const QRect& r) {
     if (!surfaces_.count(surface) || r.isEmpty()) return;
+    setGeometry(surface, r);
+}
+
+void X11PanelCanvas::setGeometry(std::uint32_t window, const QRect& r) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(r.x()), static_cast<std::uint32_t>(r.y()),
                                     static_cast<std::uint32_t>(r.width()), static_cast<std::uint32_t>(r.height())};
-    xcb_configure_window(c_, surface,
+    xcb_configure_window(c_, window,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
 }
@@ -132,13 +135,7 @@ void X11PanelCanvas::show(std::uint32_t surface, QRgb colour, std::uint32_t kept
     xcb_change_window_attributes(c_, surface, XCB_CW_BACK_PIXEL, &pixel);
     if (kept && !at.isEmpty()) {
         if (at != s.captionAt) {
-            const std::uint32_t values[] = {static_cast<std::uint32_t>(at.x()), static_cast<std::uint32_t>(at.y()),
-                                            static_cast<std::uint32_t>(at.width()),
-                                            static_cast<std::uint32_t>(at.height())};
-            xcb_configure_window(c_, s.caption,
-                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                     XCB_CONFIG_WINDOW_HEIGHT,
-                                 values);
+            setGeometry(s.caption, at);
             s.captionAt = at;
         }
         xcb_change_window_attributes(c_, s.caption, XCB_CW_BACK_PIXMAP, &kept);

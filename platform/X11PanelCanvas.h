@@ -40,6 +40,7 @@ private:
     X11PanelCanvas(xcb_connection_t* c, std::uint32_t root, std::uint8_t depth, std::uint32_t maxRequestBytes,
                    bool sharedMemory);
     static constexpr std::size_t kSharedBytes = 4u << 20;
+    void setGeometry(std::uint32_t window, const QRect& r);
 
     xcb_connection_t* c_;
     std::uint32_t root_;
@@ -61,7 +62,8 @@ private:
     std::uint32_t segment_ = 0;
     unsigned char* shared_ = nullptr;
     std::size_t sharedUsed_ = 0;
-    bool openShared();
+    // Leaves shared_ null where the server shares no memory.
+    void openShared();
     // The requests go out when the board's loop is about to wait, all of a
     // repaint's panels together.
     QMetaObject::Connection flush_;

@@ -8,15 +8,16 @@
 #include "platform/X11PanelCanvas.h"
 #include "tests/board/PanelSetUp.h"
 #include "tests/fakes/TestApplication.h"
+#include "tests/fakes/XvfbDisplay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -30,33 +31,16 @@ namespace {
 // down after the application has gone (environments end in reverse order).
 class XvfbEnvironment final : public ::testing::Environment {
 public:
-    // On a display number it picks itself, told when it is ready (-displayfd).
     bool start() {
-        if (!display_.isEmpty()) return true;
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) return false;
-        xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray out;
-        QDeadlineTimer deadline(15000);
-        while (!out.contains('\n') && !deadline.hasExpired() && xvfb_.state() != QProcess::NotRunning) {
-            xvfb_.waitForReadyRead(200);
-            out += xvfb_.readAllStandardOutput();
-        }
-        bool ok = false;
-        const int n = out.trimmed().toInt(&ok);
-        if (ok) display_ = QStringLiteral(":%1").arg(n);
-        return ok;
+        if (!x_ && !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            x_ = std::make_unique<test::XvfbDisplay>(QStringLiteral("1280x1024x24"));
+        return x_ && !x_->display().isEmpty();
     }
-    void TearDown() override {
-        xvfb_.kill();
-        xvfb_.waitForFinished(5000);
-    }
-    QString display() const { return display_; }
+    void TearDown() override { x_.reset(); }
+    QString display() const { return x_ ? x_->display() : QString(); }
 
 private:
-    QProcess xvfb_;
-    QString display_;
+    std::unique_ptr<test::XvfbDisplay> x_;
 };
 
 XvfbEnvironment* xvfb() {

@@ -1,5 +1,6 @@
 // The real rudora under Xvfb, driven through the clipboard with xclip.
 #include "tests/fakes/TempDir.h"
+#include "tests/fakes/XvfbDisplay.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -28,31 +29,6 @@ void stopProcess(QProcess& p) {
         p.waitForFinished(3000);
     }
 }
-
-// An X server of our own on a display number it picks itself (-displayfd).
-class Xvfb {
-public:
-    Xvfb() {
-        proc_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("640x480x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray out;
-        QDeadlineTimer deadline(15000);
-        while (!out.contains('\n') && !deadline.hasExpired() && proc_.state() != QProcess::NotRunning) {
-            proc_.waitForReadyRead(200);
-            out += proc_.readAllStandardOutput();
-        }
-        bool ok = false;
-        const int n = out.trimmed().toInt(&ok);
-        if (ok) display_ = QStringLiteral(":%1").arg(n);
-    }
-    ~Xvfb() { stopProcess(proc_); }
-    const QString& display() const { return display_; }
-
-private:
-    QProcess proc_;
-    QString display_;
-};
 
 class RudoraE2E : public ::testing::Test {
 protected:
@@ -154,7 +130,7 @@ protected:
     }
 
     vekora::test::TempDir tmp_;
-    Xvfb x_;
+    vekora::test::XvfbDisplay x_{QStringLiteral("640x480x24")};
     QProcessEnvironment env_;
     QProcess rudora_;
     QByteArray out_;
