@@ -12,6 +12,7 @@
 #include <cstring>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcAudio, "vekora.audio")
 
@@ -19,7 +20,10 @@ namespace vekora {
 
 namespace {
 constexpr int kChannels = 2;
-}
+// playedFrames() packs the sound's serial above its frame count.
+constexpr int kSerialShift = 40;
+constexpr std::uint64_t kSerialMask = (std::uint64_t(1) << (64 - kSerialShift)) - 1;
+}  // namespace
 
 SdlAudioOutput::SdlAudioOutput() : SdlAudioOutput(Options{44100, 256, FluidSynthMidi::defaultSoundFont()}) {}
 
@@ -35,7 +39,7 @@ SdlAudioOutput::SdlAudioOutput(const Options& options)
     audioInitialised_ = true;
     synthBuffer_.resize(static_cast<std::size_t>(bufferFrames_) * kChannels);
     if (!options.soundFont.isEmpty()) synth_ = std::make_unique<FluidSynthMidi>(options.soundFont, rate_);
-    idleWatch_ = std::thread([this] { watchIdle(); });
+    deviceThread_ = std::thread([this] { keepDevice(); });
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
@@ -45,16 +49,14 @@ SdlAudioOutput::~SdlAudioOutput() {
         quitting_ = true;
     }
     deviceWake_.notify_all();
-    idleWatch_.join();
-    {
-        std::lock_guard lock(deviceMutex_);
-        if (device_ != 0) closeDevice();  // stops the callback before the synthesizer goes
-    }
+    deviceThread_.join();  // closes the device, which stops the callback before the synthesizer goes
     synth_.reset();
+    delete pending_.exchange(nullptr);
+    delete retired_.exchange(nullptr);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioOutput::openDevice() {
+std::uint32_t SdlAudioOutput::openDevice() {
     SDL_AudioSpec want{};
     want.freq = rate_;
     want.format = AUDIO_S16SYS;
@@ -65,50 +67,80 @@ void SdlAudioOutput::openDevice() {
     SDL_AudioSpec have{};
     // Always the same rate: the synthesizer renders at it, and SDL converts if the
     // hardware differs.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
         qCWarning(lcAudio) << "cannot open the audio device:" << SDL_GetError();
-        openFailed_ = true;
-        nextReopen_ = Clock::now() + std::chrono::seconds(2);
-        return;
+        return 0;
     }
-    openFailed_ = false;
     bufferFrames_ = have.samples;
-    opens_.fetch_add(1);
-    lastSound_.store(nowTicks());
-    SDL_PauseAudioDevice(device_, 0);
-    deviceWake_.notify_all();
+    SDL_PauseAudioDevice(device, 0);
+    return device;
 }
 
-void SdlAudioOutput::closeDevice() {
-    SDL_CloseAudioDevice(device_);  // returns once the callback has stopped
-    device_ = 0;
-    sound_.clear();
+void SdlAudioOutput::closeDevice(std::uint32_t device) {
+    SDL_CloseAudioDevice(device);  // returns once the callback has stopped
+    // What the callback held was cut with the device.
+    if (current_) markFinished(current_->serial);
+    delete current_;
+    current_ = nullptr;
     pos_ = 0;
+    delete retired_.exchange(nullptr);
 }
 
-bool SdlAudioOutput::deviceReady() {
+bool SdlAudioOutput::deviceWanted() {
     if (!audioInitialised_) return false;
     if (device_ != 0) {
         if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return true;
         // Unplugged, or the sound server restarted.
-        qCWarning(lcAudio) << "the audio device was lost; reopening it";
-        closeDevice();
-        openFailed_ = true;
+        lost_ = true;
+    } else if (openFailed_ && Clock::now() < nextReopen_) {
+        // A device that could not be opened (the sound server not up yet at login,
+        // say) is tried at most every two seconds.
+        return false;
     }
-    // A device closed while idle opens at once; after a failure (the sound server
-    // not up yet at login, say) it is tried at most every two seconds.
-    if (openFailed_ && Clock::now() < nextReopen_) return false;
-    openDevice();
-    return device_ != 0;
+    openWanted_ = true;
+    deviceWake_.notify_all();
+    return true;
 }
 
-void SdlAudioOutput::watchIdle() {
+void SdlAudioOutput::keepDevice() {
     pthread_setname_np(pthread_self(), "audio-idle");
     std::unique_lock lock(deviceMutex_);
-    while (!quitting_) {
+    for (;;) {
+        if (lost_ && device_ != 0) {
+            qCWarning(lcAudio) << "the audio device was lost; reopening it";
+            const std::uint32_t gone = std::exchange(device_, 0u);
+            lost_ = false;
+            lock.unlock();
+            closeDevice(gone);
+            lock.lock();
+            continue;
+        }
+        if (quitting_) break;
         if (device_ == 0) {
-            deviceWake_.wait(lock);
+            if (!openWanted_) {
+                deviceWake_.wait(lock);
+                continue;
+            }
+            openWanted_ = false;
+            lock.unlock();
+            const std::uint32_t opened = openDevice();
+            lock.lock();
+            if (opened == 0) {
+                openFailed_ = true;
+                nextReopen_ = Clock::now() + std::chrono::seconds(2);
+                // What waited for the device will not sound.
+                if (Sound* dropped = pending_.exchange(nullptr)) {
+                    markFinished(dropped->serial);
+                    delete dropped;
+                }
+                continue;
+            }
+            device_ = opened;
+            openFailed_ = false;
+            opens_.fetch_add(1);
+            lastSound_.store(nowTicks());
+            deviceWake_.notify_all();
             continue;
         }
         // Never less than a few buffers: the last samples handed over still wait in
@@ -119,18 +151,25 @@ void SdlAudioOutput::watchIdle() {
             deviceWake_.wait_until(lock, closeAt);
             continue;
         }
-        // A sound the callback has not yet taken whole (a busy machine may not have
+        // A sound the callback has not yet played whole (a busy machine may not have
         // run it since the sound started), or messages waiting for the sound bank
         // or for their time, will still sound.
-        SDL_LockAudioDevice(device_);
-        const bool wavLeft = pos_ < sound_.size();
-        SDL_UnlockAudioDevice(device_);
         const bool alive = SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
-        if (alive && (wavLeft || (synth_ && synth_->sounding()))) {
+        if (alive && (finished_.load() < started_.load() || (synth_ && synth_->sounding()))) {
             lastSound_.store(nowTicks());
             continue;
         }
-        closeDevice();
+        // Taken out of device_ first: a sound started while it closes opens it again.
+        const std::uint32_t idle = std::exchange(device_, 0u);
+        lost_ = false;
+        lock.unlock();
+        closeDevice(idle);
+        lock.lock();
+    }
+    if (device_ != 0) {
+        const std::uint32_t last = std::exchange(device_, 0u);
+        lock.unlock();
+        closeDevice(last);
     }
 }
 
@@ -141,7 +180,7 @@ bool SdlAudioOutput::isOpen() {
 
 void SdlAudioOutput::wakeForMidi() {
     std::lock_guard lock(deviceMutex_);
-    if (deviceReady()) lastSound_.store(nowTicks());
+    if (deviceWanted()) lastSound_.store(nowTicks());
 }
 
 int SdlAudioOutput::SynthOut::deviceCount() { return owner_.synth_->deviceCount(); }
@@ -171,13 +210,26 @@ void SdlAudioOutput::callback(void* self, std::uint8_t* stream, int len) {
 void SdlAudioOutput::mix(std::int16_t* out, int frames) {
     const std::size_t samples = static_cast<std::size_t>(frames) * kChannels;
     std::fill(out, out + samples, 0);
+    // A new sound cuts the one playing.
+    if (Sound* next = pending_.exchange(nullptr, std::memory_order_acq_rel)) {
+        if (current_) markFinished(current_->serial);
+        // Given back to be freed by a caller; freed here only if the one before is still there.
+        delete retired_.exchange(current_, std::memory_order_acq_rel);
+        current_ = next;
+        pos_ = 0;
+        played_.store((current_->serial & kSerialMask) << kSerialShift, std::memory_order_release);
+    }
     // The WAV channel.
-    const std::size_t n = std::min(samples, sound_.size() - pos_);
-    if (n > 0) {
-        std::copy_n(sound_.data() + pos_, n, out);
-        pos_ += n;
-        played_.fetch_add(static_cast<std::int64_t>(n / kChannels), std::memory_order_release);
-        lastSound_.store(nowTicks(), std::memory_order_relaxed);
+    if (current_) {
+        const std::vector<std::int16_t>& sound = current_->samples;
+        const std::size_t n = std::min(samples, sound.size() - pos_);
+        if (n > 0) {
+            std::copy_n(sound.data() + pos_, n, out);
+            pos_ += n;
+            played_.fetch_add(static_cast<std::uint64_t>(n / kChannels), std::memory_order_release);
+            lastSound_.store(nowTicks(), std::memory_order_relaxed);
+        }
+        if (pos_ >= sound.size()) markFinished(current_->serial);
     }
     // The synthesizer, added on top in blocks of the scratch buffer's size.
     if (!synth_) return;
@@ -260,17 +312,34 @@ std::optional<std::vector<std::int16_t>> SdlAudioOutput::decodeWav(const QByteAr
     return sound;
 }
 
-void SdlAudioOutput::start(std::vector<std::int16_t> sound) {
+void SdlAudioOutput::markFinished(std::uint64_t serial) {
+    std::uint64_t seen = finished_.load(std::memory_order_relaxed);
+    while (seen < serial && !finished_.compare_exchange_weak(seen, serial, std::memory_order_acq_rel)) {
+    }
+}
+
+std::int64_t SdlAudioOutput::playedFrames() const {
+    const std::uint64_t p = played_.load(std::memory_order_acquire);
+    if ((p >> kSerialShift) != (started_.load(std::memory_order_acquire) & kSerialMask)) return 0;
+    return static_cast<std::int64_t>(p & ((std::uint64_t(1) << kSerialShift) - 1));
+}
+
+bool SdlAudioOutput::start(std::vector<std::int16_t> sound) {
+    std::unique_lock lock(deviceMutex_);
+    if (!deviceWanted()) return false;
     // Past this moment the sound should have ended; a device that stopped taking
     // samples must not keep isPlaying() true for ever.
     endBy_ = Clock::now() + std::chrono::milliseconds(2000 + 1000LL * static_cast<long long>(sound.size() / kChannels) / rate_);
-    SDL_LockAudioDevice(device_);
-    sound_.swap(sound);
-    pos_ = 0;
-    played_.store(0, std::memory_order_release);
-    SDL_UnlockAudioDevice(device_);
+    auto* next = new Sound{std::move(sound), ++serial_};
+    started_.store(serial_, std::memory_order_release);
+    Sound* unplayed = pending_.exchange(next, std::memory_order_acq_rel);
+    Sound* retired = retired_.exchange(nullptr, std::memory_order_acq_rel);
     lastSound_.store(nowTicks());
-    // The old sound is freed on return, outside the audio lock.
+    lock.unlock();
+    // Freed outside the lock, and never on the audio thread.
+    delete unplayed;
+    delete retired;
+    return true;
 }
 
 std::optional<std::vector<std::int16_t>> SdlAudioOutput::decodedFile(const QString& path) {
@@ -301,10 +370,7 @@ bool SdlAudioOutput::playWavFile(const QString& path) {
     if (!audioInitialised_) return false;
     std::optional<std::vector<std::int16_t>> sound = decodedFile(path);
     if (!sound) return false;
-    std::lock_guard lock(deviceMutex_);
-    if (!deviceReady()) return false;
-    start(std::move(*sound));
-    return true;
+    return start(std::move(*sound));
 }
 
 bool SdlAudioOutput::playPcm(const std::vector<std::int16_t>& samples, int sampleRate) {
@@ -315,24 +381,29 @@ bool SdlAudioOutput::playPcm(const std::vector<std::int16_t>& samples, int sampl
                         static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)), AUDIO_S16SYS, 1, sampleRate, rate_);
         if (sound.empty()) return false;
     }
-    std::lock_guard lock(deviceMutex_);
-    if (!deviceReady()) return false;
-    start(std::move(sound));
-    return true;
+    return start(std::move(sound));
 }
 
 bool SdlAudioOutput::isPlaying() {
     std::lock_guard lock(deviceMutex_);
-    if (device_ == 0 || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) return false;
-    SDL_LockAudioDevice(device_);
-    const bool playing = pos_ < sound_.size();
-    SDL_UnlockAudioDevice(device_);
-    return playing && Clock::now() < endBy_;
+    if (finished_.load(std::memory_order_acquire) >= serial_) return false;
+    // A lost device plays nothing until it is reopened.
+    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) return false;
+    return Clock::now() < endBy_;
 }
 
 void SdlAudioOutput::stop() {
-    std::lock_guard lock(deviceMutex_);
-    if (device_ != 0) start({});
+    std::unique_lock lock(deviceMutex_);
+    // An empty sound cuts the one playing; nothing waits for a device to open.
+    Sound* unplayed = pending_.exchange(device_ != 0 ? new Sound{{}, serial_ + 1} : nullptr, std::memory_order_acq_rel);
+    if (device_ == 0) openWanted_ = false;
+    ++serial_;
+    started_.store(serial_, std::memory_order_release);
+    markFinished(serial_);
+    Sound* retired = retired_.exchange(nullptr, std::memory_order_acq_rel);
+    lock.unlock();
+    delete unplayed;
+    delete retired;
 }
 
 }  // namespace vekora

@@ -4,6 +4,10 @@
 // synthesizer so that MIDI and WAV sounds overlap. A small device buffer keeps a
 // cue within a few milliseconds of its call. The device is open only while
 // something sounds and a short while after: an idle board costs no audio work.
+// Callers never wait for the device: a sound is handed to the audio callback
+// without a lock, and the device is opened and closed on a thread of its own
+// (a sound server may take milliseconds to open a stream and far longer to
+// close one), so a press is never held up by the sound it starts.
 #include "core/Ports.h"
 #include "output/MidiOut.h"
 
@@ -47,8 +51,9 @@ public:
 
     // False while no audio device is open: before the first sound, once the device
     // has been idle for idleCloseMs, or when it could not be opened. Each sound or
-    // MIDI message opens it again; after a failure or a lost device the next sound
-    // tries again (at most every two seconds), and until then sounds fail.
+    // MIDI message has it opened again (on the device thread: a sound plays as soon
+    // as it is open); after a failure the next sound tries again (at most every two
+    // seconds), and until then sounds fail. A lost device is reopened at once.
     bool isOpen();
     // How many times the device has been opened (tests and benchmarks).
     int opens() const { return opens_.load(); }
@@ -80,8 +85,8 @@ public:
     // A WAV file's bytes in the device format; nothing when it cannot be played.
     static std::optional<std::vector<std::int16_t>> decodeWav(const QByteArray& bytes, int deviceRate);
 
-    // Frames of the current sound already handed to the device (latency probes).
-    std::int64_t playedFrames() const { return played_.load(std::memory_order_acquire); }
+    // Frames of the sound started last already handed to the device (latency probes).
+    std::int64_t playedFrames() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -101,17 +106,29 @@ private:
         SdlAudioOutput& owner_;
     };
 
-    // These three with deviceMutex_ held.
-    void openDevice();
-    void closeDevice();
-    bool deviceReady();
+    // A sound handed to the audio callback; serials count the sounds started.
+    struct Sound {
+        std::vector<std::int16_t> samples;
+        std::uint64_t serial = 0;
+    };
+
+    // The device thread's own: opening and closing the device, with deviceMutex_
+    // not held.
+    std::uint32_t openDevice();
+    void closeDevice(std::uint32_t device);
+    // With deviceMutex_ held: false while sounds fail (the last open failed less
+    // than two seconds ago); otherwise has the device opened if it is not.
+    bool deviceWanted();
     // Opens the device for a MIDI message.
     void wakeForMidi();
-    // Closes the device once nothing has sounded for idleCloseMs.
-    void watchIdle();
+    // The device thread: opens the device when a sound wants it, and closes it
+    // once nothing has sounded for idleCloseMs.
+    void keepDevice();
+    // The sound started last, and every one before it, has ended or was cut.
+    void markFinished(std::uint64_t serial);
     static void callback(void* self, std::uint8_t* stream, int len);
     void mix(std::int16_t* out, int frames);
-    void start(std::vector<std::int16_t> sound);
+    bool start(std::vector<std::int16_t> sound);
     static std::int64_t nowTicks() { return Clock::now().time_since_epoch().count(); }
 
     // The last few small files played, decoded: a scanning board plays the same
@@ -136,23 +153,34 @@ private:
     SynthOut synthOut_{*this};
     NullMidiOut noMidi_;
 
-    std::mutex deviceMutex_;  // guards what follows, up to the audio callback's part
+    std::mutex deviceMutex_;  // guards what follows, up to the atomics; never held while SDL opens or closes
     std::condition_variable deviceWake_;
     std::uint32_t device_ = 0;
-    bool openFailed_ = false;  // the last open failed or the device was lost
+    bool openWanted_ = false;  // a sound waits for the device
+    bool lost_ = false;        // the open device stopped: the device thread reopens it
+    bool openFailed_ = false;  // the last open failed
     bool quitting_ = false;
     Clock::time_point nextReopen_{};
     Clock::time_point endBy_{};
+    std::uint64_t serial_ = 0;  // of the last sound started
+
     std::atomic<int> opens_{0};
     // When something last sounded (the audio callback) or was started.
     std::atomic<std::int64_t> lastSound_{0};
-    std::thread idleWatch_;
+    std::atomic<std::uint64_t> started_{0};   // serial_, for lock-free readers
+    std::atomic<std::uint64_t> finished_{0};  // the highest serial that has ended or was cut
+    // A sound on its way to the callback, and one it has let go of (freed by callers,
+    // not on the audio thread).
+    std::atomic<Sound*> pending_{nullptr};
+    std::atomic<Sound*> retired_{nullptr};
+    // Frames handed to the device of the sound playing, with its serial in the top bits.
+    std::atomic<std::uint64_t> played_{0};
+    std::thread deviceThread_;
 
-    // Owned by the audio callback; swapped under the device lock.
-    std::vector<std::int16_t> sound_;
+    // Owned by the audio callback (and by the device thread while no device is open).
+    Sound* current_ = nullptr;
     std::size_t pos_ = 0;
     std::vector<float> synthBuffer_;
-    std::atomic<std::int64_t> played_{0};
 };
 
 }  // namespace vekora

@@ -315,7 +315,7 @@ TEST(FeedbackOnDiskAudio, TheJingleSoundsWholeWhileTheSoundBankLoads) {
         fb.MidiOpen();
         EXPECT_FALSE(out.synthesizer()->loadStarted()) << "the default sound setting plays no MIDI";
         fb.SettingsJingle();
-        EXPECT_TRUE(out.isOpen());
+        ASSERT_TRUE(test::waitFor([&] { return out.isOpen(); })) << "the device was never opened";
         ASSERT_TRUE(out.synthesizer()->waitUntilLoaded());
         ASSERT_TRUE(test::waitFor([&] { return !out.synthesizer()->sounding(); }, 15000));
     }

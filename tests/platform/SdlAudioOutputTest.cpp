@@ -57,8 +57,8 @@ TEST_F(DiskAudio, DeviceReceivesEverySampleOfACue) {
         SdlAudioOutput out(noMidi());
         EXPECT_EQ(out.sampleRate(), 44100);
         ASSERT_TRUE(out.playWavFile(cue));
-        EXPECT_TRUE(out.isOpen());
         EXPECT_TRUE(out.isPlaying());
+        ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
         ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
     }
     const auto s = stream();
@@ -180,7 +180,7 @@ TEST_F(DiskAudio, DeviceMissingAtStartIsOpenedByALaterSound) {
         EXPECT_FALSE(out.isPlaying());
         ASSERT_TRUE(QDir().mkpath(dir.file("later")));
         ASSERT_TRUE(out.playWavFile(cue));
-        EXPECT_TRUE(out.isOpen());
+        ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
         ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
     }
     const QByteArray b = dir.read("later/stream.raw");
@@ -199,12 +199,12 @@ TEST_F(DiskAudio, DeviceIsClosedWhileIdleAndReopensForTheNextCue) {
         SdlAudioOutput out({44100, 256, QString(), 20});
         EXPECT_FALSE(out.isOpen()) << "opened before any sound";
         ASSERT_TRUE(out.playWavFile(first));
-        EXPECT_TRUE(out.isOpen());
+        ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
         EXPECT_EQ(out.opens(), 1);
         ASSERT_TRUE(waitFor([&] { return !out.isOpen(); })) << "still open when idle";
         EXPECT_FALSE(out.isPlaying());
         ASSERT_TRUE(out.playWavFile(second));
-        EXPECT_TRUE(out.isOpen());
+        ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
         EXPECT_EQ(out.opens(), 2);
         ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
         // stop() of a closed device neither fails nor opens it.
@@ -217,6 +217,30 @@ TEST_F(DiskAudio, DeviceIsClosedWhileIdleAndReopensForTheNextCue) {
     EXPECT_EQ(countOf(s, 1000), 0u);
 }
 
+// A cue never waits for the device: one started while the idle device is being
+// closed (a sound server can take long over it) returns at once, before the
+// device has closed and opened again, and then sounds whole.
+TEST_F(DiskAudio, CueDuringTheDevicesCloseNeitherWaitsNorIsLost) {
+    // Each buffer takes the disk driver two seconds, and closing waits for the one in hand.
+    setenv("SDL_DISKAUDIODELAY", "2000", 1);
+    const QString first = wav("first.wav", test::constantWav16(2, 44100, 100, 1000));
+    const QString second = wav("second.wav", test::constantWav16(2, 44100, 100, -2000));
+    {
+        SdlAudioOutput out({44100, 256, QString(), 0});
+        ASSERT_TRUE(out.playWavFile(first));
+        ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
+        // Played, and the device taken out of use: its close has begun.
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying() && !out.isOpen(); }));
+        ASSERT_TRUE(out.playWavFile(second));
+        EXPECT_EQ(out.opens(), 1) << "the cue waited for the device to close and open again";
+        EXPECT_TRUE(out.isPlaying());
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }, 20000));
+        EXPECT_EQ(out.opens(), 2);
+    }
+    // Each open starts the disk driver's file anew: this is the second device's stream.
+    EXPECT_EQ(countOf(stream(), -2000), 200u);
+}
+
 // MIDI notes open the device too, and it closes after they have died away.
 TEST_F(DiskAudio, MidiNotesOpenTheIdleDevice) {
     if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
@@ -227,7 +251,7 @@ TEST_F(DiskAudio, MidiNotesOpenTheIdleDevice) {
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             out.midi().shortMessage(0x90 | (85 << 8) | (120 << 16));
-            EXPECT_TRUE(out.isOpen());
+            ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
             EXPECT_EQ(out.opens(), round);
             out.midi().shortMessageAfter(0x90 | (85 << 8), 100);
             ASSERT_TRUE(waitFor([&] { return !out.isOpen(); }, 20000)) << "the device stayed open after the note";
