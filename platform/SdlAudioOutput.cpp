@@ -72,19 +72,29 @@ std::uint32_t SdlAudioOutput::openDevice() {
         qCWarning(lcAudio) << "cannot open the audio device:" << SDL_GetError();
         return 0;
     }
-    bufferFrames_ = have.samples;
+    bufferFrames_.store(have.samples);
     SDL_PauseAudioDevice(device, 0);
     return device;
 }
 
-void SdlAudioOutput::closeDevice(std::uint32_t device) {
+bool SdlAudioOutput::closeDevice(std::uint32_t device) {
     SDL_CloseAudioDevice(device);  // returns once the callback has stopped
-    // What the callback held was cut with the device.
+    // A sound the callback took in its last runs (started while the device closed,
+    // or playing on a lost device) goes on where it stopped on the next device,
+    // unless a newer one waits.
+    bool resumes = false;
+    if (current_ && pos_ < current_->samples.size() && current_->serial == started_.load()) {
+        current_->from = pos_;
+        Sound* expected = nullptr;
+        resumes = pending_.compare_exchange_strong(expected, current_);
+        if (resumes) current_ = nullptr;
+    }
     if (current_) markFinished(current_->serial);
     delete current_;
     current_ = nullptr;
     pos_ = 0;
     delete retired_.exchange(nullptr);
+    return resumes;
 }
 
 bool SdlAudioOutput::deviceWanted() {
@@ -112,8 +122,9 @@ void SdlAudioOutput::keepDevice() {
             const std::uint32_t gone = std::exchange(device_, 0u);
             lost_ = false;
             lock.unlock();
-            closeDevice(gone);
+            const bool resumes = closeDevice(gone);
             lock.lock();
+            openWanted_ = openWanted_ || resumes;
             continue;
         }
         if (quitting_) break;
@@ -145,7 +156,7 @@ void SdlAudioOutput::keepDevice() {
         }
         // Never less than a few buffers: the last samples handed over still wait in
         // the device's queue, and closing drops them.
-        const auto tail = std::max<Clock::duration>(idleClose_, std::chrono::microseconds(4000000LL * bufferFrames_ / rate_));
+        const auto tail = std::max<Clock::duration>(idleClose_, std::chrono::microseconds(4000000LL * bufferFrames_.load() / rate_));
         const Clock::time_point closeAt = Clock::time_point(Clock::duration(lastSound_.load())) + tail;
         if (Clock::now() < closeAt) {
             deviceWake_.wait_until(lock, closeAt);
@@ -155,16 +166,19 @@ void SdlAudioOutput::keepDevice() {
         // run it since the sound started), or messages waiting for the sound bank
         // or for their time, will still sound.
         const bool alive = SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
-        if (alive && (finished_.load() < started_.load() || (synth_ && synth_->sounding()))) {
+        const bool waiting = finished_.load() < started_.load() || (synth_ && synth_->sounding());
+        if (alive && waiting) {
             lastSound_.store(nowTicks());
             continue;
         }
+        if (!alive) qCWarning(lcAudio) << "the audio device was lost";
         // Taken out of device_ first: a sound started while it closes opens it again.
         const std::uint32_t idle = std::exchange(device_, 0u);
         lost_ = false;
         lock.unlock();
-        closeDevice(idle);
+        const bool resumes = closeDevice(idle);
         lock.lock();
+        openWanted_ = openWanted_ || resumes || (!alive && waiting);
     }
     if (device_ != 0) {
         const std::uint32_t last = std::exchange(device_, 0u);
@@ -216,8 +230,8 @@ void SdlAudioOutput::mix(std::int16_t* out, int frames) {
         // Given back to be freed by a caller; freed here only if the one before is still there.
         delete retired_.exchange(current_, std::memory_order_acq_rel);
         current_ = next;
-        pos_ = 0;
-        played_.store((current_->serial & kSerialMask) << kSerialShift, std::memory_order_release);
+        pos_ = std::min(next->from, next->samples.size());
+        played_.store(((current_->serial & kSerialMask) << kSerialShift) | (pos_ / kChannels), std::memory_order_release);
     }
     // The WAV channel.
     if (current_) {

@@ -58,7 +58,7 @@ public:
     // How many times the device has been opened (tests and benchmarks).
     int opens() const { return opens_.load(); }
     int sampleRate() const { return rate_; }
-    int bufferFrames() const { return bufferFrames_; }
+    int bufferFrames() const { return bufferFrames_.load(); }
     // The MIDI output that plays into this stream (a silent one without a device
     // or sound bank). Its messages open the device.
     MidiOut& midi();
@@ -110,12 +110,14 @@ private:
     struct Sound {
         std::vector<std::int16_t> samples;
         std::uint64_t serial = 0;
+        std::size_t from = 0;  // where it goes on, after a device closed under it
     };
 
     // The device thread's own: opening and closing the device, with deviceMutex_
     // not held.
     std::uint32_t openDevice();
-    void closeDevice(std::uint32_t device);
+    // True when the sound the callback held waits to go on on the next device.
+    bool closeDevice(std::uint32_t device);
     // With deviceMutex_ held: false while sounds fail (the last open failed less
     // than two seconds ago); otherwise has the device opened if it is not.
     bool deviceWanted();
@@ -147,7 +149,7 @@ private:
 
     bool audioInitialised_ = false;
     int rate_;
-    int bufferFrames_;
+    std::atomic<int> bufferFrames_;  // as the device gave it
     std::chrono::milliseconds idleClose_;
     std::unique_ptr<FluidSynthMidi> synth_;
     SynthOut synthOut_{*this};
