@@ -6,7 +6,8 @@
 #   resident memory; CPU of an idle board waiting for the mouse (mode 6) and
 #   scanning once a second (modes 5 and 7, also once the first pass is over);
 #   per-thread CPU of an idle board in every mode; a switch press to the highlight
-#   change, timed from outside (XTest press, the X server's report of the drawing).
+#   change, timed from outside (XTest press, the X server's report of the drawing),
+#   and beside it the floor the machine puts under any such press (bench_wakechain).
 # Onboard is installed for this benchmark only (apt-get, as root) if it is missing.
 # Usage: bench/side_by_side.sh [APPDIR]      (APPDIR defaults to build/app)
 # Environment: STARTS (timed starts of each, default 5), IDLE_SECONDS (default 20),
@@ -30,8 +31,9 @@ presses_n=${PRESSES:-201}
 windowwait=$root/build/bench/board/bench_windowwait
 pixelwait=$root/build/bench/board/bench_pixelwait
 switchpress=$root/build/bench/board/bench_switchpress
+wakechain=$root/build/bench/board/bench_wakechain
 sysfile=$root/build/tools/vekora-sysfile
-for tool in "$windowwait" "$pixelwait" "$switchpress" "$sysfile" "$src/vekora"; do
+for tool in "$windowwait" "$pixelwait" "$switchpress" "$wakechain" "$sysfile" "$src/vekora"; do
   [[ -x $tool ]] || { echo "build first (cmake --build build): $tool is missing" >&2; exit 1; }
 done
 if ! command -v onboard >/dev/null; then
@@ -171,6 +173,10 @@ launch vekora "$app/vekora"
 pause 1
 presses=$("$switchpress" 700 700 6 345 "$presses_n")
 finish
+# What this machine allows a press with no X server and no Qt: the same five
+# hand-overs between processes, with about the board's and the X server's work
+# spread over them, at the same pace.
+floor=$("$wakechain" 5 150 "$presses_n")
 
 vw=$(median <"$tmp/v_warm"); vj=$(median <"$tmp/v_jingle"); ow=$(median <"$tmp/o_warm")
 row() { printf '%-44s %-22s %-22s %-7s %s\n' "$@"; }
@@ -186,6 +192,7 @@ row "  after its first pass (mode 5, %)" "${v_steady[5]}" "-" "" "<= 0.3"
 row "CPU scanning, two-split (mode 7, %)" "${v_cpu[7]}" "-" "" "<= 0.3"
 row "  after its first pass (mode 7, %)" "${v_steady[7]}" "-" "" "<= 0.3"
 echo "switch press to highlight change (p99 goal < 3 ms): $presses"
+echo "  this machine's floor, 5 hand-overs between processes of 0.15 ms each (no X, no Qt): $floor"
 echo "CPU of an idle board by mode, % of a core: total | threads that ran"
 printf '%s' "$per_thread"
 echo "A warm start by the board's own marks (ms from main):"

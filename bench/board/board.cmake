@@ -10,3 +10,5 @@ target_link_libraries(bench_windowwait PRIVATE X11)
 add_executable(bench_switchpress switchpress.c)
 find_library(VEKORA_XDAMAGE_LIB Xdamage REQUIRED)
 target_link_libraries(bench_switchpress PRIVATE X11 ${VEKORA_XTST_LIB} ${VEKORA_XDAMAGE_LIB})
+
+add_executable(bench_wakechain wakechain.c)
