@@ -140,6 +140,7 @@ void SdlAudioOutput::keepDevice() {
             if (opened == 0) {
                 openFailed_ = true;
                 nextReopen_ = Clock::now() + std::chrono::seconds(2);
+                openWanted_ = false;  // no second try at once for a sound started during this one
                 // What waited for the device will not sound.
                 if (Sound* dropped = pending_.exchange(nullptr)) {
                     markFinished(dropped->serial);

@@ -178,10 +178,17 @@ TEST_F(DiskAudio, DeviceMissingAtStartIsOpenedByALaterSound) {
         SdlAudioOutput out(noMidi());
         EXPECT_FALSE(out.isOpen());
         EXPECT_FALSE(out.isPlaying());
-        ASSERT_TRUE(QDir().mkpath(dir.file("later")));
+        // Handed over, but the device cannot open: the cue is dropped, and the next
+        // ones fail at once until the next try is due.
         ASSERT_TRUE(out.playWavFile(cue));
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+        EXPECT_FALSE(out.isOpen());
+        EXPECT_FALSE(out.playWavFile(cue));
+        ASSERT_TRUE(QDir().mkpath(dir.file("later")));
+        ASSERT_TRUE(waitFor([&] { return out.playWavFile(cue); })) << "the device was never tried again";
         ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
         ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
+        EXPECT_EQ(out.opens(), 1);
     }
     const QByteArray b = dir.read("later/stream.raw");
     std::size_t n = 0;
