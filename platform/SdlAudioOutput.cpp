@@ -119,12 +119,7 @@ void SdlAudioOutput::keepDevice() {
     for (;;) {
         if (lost_ && device_ != 0) {
             qCWarning(lcAudio) << "the audio device was lost; reopening it";
-            const std::uint32_t gone = std::exchange(device_, 0u);
-            lost_ = false;
-            lock.unlock();
-            const bool resumes = closeDevice(gone);
-            lock.lock();
-            openWanted_ = openWanted_ || resumes;
+            retireDevice(lock, true);
             continue;
         }
         if (quitting_) break;
@@ -173,19 +168,19 @@ void SdlAudioOutput::keepDevice() {
             continue;
         }
         if (!alive) qCWarning(lcAudio) << "the audio device was lost";
-        // Taken out of device_ first: a sound started while it closes opens it again.
-        const std::uint32_t idle = std::exchange(device_, 0u);
-        lost_ = false;
-        lock.unlock();
-        const bool resumes = closeDevice(idle);
-        lock.lock();
-        openWanted_ = openWanted_ || resumes || (!alive && waiting);
+        retireDevice(lock, !alive && waiting);
     }
-    if (device_ != 0) {
-        const std::uint32_t last = std::exchange(device_, 0u);
-        lock.unlock();
-        closeDevice(last);
-    }
+    if (device_ != 0) retireDevice(lock, false);
+}
+
+void SdlAudioOutput::retireDevice(std::unique_lock<std::mutex>& lock, bool reopen) {
+    // Taken out of device_ first: a sound started while it closes has it opened again.
+    const std::uint32_t device = std::exchange(device_, 0u);
+    lost_ = false;
+    lock.unlock();
+    const bool resumes = closeDevice(device);
+    lock.lock();
+    openWanted_ = openWanted_ || resumes || reopen;
 }
 
 bool SdlAudioOutput::isOpen() {
@@ -345,8 +340,8 @@ bool SdlAudioOutput::start(std::vector<std::int16_t> sound) {
     // Past this moment the sound should have ended; a device that stopped taking
     // samples must not keep isPlaying() true for ever.
     endBy_ = Clock::now() + std::chrono::milliseconds(2000 + 1000LL * static_cast<long long>(sound.size() / kChannels) / rate_);
-    auto* next = new Sound{std::move(sound), ++serial_};
-    started_.store(serial_, std::memory_order_release);
+    auto* next = new Sound{std::move(sound), started_.load() + 1};
+    started_.store(next->serial, std::memory_order_release);
     Sound* unplayed = pending_.exchange(next, std::memory_order_acq_rel);
     Sound* retired = retired_.exchange(nullptr, std::memory_order_acq_rel);
     lastSound_.store(nowTicks());
@@ -401,7 +396,7 @@ bool SdlAudioOutput::playPcm(const std::vector<std::int16_t>& samples, int sampl
 
 bool SdlAudioOutput::isPlaying() {
     std::lock_guard lock(deviceMutex_);
-    if (finished_.load(std::memory_order_acquire) >= serial_) return false;
+    if (finished_.load(std::memory_order_acquire) >= started_.load()) return false;
     // A lost device plays nothing until it is reopened.
     if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) return false;
     return Clock::now() < endBy_;
@@ -410,11 +405,11 @@ bool SdlAudioOutput::isPlaying() {
 void SdlAudioOutput::stop() {
     std::unique_lock lock(deviceMutex_);
     // An empty sound cuts the one playing; nothing waits for a device to open.
-    Sound* unplayed = pending_.exchange(device_ != 0 ? new Sound{{}, serial_ + 1} : nullptr, std::memory_order_acq_rel);
+    const std::uint64_t serial = started_.load() + 1;
+    Sound* unplayed = pending_.exchange(device_ != 0 ? new Sound{{}, serial} : nullptr, std::memory_order_acq_rel);
     if (device_ == 0) openWanted_ = false;
-    ++serial_;
-    started_.store(serial_, std::memory_order_release);
-    markFinished(serial_);
+    started_.store(serial, std::memory_order_release);
+    markFinished(serial);
     Sound* retired = retired_.exchange(nullptr, std::memory_order_acq_rel);
     lock.unlock();
     delete unplayed;

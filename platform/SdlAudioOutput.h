@@ -118,6 +118,9 @@ private:
     std::uint32_t openDevice();
     // True when the sound the callback held waits to go on on the next device.
     bool closeDevice(std::uint32_t device);
+    // With deviceMutex_ held by lock: takes the device out of use and closes it
+    // with the lock let go; then has it opened again if reopen, or if a sound waits.
+    void retireDevice(std::unique_lock<std::mutex>& lock, bool reopen);
     // With deviceMutex_ held: false while sounds fail (the last open failed less
     // than two seconds ago); otherwise has the device opened if it is not.
     bool deviceWanted();
@@ -164,12 +167,11 @@ private:
     bool quitting_ = false;
     Clock::time_point nextReopen_{};
     Clock::time_point endBy_{};
-    std::uint64_t serial_ = 0;  // of the last sound started
 
     std::atomic<int> opens_{0};
     // When something last sounded (the audio callback) or was started.
     std::atomic<std::int64_t> lastSound_{0};
-    std::atomic<std::uint64_t> started_{0};   // serial_, for lock-free readers
+    std::atomic<std::uint64_t> started_{0};   // the serial of the last sound started; written under deviceMutex_
     std::atomic<std::uint64_t> finished_{0};  // the highest serial that has ended or was cut
     // A sound on its way to the callback, and one it has let go of (freed by callers,
     // not on the audio thread).

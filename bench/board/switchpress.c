@@ -16,11 +16,7 @@
 #include <stdlib.h>
 #include <time.h>
 
-static double now_ms(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
+#include "spread.h"
 
 static void pause_us(long us) {
     struct timespec t = {us / 1000000, (us % 1000000) * 1000};
@@ -32,11 +28,6 @@ static unsigned long pixel(Display* d, int x, int y) {
     unsigned long px = img ? (XGetPixel(img, 0, 0) & 0xFFFFFF) : 0;
     if (img) XDestroyImage(img);
     return px;
-}
-
-static int by_value(const void* a, const void* b) {
-    double x = *(const double*)a, y = *(const double*)b;
-    return (x > y) - (x < y);
 }
 
 int main(int argc, char** argv) {
@@ -111,12 +102,10 @@ int main(int argc, char** argv) {
     const double first = ms[0];
     const int n = presses - 1;
     double* rest = ms + 1;
-    qsort(rest, (size_t)n, sizeof(double), by_value);
-#define AT(p) rest[(int)((p) * (n - 1))]
-    if (n > 0)
-        printf("first press %.2f ms; the %d after it: median %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms\n", first, n,
-               AT(0.5), AT(0.95), AT(0.99), rest[n - 1]);
-    else
+    if (n > 0) {
+        printf("first press %.2f ms; the %d after it: ", first, n);
+        print_spread(rest, n);
+    } else
         printf("first press %.2f ms\n", first);
     XCloseDisplay(d);
     free(ms);

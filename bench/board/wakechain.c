@@ -12,23 +12,14 @@
 #include <time.h>
 #include <unistd.h>
 
-#define MAX_HOPS 16
+#include "spread.h"
 
-static double now_ms(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
+#define MAX_HOPS 16
 
 static void spin_us(long us) {
     const double end = now_ms() + us / 1000.0;
     while (now_ms() < end) {
     }
-}
-
-static int by_value(const void* a, const void* b) {
-    double x = *(const double*)a, y = *(const double*)b;
-    return (x > y) - (x < y);
 }
 
 int main(int argc, char** argv) {
@@ -72,9 +63,8 @@ int main(int argc, char** argv) {
     /* The first round starts every process: told apart, as switchpress does with its first press. */
     const int n = rounds - 1;
     double* rest = ms + 1;
-    qsort(rest, (size_t)n, sizeof(double), by_value);
-#define AT(p) rest[(int)((p) * (n - 1))]
-    printf("the %d rounds: median %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms\n", n, AT(0.5), AT(0.95), AT(0.99), rest[n - 1]);
+    printf("the %d rounds: ", n);
+    print_spread(rest, n);
     free(ms);
     return 0;
 }
