@@ -129,9 +129,11 @@ void SdlAudioOutput::keepDevice() {
                 continue;
             }
             openWanted_ = false;
+            opening_ = true;
             lock.unlock();
             const std::uint32_t opened = openDevice();
             lock.lock();
+            opening_ = false;
             if (opened == 0) {
                 openFailed_ = true;
                 nextReopen_ = Clock::now() + std::chrono::seconds(2);
@@ -146,6 +148,8 @@ void SdlAudioOutput::keepDevice() {
             device_ = opened;
             openFailed_ = false;
             opens_.fetch_add(1);
+            // The sound that waited for this device has had no chance to play until now.
+            if (finished_.load() < started_.load()) endBy_ = std::max(endBy_, Clock::now() + lastLength_);
             lastSound_.store(nowTicks());
             deviceWake_.notify_all();
             continue;
@@ -339,7 +343,8 @@ bool SdlAudioOutput::start(std::vector<std::int16_t> sound) {
     if (!deviceWanted()) return false;
     // Past this moment the sound should have ended; a device that stopped taking
     // samples must not keep isPlaying() true for ever.
-    endBy_ = Clock::now() + std::chrono::milliseconds(2000 + 1000LL * static_cast<long long>(sound.size() / kChannels) / rate_);
+    lastLength_ = std::chrono::milliseconds(2000 + 1000LL * static_cast<long long>(sound.size() / kChannels) / rate_);
+    endBy_ = Clock::now() + lastLength_;
     auto* next = new Sound{std::move(sound), started_.load() + 1};
     started_.store(next->serial, std::memory_order_release);
     Sound* unplayed = pending_.exchange(next, std::memory_order_acq_rel);
@@ -399,6 +404,8 @@ bool SdlAudioOutput::isPlaying() {
     if (finished_.load(std::memory_order_acquire) >= started_.load()) return false;
     // A lost device plays nothing until it is reopened.
     if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) return false;
+    // Waiting for the closing device to go and a new one to open: it will play.
+    if (device_ == 0 && (openWanted_ || opening_)) return true;
     return Clock::now() < endBy_;
 }
 

@@ -165,8 +165,12 @@ private:
     bool lost_ = false;        // the open device stopped: the device thread reopens it
     bool openFailed_ = false;  // the last open failed
     bool quitting_ = false;
+    bool opening_ = false;     // the device thread is opening the device
     Clock::time_point nextReopen_{};
+    // Past this moment the last sound should have ended; counted from when a device
+    // could take it, so a sound waiting out a slow close and open still plays.
     Clock::time_point endBy_{};
+    Clock::duration lastLength_{};  // of the last sound started, plus the margin
 
     std::atomic<int> opens_{0};
     // When something last sounded (the audio callback) or was started.

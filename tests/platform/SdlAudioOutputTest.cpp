@@ -228,19 +228,25 @@ TEST_F(DiskAudio, DeviceIsClosedWhileIdleAndReopensForTheNextCue) {
 // closed (a sound server can take long over it) returns at once, before the
 // device has closed and opened again, and then sounds whole.
 TEST_F(DiskAudio, CueDuringTheDevicesCloseNeitherWaitsNorIsLost) {
-    // Each buffer takes the disk driver two seconds, and closing waits for the one in hand.
-    setenv("SDL_DISKAUDIODELAY", "2000", 1);
+    // Each buffer takes the disk driver three seconds, and closing waits for the one
+    // in hand: longer than a device that stopped taking samples is given, so the cue
+    // must count as playing while it waits for the close and the next open.
+    setenv("SDL_DISKAUDIODELAY", "3000", 1);
     const QString first = wav("first.wav", test::constantWav16(2, 44100, 100, 1000));
     const QString second = wav("second.wav", test::constantWav16(2, 44100, 100, -2000));
     {
         SdlAudioOutput out({44100, 256, QString(), 0});
         ASSERT_TRUE(out.playWavFile(first));
-        ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
+        ASSERT_TRUE(waitFor([&] { return out.isOpen(); }, 20000)) << "the device was never opened";
         // Played, and the device taken out of use: its close has begun.
-        ASSERT_TRUE(waitFor([&] { return !out.isPlaying() && !out.isOpen(); }));
+        ASSERT_TRUE(waitFor([&] { return !out.isPlaying() && !out.isOpen(); }, 20000));
         ASSERT_TRUE(out.playWavFile(second));
         EXPECT_EQ(out.opens(), 1) << "the cue waited for the device to close and open again";
         EXPECT_TRUE(out.isPlaying());
+        ASSERT_TRUE(waitFor([&] { return out.opens() == 2 || !out.isPlaying(); }, 20000));
+        EXPECT_EQ(out.opens(), 2) << "the cue stopped counting as playing before a device could take it";
+        // The new device may first run one silent buffer before it is unpaused.
+        ASSERT_TRUE(waitFor([&] { return out.playedFrames() == 100; }, 20000)) << "the cue never reached the new device";
         ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }, 20000));
         EXPECT_EQ(out.opens(), 2);
     }
