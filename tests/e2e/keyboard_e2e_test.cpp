@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/ShiftJis.h"
 #include "platform/X11Keys.h"
+#include "tests/fakes/XvfbDisplay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -116,31 +118,12 @@ class KeyboardSession : public ::testing::Test {
 protected:
     void startDisplay() {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "no Xvfb";
-        // A display number of our own: free of a socket here, and Xvfb must
-        // stay up (another server may hold the number where we cannot see it).
-        for (int n = 200 + QCoreApplication::applicationPid() % 400, tries = 0; tries < 20 && display_.isEmpty();
-             ++n, ++tries) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            const QString name = QStringLiteral(":%1").arg(n);
-            xvfb_.start(QStringLiteral("Xvfb"),
-                        {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                         // Without -noreset the server resets its keyboard map whenever its last client leaves.
-                         QStringLiteral("-noreset")},
-                        QProcessEnvironment::systemEnvironment());
-            QDeadlineTimer deadline(10000);
-            while (!deadline.hasExpired() && xvfb_.process().state() == QProcess::Running) {
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                    dpy_ = XOpenDisplay(name.toUtf8().constData());
-                    if (dpy_) break;
-                }
-                QThread::msleep(20);
-            }
-            if (dpy_) display_ = name;
-            else xvfb_.stop();
-        }
+        // Xvfb picks a free display number itself: tests running side by side never meet.
+        // Without -noreset the server resets its keyboard map whenever its last client leaves.
+        xvfb_ = std::make_unique<vekora::test::XvfbDisplay>(QStringLiteral("1024x768x24"), QStringList{QStringLiteral("-noreset")});
+        display_ = xvfb_->display();
+        if (!display_.isEmpty()) dpy_ = XOpenDisplay(display_.toUtf8().constData());
+        if (!dpy_) display_.clear();
         ASSERT_FALSE(display_.isEmpty()) << "no Xvfb display could be started";
 
         env_ = QProcessEnvironment::systemEnvironment();
@@ -321,7 +304,8 @@ protected:
     }
 
     QTemporaryDir runtimeDir_;
-    Child xvfb_, wm_, bus_, im_, target_, board_;
+    std::unique_ptr<vekora::test::XvfbDisplay> xvfb_;
+    Child wm_, bus_, im_, target_, board_;
     QString display_;
     QProcessEnvironment env_;
     Display* dpy_ = nullptr;

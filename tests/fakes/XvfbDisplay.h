@@ -11,11 +11,13 @@ namespace vekora::test {
 
 class XvfbDisplay {
 public:
-    // `screen` as Xvfb takes it, such as "640x480x24". display() is empty if it did not start.
-    explicit XvfbDisplay(const QString& screen) {
-        proc_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp")});
+    // `screen` as Xvfb takes it, such as "640x480x24"; `extra` goes after it (such as
+    // "-noreset"). display() is empty if it did not start.
+    explicit XvfbDisplay(const QString& screen, const QStringList& extra = {}) {
+        proc_.start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                        QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
+                                                        QStringLiteral("tcp")} +
+                                                extra);
         QByteArray out;
         QDeadlineTimer deadline(15000);
         while (!out.contains('\n') && !deadline.hasExpired() && proc_.state() != QProcess::NotRunning) {

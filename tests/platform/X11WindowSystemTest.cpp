@@ -2,6 +2,7 @@
 // test itself, as a window manager would set them.
 #include "core/VirtualRuntime.h"
 #include "platform/X11Keys.h"
+#include "tests/fakes/XvfbDisplay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -50,23 +52,9 @@ class X11Adapters : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "no Xvfb";
-        for (int n = 600 + QCoreApplication::applicationPid() % 300, tries = 0; tries < 20 && !dpy_; ++n, ++tries) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) continue;
-            name_ = QStringLiteral(":%1").arg(n);
-            xvfb_.start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                                 QStringLiteral("tcp"), QStringLiteral("-noreset")});
-            QDeadlineTimer deadline(10000);
-            while (!deadline.hasExpired() && xvfb_.state() != QProcess::NotRunning && !dpy_) {
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                    dpy_ = XOpenDisplay(name_.toUtf8().constData());
-                if (!dpy_) QThread::msleep(20);
-            }
-            if (!dpy_) {
-                xvfb_.kill();
-                xvfb_.waitForFinished();
-            }
-        }
+        xvfb_ = std::make_unique<test::XvfbDisplay>(QStringLiteral("1024x768x24"), QStringList{QStringLiteral("-noreset")});
+        name_ = xvfb_->display();
+        if (!name_.isEmpty()) dpy_ = XOpenDisplay(name_.toUtf8().constData());
         ASSERT_NE(dpy_, nullptr) << "no Xvfb display";
         oldDisplay_ = qgetenv("DISPLAY");
         qputenv("DISPLAY", name_.toUtf8());
@@ -77,10 +65,7 @@ protected:
         x_.reset();
         if (dpy_) XCloseDisplay(dpy_);
         qputenv("DISPLAY", oldDisplay_);
-        if (xvfb_.state() != QProcess::NotRunning) {
-            xvfb_.terminate();
-            xvfb_.waitForFinished(5000);
-        }
+        xvfb_.reset();
     }
 
     Window mapWindow(int x, int y, int w, int h) {
@@ -108,7 +93,7 @@ protected:
         return s;
     }
 
-    QProcess xvfb_;
+    std::unique_ptr<test::XvfbDisplay> xvfb_;
     QString name_;
     QByteArray oldDisplay_;
     Display* dpy_ = nullptr;
