@@ -12,7 +12,13 @@ void ImeProbeLineEdit::clearAndFocus() {
     if (!box_) return;
     box_->clear();
     QWidget* top = box_->window();
-    saved_ = x_ ? x_->inputFocus() : 0;
+    // The window to hand the focus back to is the program being typed into. The
+    // board itself never is: a focus found on it is one the window system moved
+    // there late, and the last outside window stays the one to return to.
+    if (x_) {
+        const quint64 focus = x_->inputFocus();
+        if (focus != 0 && focus != top->winId()) saved_ = focus;
+    }
     // The board's windows refuse the focus. For the probe the board takes it
     // for a moment, and Qt must see it active too: only then does the input
     // method get the box's keys.
@@ -21,10 +27,15 @@ void ImeProbeLineEdit::clearAndFocus() {
         w->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     }
     if (x_ && top->isVisible()) {
+        // Set directly, Qt sees the window active from the focus event the server
+        // sends. Asking the window manager to activate it instead would have the
+        // manager do so when it gets round to it, possibly after the focus was
+        // handed back, leaving the board with the focus and the program without.
         x_->setInputFocus(top->winId());
         x_->sync();
+    } else {
+        top->activateWindow();
     }
-    top->activateWindow();
     box_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -36,10 +47,8 @@ void ImeProbeLineEdit::restoreFocus() {
     }
     refusesFocus_ = false;
     if (!x_ || saved_ == 0) return;
-    if (box_ && saved_ == box_->window()->winId()) return;
-    x_->setInputFocus(saved_);
+    x_->returnInputFocus(saved_);
     x_->sync();
-    saved_ = 0;
 }
 
 }  // namespace vekora
