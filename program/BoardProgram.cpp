@@ -76,11 +76,9 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     };
     window_.events.mouseButton = mouse;
     frmView_.mouseButton = mouse;
-    // A window manager stacks a full-screen board above every other window,
-    // "stay on top" ones included, unless they belong to it.
     window_.winId();
     frmView_.winId();
-    frmView_.windowHandle()->setTransientParent(window_.windowHandle());
+    f2view_.winId();
     window_.events.panelClicked = [this](int i) { modes_.panelClicked(i); };
     window_.events.pictureClicked = [this](QChar k, int n) { modes_.pictureClicked(k, n); };
     window_.events.settingsButton = [this] { settingsLock_.buttonClicked(); };
@@ -134,6 +132,14 @@ void BoardProgram::MidiClose() { cues_.MidiClose(); }
 
 void BoardProgram::loadSubWindows(bool keyboardModes) {
     subWindowsLoaded_ = false;
+    // A window manager stacks a full-screen board above every other window, "stay
+    // on top" ones included, unless they belong to it: the windows that open over
+    // it are its transients. Not in the keyboard modes, where the board is never
+    // the active window and some managers hide the transient tool windows of an
+    // application that is not active; there the board is not full screen, and
+    // staying on top keeps them above it.
+    for (QWidget* over : {static_cast<QWidget*>(&frmView_), static_cast<QWidget*>(&f2view_)})
+        over->windowHandle()->setTransientParent(keyboardModes ? nullptr : window_.windowHandle());
     ensureSubWindows();
     if (keyboardModes) {
         f2_.ShowParked();

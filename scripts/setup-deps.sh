@@ -14,7 +14,7 @@ PACKAGES=(
   mecab-ipadic-utf8 mecab-ipadic mecab-naist-jdic-eucjp edict kanjidic
   librsvg2-bin dpkg-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-xserver-utils x11-xkb-utils x11-utils xclip xdotool openbox imagemagick
+  xvfb xauth x11-xserver-utils x11-xkb-utils x11-utils xclip xdotool openbox xfwm4 metacity kwin-x11 imagemagick
   dbus sox gdb
   fcitx5 fcitx5-anthy fcitx5-mozc fcitx5-frontend-qt6 fcitx5-frontend-gtk3
   ibus ibus-anthy ibus-mozc mozc-server ibus-gtk3 l3afpad

@@ -12,6 +12,7 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 e2e_fail() {
+  [[ -n ${E2E_SHOT:-} ]] && import -window root "$E2E_SHOT" 2>/dev/null
   echo "FAIL: $*" >&2
   local log
   for log in "${E2E_TMP:-/nonexistent}"/*.log; do
