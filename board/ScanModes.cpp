@@ -3,6 +3,7 @@
 #include "switches/SwitchPolling.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vekora {
 
@@ -238,6 +239,7 @@ void ScanModes::入力補助マウス() {
     panels_.テキスト表示();
     while (!fm_.me_r) {
         rt_.yield();
+        if (pendingClick_) std::exchange(pendingClick_, {})();
         if (fm_.caption(current()) == kEnd) return;
     }
 }
