@@ -21,6 +21,9 @@ clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 set_clipboard() { echo -n "$1" | xclip -selection clipboard -i; }
 no_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
 not_pixel() { ! e2e_is_pixel "$@"; }
+# The bar along the bottom of か, the panel itself still white below it (once
+# chosen, the whole panel takes the selection colour while it is processed).
+bar_on_ka() { e2e_is_pixel 300 456 $FILL && e2e_is_pixel 300 470 255,255,255; }
 greeting_copied() { clipboard | grep -qE "おはよう|こんにちわ|こんばんわ"; }
 clipboard_is() { [[ $(clipboard) == "$1" ]]; }
 nothing_chosen() { no_window 変換 && [[ $(clipboard) == marker ]]; }
@@ -61,9 +64,8 @@ stays "the sweep chose something" nothing_chosen
 
 # --- 2. か (column 2, row 1): the bar fills in the selection colour, then the candidate window opens.
 move 320 400
-e2e_wait_for e2e_is_pixel 300 456 $FILL || e2e_fail "no progress bar on か"
+e2e_wait_for bar_on_ka || e2e_fail "no progress bar on か"
 e2e_wait_for e2e_window 変換 || e2e_fail "resting on か opened no candidate window"
-e2e_is_pixel 300 456 $FILL && e2e_fail "the progress bar stayed after the choice"
 onto_first_candidate
 e2e_wait_for no_window 変換 || e2e_fail "resting on the first candidate chose nothing"
 # The window has gone from under the pointer, which now rests on a panel of the board.
