@@ -408,11 +408,12 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
             if (o.kind == OptionKind::MillisOrOff) {
                 spin->setSpecialValueText(QStringLiteral("使わない"));
                 // No time between off and the least: a step up from off goes to the least,
-                // anything else there to the nearer of the two.
+                // a step down from the least to off, anything else there to the nearer.
                 spin->setKeyboardTracking(false);
                 connect(spin, &QSpinBox::valueChanged, spin, [spin, &o](int v) {
-                    if (v > 0 && v < o.minimum)
-                        spin->setValue(v == spin->singleStep() ? o.minimum : nearestOptionValue(o, v));
+                    if (v <= 0 || v >= o.minimum) return;
+                    const int step = spin->singleStep();
+                    spin->setValue(v == step ? o.minimum : v == o.minimum - step ? 0 : nearestOptionValue(o, v));
                 });
             }
             auto* label = new QLabel(caption, frame);
