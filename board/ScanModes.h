@@ -43,6 +43,9 @@ public:
     // runs it after its next yield, so the panel's processing may wait for a
     // choice while the timers go on.
     void clickSoon(std::function<void()> click) { pendingClick_ = std::move(click); }
+    // The mouse routine is waiting for clicks (the mode may have been changed by
+    // the quick menu while another routine goes on).
+    bool mouseRoutineRunning() const { return mouseRoutine_; }
 
     bool ScanTick = false;
     ScanPacing& pacing() { return pacing_; }
@@ -71,6 +74,7 @@ private:
     Settings& settings_;
     ScanPacing pacing_;
     std::function<void()> pendingClick_;
+    bool mouseRoutine_ = false;
 };
 
 }  // namespace vekora

@@ -120,7 +120,8 @@ bool BoardProgram::DwellOnBoard::choosable(const DwellTarget& t) {
     switch (t.place) {
     case DwellPlace::Panel:
     case DwellPlace::Picture:
-        return p_.fm_.isOpen() && !p_.fm_.me_r && p_.fm_.PanelClickReady && !p_.settingsLock_.padShown();
+        return p_.modes_.mouseRoutineRunning() && p_.fm_.isOpen() && !p_.fm_.me_r && p_.fm_.PanelClickReady &&
+               !p_.settingsLock_.padShown();
     case DwellPlace::CandidateRow:
         return p_.f2_.rowChoosable(t.index);
     case DwellPlace::PadKey: {
