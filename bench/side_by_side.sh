@@ -5,7 +5,8 @@
 #     start that sounds the settings jingle (another version's settings file);
 #   resident memory; CPU of an idle board waiting for the mouse (mode 6) and
 #   scanning once a second (modes 5 and 7, also once the first pass is over);
-#   per-thread CPU of an idle board in every mode; a switch press to the highlight
+#   per-thread CPU of an idle board in every mode; CPU with the pointer resting on
+#   a panel with dwelling on (mode 6, it chooses the panel once); a switch press to the highlight
 #   change, timed from outside (XTest press, the X server's report of the drawing),
 #   and beside it the floor the machine puts under any such press (bench_wakechain).
 # Onboard is installed for this benchmark only (apt-get, as root) if it is missing.
@@ -16,7 +17,7 @@
 # miss threads that ended in the window (the audio thread of a closed device): their share is
 # printed as threads-that-ended.
 # Goals: starts at most 0.3 x Onboard's, memory at most half of Onboard's (<= 60 MB),
-# CPU <= 0.1 % of a core in mode 6 and <= 0.3 % in modes 5 and 7, switch press p99 < 3 ms.
+# CPU <= 0.1 % of a core in mode 6 (<= 0.3 % resting on a panel, dwelling) and <= 0.3 % in modes 5 and 7, switch press p99 < 3 ms.
 set -euo pipefail
 # Onboard talks to the session bus: give the run one of its own.
 if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} && -z ${VEKORA_BENCH_BUS:-} ]]; then
@@ -162,6 +163,22 @@ for mode in 1 2 3 4 5 6 7; do
   finish
 done
 
+# Dwelling (mode 6, DwellTime 1000): the pointer comes to rest on a blank panel,
+# which it chooses once (a blank types a space), and stays there.
+settings 6 "$version"
+printf 'DwellTime=1000\n' >"$app/sys/vekora.ini"
+xdotool mousemove 700 8
+launch vekora "$app/vekora"
+pause 2
+threads "$pid" | LC_ALL=C sort >"$tmp/t0"
+c0=$(cpu_ns "$pid")
+xdotool mousemove 570 255 mousemove 576 260
+pause "$idle"; window
+v_dwell=$cpu
+per_thread+="  mode 6, the pointer resting on a panel (dwelling on): $line"$'\n'
+finish
+rm -f "$app/sys/vekora.ini"
+
 # A switch press to the highlight change, timed from outside: the XY scan with no
 # steps of its own (ScanInterval 60 s) and a first column of blanks that type nothing,
 # so presses alternate between taking column 0 and choosing its first blank, and
@@ -187,6 +204,7 @@ row "start to first window, with jingle (ms)" "$vj" "$ow" "$(ratio "$(med "$vj")
 row "resident memory (MB)" "$v_rss" "$o_rss" "$(ratio "$v_rss" "$o_rss")" "<= 0.50, <= 60 MB"
 row "  after the jingle: sound bank loaded (MB)" "$(median <"$tmp/v_jingle_rss")" "$o_rss" "" ""
 row "CPU idle, waiting for the mouse (mode 6, %)" "${v_cpu[6]}" "$o_cpu" "" "<= 0.1"
+row "CPU, pointer resting on a panel, dwelling (%)" "$v_dwell" "-" "" "<= 0.3"
 row "CPU scanning once a second (mode 5, %)" "${v_cpu[5]}" "-" "" "<= 0.3"
 row "  after its first pass (mode 5, %)" "${v_steady[5]}" "-" "" "<= 0.3"
 row "CPU scanning, two-split (mode 7, %)" "${v_cpu[7]}" "-" "" "<= 0.3"

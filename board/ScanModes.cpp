@@ -3,6 +3,7 @@
 #include "switches/SwitchPolling.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vekora {
 
@@ -236,10 +237,15 @@ void ScanModes::入力補助1rds() {
 void ScanModes::入力補助マウス() {
     panels_.clearTexts();
     panels_.テキスト表示();
+    // A click asked for as the board closed last time is not taken now.
+    pendingClick_ = {};
+    mouseRoutine_ = true;
     while (!fm_.me_r) {
         rt_.yield();
-        if (fm_.caption(current()) == kEnd) return;
+        if (pendingClick_) std::exchange(pendingClick_, {})();
+        if (fm_.caption(current()) == kEnd) break;
     }
+    mouseRoutine_ = false;
 }
 
 void ScanModes::panelClicked(int i) {

@@ -39,6 +39,13 @@ public:
     // Mouse handlers of the main screen (mode 6 only).
     void panelClicked(int i);
     void pictureClicked(QChar kind, int n);
+    // A click asked for from inside a timer's tick (dwelling): the mouse routine
+    // runs it after its next yield, so the panel's processing may wait for a
+    // choice while the timers go on.
+    void clickSoon(std::function<void()> click) { pendingClick_ = std::move(click); }
+    // The mouse routine is waiting for clicks (the mode may have been changed by
+    // the quick menu while another routine goes on).
+    bool mouseRoutineRunning() const { return mouseRoutine_; }
 
     bool ScanTick = false;
     ScanPacing& pacing() { return pacing_; }
@@ -66,6 +73,8 @@ private:
     Runtime& rt_;
     Settings& settings_;
     ScanPacing pacing_;
+    std::function<void()> pendingClick_;
+    bool mouseRoutine_ = false;
 };
 
 }  // namespace vekora

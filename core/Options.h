@@ -16,6 +16,7 @@ enum class OptionKind {
     Count,   // a whole number
     Level,   // one of a few numbered choices
     Flag,    // true/false
+    MillisOrOff,  // 0 (off), or a time in milliseconds from minimum to maximum
 };
 
 // X(name, kind, minimum, maximum, default, caption on the settings screen)
@@ -28,7 +29,11 @@ enum class OptionKind {
     X(PauseWhileSpeaking, Flag, 0, 1, 0, "発声中はスキャンを止める")                                 \
     X(AuditoryScanning, Level, 0, 2, 0, "読み上げスキャン (0=なし 1=盤面 2=リモコン・候補も)")                 \
     X(SettingsLock, Level, 0, 2, 0, "設定ボタンのロック (0=なし 1=3秒長押し 2=暗証番号)")                  \
-    X(SettingsLockCode, Count, 0, 9999, 0, "設定ボタンの暗証番号 (4桁、0012 なら 12)")
+    X(SettingsLockCode, Count, 0, 9999, 0, "設定ボタンの暗証番号 (4桁、0012 なら 12)")                        \
+    X(DwellTime, MillisOrOff, 300, 5000, 0, "マウスを止めて選ぶまでの時間 (マウス ダイレクト、0=使わない)")          \
+    X(DwellLockOn, Millis, 0, 1000, 250, "止めてから進み表示が出るまで (通り過ぎても選ばない)")                  \
+    X(DwellResume, Millis, 0, 2000, 750, "外れてもこの時間内に戻れば続きから")                                \
+    X(DwellCue, Flag, 0, 1, 0, "進み表示の始めにステップ音")
 
 struct Options {
 #define VEKORA_OPTION_FIELD(name, kind, lo, hi, def, caption) int name = def;
@@ -48,6 +53,10 @@ struct OptionEntry {
 };
 
 std::span<const OptionEntry> optionTable();
+// Whether `v` is a value of the option; the nearest value that is (a time below
+// an option's least "on" value is off when nearer 0).
+bool optionValueValid(const OptionEntry& o, int v);
+int nearestOptionValue(const OptionEntry& o, int v);
 
 // Reads vekora.ini's text. Every problem (a value out of range or unreadable)
 // leaves that option at its default and adds one line to `problems`. Lines

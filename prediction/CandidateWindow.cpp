@@ -242,6 +242,17 @@ void CandidateWindow::mouseDown(int row, MouseButton button) {
     }
 }
 
+bool CandidateWindow::rowChoosable(int row) const {
+    return settings_.OperationMode == operationMode::MouseDirect && waiting_ && row >= 0 && row < visibleRows_ &&
+           pageFirst_ + row < p変換項目数;
+}
+
+void CandidateWindow::chooseRow(int row) {
+    if (!rowChoosable(row)) return;
+    p変換項目カウンタ = pageFirst_ + row;
+    mouseChosen_ = true;
+}
+
 void CandidateWindow::mouseUp(int /*row*/, MouseButton button) {
     if (button == MouseButton::Left) switches_.mouseButton(1, false);
     if (button == MouseButton::Right) switches_.mouseButton(2, false);

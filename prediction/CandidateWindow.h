@@ -82,6 +82,10 @@ public:
     // From the window: a mouse button on row r (0..5) or, with r = -1, on the background.
     void mouseDown(int row, MouseButton button);
     void mouseUp(int row, MouseButton button);
+    // Whether a left click on row r would choose its text now, and that choice
+    // without the button (dwelling): the wait picks it on its next pass.
+    bool rowChoosable(int row) const;
+    void chooseRow(int row);
 
     int PageFirst() const { return pageFirst_; }
     int VisibleRows() const { return visibleRows_; }

@@ -6,6 +6,7 @@
 #include "settings_ui/QuickMenu.h"
 #include "settings_ui/SettingsDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -58,7 +59,9 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
       fm_(rt_, settings_, settingsFile_, cues_, switches_, text_, window_, ports_->duties(), *this, NextScreen),
       modes_(fm_, frm_, switches_, cues_, *this),
       scanVoice_(rt_, settings_, text_, ports_->audio(), speech_, ports_->clipboard()),
-      settingsLock_(rt_, settings_.options, lockView_) {
+      settingsLock_(rt_, settings_.options, lockView_),
+      dwell_(rt_, settings_, cues_, dwellTargets_),
+      dwellPointer_(dwell_) {
     // The sound bank waits until the board is on the screen (see LoadDictionary).
     ports_->holdSoundBank();
     modes_.pacing().setPrompts(&scanVoice_);
@@ -92,7 +95,80 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     window_.codePad()->cancel = [this] { settingsLock_.cancelPad(); };
     speech_.sessionEnding = [this] { return fm_.endRequested(); };
     window_.installEventFilter(&firstPaint_);
+    watchPointer();
 }
+
+void BoardProgram::watchPointer() {
+    for (int i = 0; i < 60; ++i) dwellPointer_.addTarget(window_.panel(i), {DwellPlace::Panel, i});
+    for (int n = 1; n <= 5; ++n) {
+        dwellPointer_.addTarget(window_.picture(u's', n), {DwellPlace::Picture, n});
+        dwellPointer_.addTarget(window_.picture(u'k', n), {DwellPlace::Picture, 5 + n});
+    }
+    dwellPointer_.addTarget(window_.textLine(), {DwellPlace::TextLine, 0});
+    for (int r = 0; r < CandidateView::kRows; ++r) dwellPointer_.addTarget(f2view_.lh1(r), {DwellPlace::CandidateRow, r});
+    // Every key of the keypad; the settings button itself never dwells.
+    const QList<QAbstractButton*> keys = window_.codePad()->findChildren<QAbstractButton*>();
+    for (int k = 0; k < keys.size(); ++k) dwellPointer_.addTarget(keys[k], {DwellPlace::PadKey, k});
+    dwellPointer_.addWindow(&window_);
+    dwellPointer_.addWindow(&f2view_);
+    dwellPointer_.addWindow(window_.codePad());
+}
+
+bool BoardProgram::DwellOnBoard::choosable(const DwellTarget& t) {
+    switch (t.place) {
+    case DwellPlace::Panel:
+    case DwellPlace::Picture:
+        return p_.modes_.mouseRoutineRunning() && p_.fm_.isOpen() && !p_.fm_.me_r && p_.fm_.PanelClickReady &&
+               !p_.settingsLock_.padShown();
+    case DwellPlace::CandidateRow:
+        return p_.f2_.rowChoosable(t.index);
+    case DwellPlace::PadKey: {
+        QWidget* key = p_.dwellPointer_.widgetFor(t);
+        return p_.settingsLock_.padShown() && key && key->isVisible() && key->isEnabled();
+    }
+    case DwellPlace::TextLine:
+        return p_.window_.isWindowVisible();
+    case DwellPlace::None:
+        break;
+    }
+    return false;
+}
+
+void BoardProgram::DwellOnBoard::choose(const DwellTarget& t) {
+    ScanModes& modes = p_.modes_;
+    switch (t.place) {
+    case DwellPlace::Panel:
+        modes.clickSoon([&modes, i = t.index] { modes.panelClicked(i); });
+        break;
+    case DwellPlace::Picture:
+        modes.clickSoon([&modes, i = t.index] { modes.pictureClicked(i > 5 ? u'k' : u's', i > 5 ? i - 5 : i); });
+        break;
+    case DwellPlace::CandidateRow:
+        p_.f2_.chooseRow(t.index);
+        break;
+    case DwellPlace::PadKey:
+        if (auto* key = qobject_cast<QAbstractButton*>(p_.dwellPointer_.widgetFor(t))) key->click();
+        break;
+    case DwellPlace::TextLine:
+    case DwellPlace::None:
+        break;
+    }
+}
+
+void BoardProgram::DwellOnBoard::showProgress(const DwellTarget& t, double fraction) {
+    // In the colours of the window it is on: selection, panel, text.
+    const bool candidate = t.place == DwellPlace::CandidateRow;
+    auto colour = [this](int entry) {
+        const Rgb& c = p_.settings_.color(entry);
+        return QColor(c[0], c[1], c[2]);
+    };
+    p_.dwellPointer_.showProgress(t, fraction, colour(candidate ? 12 : 4), colour(candidate ? 10 : 2),
+                                  colour(candidate ? 11 : 3));
+}
+
+void BoardProgram::DwellOnBoard::hideProgress() { p_.dwellPointer_.hideProgress(); }
+
+void BoardProgram::DwellOnBoard::restChanged(bool resting) { p_.window_.showDwellRest(resting); }
 
 void BoardProgram::endSession() {
     fm_.requestEnd();

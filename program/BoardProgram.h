@@ -2,11 +2,13 @@
 // The board program: every part, wired together over one runtime and one set of
 // platform ports. runVekora builds it on the Qt runtime with the desktop ports;
 // tests build it on virtual time with the null ports.
+#include "board/Dwell.h"
 #include "board/MainScreen.h"
 #include "board/RemoteControl.h"
 #include "board/ScanModes.h"
 #include "board/SettingsLock.h"
 #include "board/panel/PanelProcessing.h"
+#include "board/ui/DwellPointer.h"
 #include "board/ui/MainWindow.h"
 #include "board/ui/RemoteWindow.h"
 #include "core/AppPaths.h"
@@ -74,6 +76,8 @@ public:
     RemoteWindow& remoteWindow() { return frmView_; }
     CandidateWindow& candidates() { return f2_; }
     RemoteControl& remote() { return frm_; }
+    DwellSelector& dwell() { return dwell_; }
+    DwellPointer& dwellPointer() { return dwellPointer_; }
     const TextState& text() const { return text_; }
 
     // Screens
@@ -118,6 +122,20 @@ private:
         BoardProgram& p_;
     };
     class QuickMenuOnBoard;
+    // What resting the pointer chooses on the board's windows, and its indicator.
+    class DwellOnBoard final : public DwellTargets {
+    public:
+        explicit DwellOnBoard(BoardProgram& p) : p_(p) {}
+        bool choosable(const DwellTarget& t) override;
+        void choose(const DwellTarget& t) override;
+        void showProgress(const DwellTarget& t, double fraction) override;
+        void hideProgress() override;
+        void restChanged(bool resting) override;
+
+    private:
+        BoardProgram& p_;
+    };
+    void watchPointer();
 
     // The candidate and remote-control windows load when they are next used
     // after "Ｍ" closed them.
@@ -151,6 +169,9 @@ private:
     ScanVoice scanVoice_;
     LockView lockView_{*this};
     SettingsLock settingsLock_;
+    DwellOnBoard dwellTargets_{*this};
+    DwellSelector dwell_;
+    DwellPointer dwellPointer_;
     bool subWindowsLoaded_ = false;
     FirstPaintMark firstPaint_;
 };

@@ -400,10 +400,21 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
             grid->addWidget(control, row, 0, 1, 2);
         } else {
             auto* spin = new QSpinBox(frame);
-            spin->setRange(o.minimum, o.maximum);
-            if (o.kind == OptionKind::Millis) {
+            spin->setRange(o.kind == OptionKind::MillisOrOff ? 0 : o.minimum, o.maximum);
+            if (o.kind == OptionKind::Millis || o.kind == OptionKind::MillisOrOff) {
                 spin->setSuffix(QStringLiteral(" ms"));
                 spin->setSingleStep(50);
+            }
+            if (o.kind == OptionKind::MillisOrOff) {
+                spin->setSpecialValueText(QStringLiteral("使わない"));
+                // No time between off and the least: a step up from off goes to the least,
+                // a step down from the least to off, anything else there to the nearer.
+                spin->setKeyboardTracking(false);
+                connect(spin, &QSpinBox::valueChanged, spin, [spin, &o](int v) {
+                    if (v <= 0 || v >= o.minimum) return;
+                    const int step = spin->singleStep();
+                    spin->setValue(v == step ? o.minimum : v == o.minimum - step ? 0 : nearestOptionValue(o, v));
+                });
             }
             auto* label = new QLabel(caption, frame);
             label->setWordWrap(true);

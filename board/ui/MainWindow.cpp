@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 namespace vekora {
 namespace {
@@ -98,6 +99,12 @@ MainWindow::MainWindow(PanelCanvas* canvas)
         pausedNotice_->setWindowFlag(Qt::WindowTransparentForInput);
         codePad_->setAttribute(Qt::WA_NativeWindow);
     }
+    // Over the text line, which stays the target beneath it.
+    dwellRest_ = new QLabel(QStringLiteral("視線入力 休止中：ここを見つめると再開"), text1_);
+    dwellRest_->setObjectName(QStringLiteral("dwellRestNotice"));
+    dwellRest_->setStyleSheet(QStringLiteral("background: #ffffe0; color: black; border: 2px solid black; padding: 4px;"));
+    dwellRest_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    dwellRest_->hide();
     for (int i = 0; i < 60; ++i) {
         auto* l = new PanelLabel(this, canvas);
         l->setAlignment(Qt::AlignCenter);
@@ -292,6 +299,19 @@ void MainWindow::showScanPaused(bool paused) {
         pausedNotice_->raise();
     }
     pausedNotice_->setVisible(paused);
+}
+
+void MainWindow::showDwellRest(bool resting) {
+    if (resting) {
+        QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+        f.setBold(true);
+        f.setPixelSize(std::max(12, text1_->height() / 5));
+        dwellRest_->setFont(f);
+        dwellRest_->adjustSize();
+        dwellRest_->move(text1_->width() - dwellRest_->width() - 4, 4);
+        dwellRest_->raise();
+    }
+    dwellRest_->setVisible(resting);
 }
 
 void MainWindow::parkText2() { text2_->setGeometry(twipsToPixels(-5000), twipsToPixels(-1000), 100, 20); }

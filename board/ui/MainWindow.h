@@ -73,9 +73,16 @@ public:
     QLabel* label3() { return label3_; }
     QLineEdit* text2() { return text2_; }
     PanelLabel* panel(int i) { return panels_.at(static_cast<size_t>(i)); }
+    // The picture of "s1".."s5" or "k1".."k5".
+    QLabel* picture(QChar kind, int n) { return (kind == u's' ? image1_ : image2_).at(static_cast<size_t>(n - 1)); }
     QPushButton* settingsButtonWidget() { return command1_; }
     // The settings lock's keypad.
     CodePad* codePad() { return codePad_; }
+    // The text line, where a pointer rests to pause or resume dwelling.
+    QWidget* textLine() { return text1_; }
+    // The text line says that dwelling is paused, and how to resume it.
+    void showDwellRest(bool resting);
+    QLabel* dwellRestNotice() { return dwellRest_; }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -98,6 +105,7 @@ private:
     QLabel* label3_;
     QLineEdit* text2_;
     QLabel* pausedNotice_;
+    QLabel* dwellRest_;
     CodePad* codePad_;
     std::array<PanelLabel*, 60> panels_{};
     std::array<Rgb, 60> panelBack_{};

@@ -30,8 +30,8 @@ TEST(OptionsFile, TableDefaultsAreTheRecordsDefaultsAndInsideTheirRanges) {
     for (const OptionEntry& s : optionTable()) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(d.*(s.field), s.defaultValue);
-        EXPECT_LE(s.minimum, s.defaultValue);
-        EXPECT_GE(s.maximum, s.defaultValue);
+        EXPECT_TRUE(optionValueValid(s, s.defaultValue));
+        EXPECT_EQ(nearestOptionValue(s, s.defaultValue), s.defaultValue);
     }
 }
 
@@ -58,6 +58,12 @@ TEST(OptionsFile, DamagedValuesFallBackToTheirDefaultsOneLineEach) {
         {"AcceptanceTime=2000", true},   {"AcceptanceTime=2001", false}, {"AcceptanceTime=-1", false},
         {"ReleaseTime=abc", false},      {"ReleaseTime=", false},        {"AuditoryScanning=3", false},
         {"PauseWhileSpeaking=1", false}, {"PauseWhileSpeaking=true", true}, {" FirstStepExtra = 40 ", true},
+        // Dwelling: off, or a time from 300 ms on.
+        {"DwellTime=1", false},          {"DwellTime=299", false},       {"DwellTime=300", true},
+        {"DwellTime=5000", true},        {"DwellTime=5001", false},      {"DwellTime=-1", false},
+        {"DwellLockOn=0", true},         {"DwellLockOn=1000", true},     {"DwellLockOn=1001", false},
+        {"DwellResume=2000", true},      {"DwellResume=2001", false},    {"DwellResume=-5", false},
+        {"DwellCue=true", true},         {"DwellCue=2", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -66,6 +72,16 @@ TEST(OptionsFile, DamagedValuesFallBackToTheirDefaultsOneLineEach) {
         EXPECT_EQ(p.options.ScanLoopsBeforePause, 2);  // one bad line spoils nothing else
         EXPECT_EQ(p.options == Options{.ScanLoopsBeforePause = 2}, !c.valid);
     }
+}
+
+TEST(OptionsFile, ASettingBetweenOffAndTheLeastTimeGoesToTheNearer) {
+    const OptionEntry* dwell = nullptr;
+    for (const OptionEntry& s : optionTable())
+        if (QLatin1String(s.name) == QLatin1String("DwellTime")) dwell = &s;
+    ASSERT_NE(dwell, nullptr);
+    EXPECT_TRUE(optionValueValid(*dwell, 0));  // off, the default
+    const std::pair<int, int> cases[] = {{-10, 0}, {0, 0}, {149, 0}, {150, 300}, {299, 300}, {300, 300}, {9999, 5000}};
+    for (const auto& [set, stored] : cases) EXPECT_EQ(nearestOptionValue(*dwell, set), stored) << set;
 }
 
 TEST(OptionsFile, SettingsFileCarriesTheOptionsBesideItAndLeavesItsOwnBytesAlone) {

@@ -10,7 +10,9 @@
 #include "tests/fakes/TempDir.h"
 #include "tests/fakes/TestApplication.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -265,6 +267,53 @@ TEST(BoardProgram, KeyboardModesParkTheSubWindowsOffScreen) {
         else
             EXPECT_TRUE(steps.isEmpty()) << steps.join(u' ').toStdString();
     }
+}
+
+// The pointer comes to rest over w (an event of the pointer's own, no button).
+void hover(QWidget* w) {
+    const QPoint at = w->rect().center();
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Mouse mode with dwelling, the pointer alone: a panel and its candidate, then
+// the settings lock's keypad key by key (the settings button itself never dwells).
+TEST(BoardProgram, DwellingChoosesPanelsCandidatesAndKeypadKeysButNeverTheSettingsButton) {
+    Settings s = inMode(operationMode::MouseDirect);
+    s.options.DwellTime = 1000;
+    s.options.SettingsLock = SettingsLock::Code;
+    s.options.SettingsLockCode = 1234;
+    Board b(s);
+    MainWindow& w = b.program->mainWindow();
+    CodePad* pad = w.codePad();
+    QStringList keys{"CodeKey1", "CodeKey2", "CodeKey3", "CodeKey4"};
+    std::function<void()> nextKey = [&] {
+        if (keys.isEmpty()) return;
+        hover(pad->findChild<QPushButton*>(keys.takeFirst()));
+        b.rt.after(3000, nextKey);  // each key once it has been chosen
+    };
+    b.when([&] { return b.program->candidates().waiting() || w.isVisible(); }, [&] {
+        hover(w.panel(kA));
+        b.when([&] { return b.program->candidates().waiting(); }, [&] {
+            EXPECT_EQ(b.program->candidates().CandidateList[0], QStringLiteral("あ"));
+            hover(b.program->candidateWidget().lh1(0));
+            b.when([&] { return b.program->text().入力文章 == QStringLiteral("あ"); }, [&] {
+                w.settingsButtonWidget()->click();
+                hover(w.settingsButtonWidget());
+                // Resting on the settings button does nothing at all.
+                b.rt.after(5000, [&] {
+                    EXPECT_TRUE(pad->isVisible());
+                    EXPECT_EQ(b.program->NextScreen, QStringLiteral("end"));
+                    EXPECT_FALSE(b.program->dwell().timerRunning());
+                    nextKey();
+                });
+            });
+        });
+    });
+    EXPECT_TRUE(b.program->showMain());
+    EXPECT_EQ(b.program->NextScreen, QStringLiteral("menu"));
+    EXPECT_EQ(b.program->text().入力文章, QStringLiteral("あ"));
+    EXPECT_TRUE(keys.isEmpty());
 }
 
 }  // namespace

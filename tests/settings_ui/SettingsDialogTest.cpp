@@ -351,3 +351,21 @@ TEST_F(SettingsDialogTest, SwitchAccessPageShowsTheOptionsAndOnlyOkStoresThem) {
         EXPECT_EQ(app.read("sys/sysfile.ini"), settingsBytes);
     }
 }
+
+TEST_F(SettingsDialogTest, DwellTimeIsOffOrAtLeastItsLeastTime) {
+    open(Settings{});
+    click("OptionsPage");
+    auto* dwell = child<QSpinBox>("DwellTime");
+    EXPECT_EQ(dwell->text(), QStringLiteral("使わない"));
+    dwell->stepUp();
+    EXPECT_EQ(dwell->value(), 300);
+    dwell->stepDown();
+    EXPECT_EQ(dwell->value(), 0);
+    const std::pair<int, int> typed[] = {{120, 0}, {200, 300}, {1200, 1200}};
+    for (const auto& [in, shown] : typed) {
+        dwell->setValue(in);
+        EXPECT_EQ(dwell->value(), shown) << in;
+    }
+    click("Ok");
+    EXPECT_EQ(OptionsFile(app.file("sys/vekora.ini")).load().DwellTime, 1200);
+}
