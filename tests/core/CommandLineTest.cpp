@@ -76,8 +76,8 @@ TEST(CommandLine, BackupAndRestoreWords) {
         QString backup;
         QString restore;
         QString file;
-        bool backup = false;  // the word was given, with or without a path
-        bool restore = false;
+        bool backupWord = false;  // the word was given, with or without a path
+        bool restoreWord = false;
     };
     const Case cases[] = {
         {{"@BACKUP=/media/usb/state.vkb"}, "/media/usb/state.vkb", "", "", true},
@@ -93,8 +93,8 @@ TEST(CommandLine, BackupAndRestoreWords) {
     };
     for (const Case& c : cases) {
         const CommandLine cl = parseArguments(c.args);
-        EXPECT_EQ(cl.backup, c.backup) << c.args.join('|').toStdString();
-        EXPECT_EQ(cl.restore, c.restore) << c.args.join('|').toStdString();
+        EXPECT_EQ(cl.backup, c.backupWord) << c.args.join('|').toStdString();
+        EXPECT_EQ(cl.restore, c.restoreWord) << c.args.join('|').toStdString();
         EXPECT_EQ(cl.backupPath, c.backup) << c.args.join('|').toStdString();
         EXPECT_EQ(cl.restorePath, c.restore) << c.args.join('|').toStdString();
         EXPECT_EQ(cl.filePath, c.file) << c.args.join('|').toStdString();
