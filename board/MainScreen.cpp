@@ -30,7 +30,7 @@ bool MainScreen::load() {
     rt_.seedRandom();
     duties_.screenSaverOff();
     parts_.MidiOpen();
-    settingsFile_.load(settings_);
+    firstStart_ = settingsFile_.load(settings_).missing;
     if (settings_.DoubleClickControl) {
         SavedDoubleClickTime = duties_.doubleClickTime();
         duties_.setDoubleClickTime(1);
@@ -158,8 +158,15 @@ void MainScreen::オープニング() {
     cues_.StageCue(QString());
     timer3_->setEnabled(false);
     LogoTick = false;
-    view_.setTextLine(QString());
+    // A fresh installation scans with one switch and takes no clicks: the carer
+    // reads here how to set it up. The first text typed replaces it.
+    view_.setTextLine(firstStart_ ? firstStartHint() : QString());
     paintAllNormal();
+}
+
+QString MainScreen::firstStartHint() {
+    return QStringLiteral("はじめての起動です。設定は左上の「設定」ボタンか、"
+                          "メニューの「Vekora 設定」(vekora-settings) で開きます。");
 }
 
 void MainScreen::settingsButton() {

@@ -116,6 +116,9 @@ public:
     const BoardGeometry& geometry() const { return geometry_; }
     BoardPlacement placementFor(int panel) const;
 
+    // The text line after the opening when there was no settings file yet.
+    static QString firstStartHint();
+
     RuntimeTimer& Timer2() { return *timer2_; }
     RuntimeTimer& Timer3() { return *timer3_; }
     RuntimeTimer& Timer4() { return *timer4_; }
@@ -145,6 +148,7 @@ private:
     std::unique_ptr<RuntimeTimer> timer2_, timer3_, timer4_;
     bool open_ = false;
     bool endRequested_ = false;
+    bool firstStart_ = false;
 };
 
 }  // namespace vekora

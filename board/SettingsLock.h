@@ -8,6 +8,7 @@
 #include "core/Runtime.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -21,11 +22,15 @@ public:
     virtual void showPad(bool shown) = 0;             // the keypad comes or goes
     virtual void padText(const QString& text) = 0;    // the keypad's line
     virtual void notice(const QString& text) = 0;     // a short press on a held lock: how to open it
+    // While the button is held: how far the hold has come (0..1); negative when
+    // the hold ended, by a release or by opening.
+    virtual void holdProgress(double fraction) = 0;
 };
 
 class SettingsLock {
 public:
     static constexpr int kHoldMs = 3000;
+    static constexpr int kProgressStepMs = 250;
     static constexpr int kCodeDigits = 4;
     enum Mode { Off = 0, Hold = 1, Code = 2 };
 
@@ -43,15 +48,21 @@ public:
 
     static QString holdNotice();
     static QString wrongCodeText();
+    // The hold's progress as a line of marks.
+    static QString holdProgressText(double fraction);
 
 private:
     Mode mode() const;
     void setPad(bool shown);
     void showEntry();
+    void endHold();
 
     const Options& options_;
     SettingsLockView& view_;
+    Runtime& rt_;
     std::unique_ptr<RuntimeTimer> hold_;
+    std::unique_ptr<RuntimeTimer> progress_;
+    std::int64_t heldSince_ = 0;
     bool padShown_ = false;
     QString entered_;
 };

@@ -24,10 +24,13 @@ void readWords(const QString& line, CommandLine& cl) {
             cl.desktopEntries = true;
         else if (key == QLatin1String("FILE"))
             cl.filePath = word.mid(5);
-        else if (key == QLatin1String("BACK") && word.left(6).toUpper() == QLatin1String("BACKUP"))
+        else if (key == QLatin1String("BACK") && word.left(6).toUpper() == QLatin1String("BACKUP")) {
+            cl.backup = true;
             cl.backupPath = word.mid(7);
-        else if (key == QLatin1String("REST") && word.left(7).toUpper() == QLatin1String("RESTORE"))
+        } else if (key == QLatin1String("REST") && word.left(7).toUpper() == QLatin1String("RESTORE")) {
+            cl.restore = true;
             cl.restorePath = word.mid(8);
+        }
     }
 }
 

@@ -13,8 +13,10 @@ struct CommandLine {
     bool settingsOnly = false;
     QString filePath;  // as typed: Linux paths are case-sensitive
     bool desktopEntries = false;  // "DESKTOP": write menu entries for this program folder, then end
-    QString backupPath;   // "BACKUP": the archive to write
-    QString restorePath;  // "RESTORE": the archive to restore from
+    bool backup = false;   // "BACKUP" was given, with or without a path
+    bool restore = false;  // "RESTORE" was given, with or without a path
+    QString backupPath;    // "BACKUP": the archive to write
+    QString restorePath;   // "RESTORE": the archive to restore from
 };
 
 CommandLine parseCommandLine(const QString& line);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace vekora {
 
@@ -74,8 +76,27 @@ int nearestOptionValue(const OptionEntry& o, int v) {
     return std::clamp(v, o.minimum, o.maximum);
 }
 
+LevelCaption levelCaption(const OptionEntry& o) {
+    const QString caption = QString::fromUtf8(o.caption);
+    LevelCaption r{caption, {}};
+    const qsizetype open = caption.lastIndexOf(u'(');
+    if (o.kind != OptionKind::Level || open < 0 || !caption.endsWith(u')')) return r;
+    const QStringList parts = caption.mid(open + 1, caption.size() - open - 2).split(u' ', Qt::SkipEmptyParts);
+    QStringList names;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString expected = QString::number(o.minimum + i) + u'=';
+        if (!parts[i].startsWith(expected)) return r;  // not a list of choices: the caption as it is
+        names << parts[i].mid(expected.size());
+    }
+    r.title = caption.left(open).trimmed();
+    r.choices = names;
+    return r;
+}
+
 OptionsParse parseOptions(const QByteArray& utf8) {
     OptionsParse r;
+    // Reported once the whole file is read: a later line of the same option decides what is used.
+    std::vector<std::pair<const OptionEntry*, QString>> bad;
     for (const QString& line : linesOf(utf8)) {
         QString value;
         const OptionEntry* s = splitLine(line, value);
@@ -86,9 +107,11 @@ OptionsParse parseOptions(const QByteArray& utf8) {
         if (auto v = readValue(*s, value))
             r.options.*(s->field) = *v;
         else
-            r.problems << QStringLiteral("%1=%2 is not a valid value; %3 is used")
-                              .arg(QLatin1String(s->name), value, valueText(*s, s->defaultValue));
+            bad.emplace_back(s, value);
     }
+    for (const auto& [s, value] : bad)
+        r.problems << QStringLiteral("%1=%2 is not a valid value; %3 is used")
+                          .arg(QLatin1String(s->name), value, valueText(*s, r.options.*(s->field)));
     return r;
 }
 
@@ -115,10 +138,9 @@ QByteArray formatOptions(const Options& o, const QByteArray& previous) {
 Options OptionsFile::load() const {
     const auto bytes = readWholeFile(path_);
     if (!bytes) {
+        // A missing file is the usual case (it is written only once an option is set): nothing to say.
         if (QFileInfo::exists(path_))
             qCWarning(lcSettings, "%s cannot be read; switch-access options at their defaults", qPrintable(path_));
-        else
-            qCWarning(lcSettings, "%s not found; switch-access options at their defaults", qPrintable(path_));
         return {};
     }
     OptionsParse p = parseOptions(*bytes);

@@ -58,6 +58,14 @@ std::span<const OptionEntry> optionTable();
 bool optionValueValid(const OptionEntry& o, int v);
 int nearestOptionValue(const OptionEntry& o, int v);
 
+// A Level option names its choices at the end of its caption, one for each value
+// from its minimum up: "title (0=name 1=name …)". Names hold no blank.
+struct LevelCaption {
+    QString title;
+    QStringList choices;  // choices[i] names the value minimum + i
+};
+LevelCaption levelCaption(const OptionEntry& o);
+
 // Reads vekora.ini's text. Every problem (a value out of range or unreadable)
 // leaves that option at its default and adds one line to `problems`. Lines
 // that name no option are kept in `unknownLines` for the next save.

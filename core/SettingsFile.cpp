@@ -4,6 +4,7 @@
 #include "core/ShiftJis.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
@@ -303,6 +304,7 @@ SettingsLoadResult SettingsFile::load(Settings& s) {
     if (!bytes) {
         s = Settings{};
         r.jingles = 1;
+        r.missing = !QFileInfo::exists(path_);
     } else {
         r = parseSettings(*bytes, s);
     }

@@ -16,6 +16,7 @@ struct SettingsLoadResult {
     int jingles = 0;        // how often the settings jingle sounded
     int fieldsRead = 0;     // items after the stamp taken from the file
     bool complete = false;  // all 23 lines read
+    bool missing = false;   // there was no file: a first start
 };
 
 // A layout string as the file can hold it, with every cell where it was: its

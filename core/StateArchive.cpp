@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QtEndian>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 
 namespace vekora {
@@ -84,6 +85,14 @@ QString dictionaryBackupFor(const StateLocations& where, const QString& name) {
     if (name == kSystemDictName) return where.appDir + QStringLiteral("/jisyo/kihon-b.txt");
     if (name == kUserDictName) return where.appDir + QStringLiteral("/jisyo/user-b.txt");
     return {};
+}
+
+// The first of the parts every state holds that `files` lacks.
+std::optional<QString> missingRequiredPart(const std::vector<ArchiveFile>& files) {
+    for (const QString& name : {kSettingsName, kSystemDictName})
+        if (std::none_of(files.begin(), files.end(), [&name](const ArchiveFile& f) { return f.name == name; }))
+            return name;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -167,6 +176,8 @@ std::optional<QString> backUpState(const StateLocations& where, const QString& a
         if (auto err = add(name)) return err;
     }
     if (files.empty()) return QStringLiteral("the program folder %1 holds no state to back up").arg(where.appDir);
+    if (auto missing = missingRequiredPart(files))
+        return QStringLiteral("%1 is missing; an archive without it could not be restored").arg(pathFor(where, *missing));
     if (auto err = writeFileAtomically(archivePath, packArchive(files), 0600))
         return QStringLiteral("cannot write %1: %2").arg(archivePath, *err);
     return std::nullopt;
@@ -178,6 +189,10 @@ std::optional<QString> restoreState(const StateLocations& where, const QString& 
     if (!bytes) return QStringLiteral("cannot read %1").arg(archivePath);
     const ArchiveRead read = unpackArchive(*bytes);
     if (!read.problem.isEmpty()) return QStringLiteral("%1: %2; nothing was restored").arg(archivePath, read.problem);
+    // A whole state holds at least these: an archive without them (an empty one,
+    // say) would only take the user's words and settings away.
+    if (auto missing = missingRequiredPart(read.files))
+        return QStringLiteral("%1 holds no %2; nothing was restored").arg(archivePath, *missing);
 
     // What each target becomes: new content, or removal (nullopt).
     std::map<QString, std::optional<QByteArray>> plan;

@@ -44,6 +44,8 @@ struct StateLocations {
     QString settingsPath;
 };
 
+// Every archive holds the settings file and the system dictionary: a backup
+// without them is not written, a restore from one is refused.
 // Writes the archive (atomically). Nothing on success, else why not.
 std::optional<QString> backUpState(const StateLocations& where, const QString& archivePath);
 

@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!upper.contains(QLatin1String("DESK"))) fuzz::expect(!cl.desktopEntries, "no DESKTOP, no entries");
     if (!upper.contains(QLatin1String("BACKUP"))) fuzz::expect(cl.backupPath.isEmpty(), "no BACKUP, no archive");
     if (!upper.contains(QLatin1String("RESTORE"))) fuzz::expect(cl.restorePath.isEmpty(), "no RESTORE, no archive");
+    if (!upper.contains(QLatin1String("BACKUP"))) fuzz::expect(!cl.backup, "no BACKUP, no backup");
+    if (!upper.contains(QLatin1String("RESTORE"))) fuzz::expect(!cl.restore, "no RESTORE, no restore");
     const QString path = settingsPathFor(cl, QStringLiteral("/app/sys/sysfile.ini"));
     fuzz::expect(!path.isEmpty(), "there is always a settings path");
     return 0;

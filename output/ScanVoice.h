@@ -28,6 +28,7 @@ public:
 
 private:
     void playNext();
+    void startWhenCueEnds();
 
     Runtime& rt_;
     const Settings& settings_;
@@ -38,6 +39,8 @@ private:
     std::unique_ptr<RuntimeTimer> timer_;
     QString rest_;               // what the prompt has still to say
     std::int64_t endsAt_ = 0;    // when the prompt's last file has had its time
+    bool waitingForCue_ = false; // the prompt waits for the sound playing when it came
+    std::int64_t promptAt_ = 0;
 };
 
 }  // namespace vekora

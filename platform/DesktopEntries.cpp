@@ -50,7 +50,10 @@ QString desktopExecArgument(const QString& path) {
 }
 
 QString desktopEntry(const AppPaths& paths, bool settingsScreen) {
-    const QString program = settingsScreen ? paths.appDir() + QStringLiteral("/設定") : paths.vekoraPath();
+    // Installed, the entry starts the installed program, not the link in the user's
+    // folder: it still starts (and makes the folder again) when that folder is gone.
+    const QString programDir = paths.perUser() ? paths.installDir() : paths.appDir();
+    const QString program = programDir + (settingsScreen ? QStringLiteral("/設定") : QStringLiteral("/vekora"));
     QString e = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     if (settingsScreen) {
         e += QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vekora {
 
@@ -69,14 +70,23 @@ void CandidateWindow::項目表示() {
     }
     window_.height = kMargin + (rowHeight_ + kMargin) * visibleRows_;
 
+    // The window never grows past the board: a longer text is cut with "…"
+    // (a window wider than the screen cannot be seen whole, nor its rows picked).
+    const double perChar = rowFontPoints_ * kTwipsPerCharPoint;
+    qsizetype fits = std::numeric_limits<qsizetype>::max();
+    if (placement_ && perChar > 0) {
+        const double room = placement_().clientWidth - 2 * kMargin;
+        fits = std::max<qsizetype>(2, static_cast<qsizetype>(std::floor(room / perChar)));
+    }
     qsizetype longest = 0;
     for (int r = 0; r < kMaxVisibleRows; ++r) {
         const int pos = pageFirst_ + r;
-        const QString text = pos < kListSize ? CandidateList[static_cast<size_t>(pos)] : QString();
+        QString text = pos < kListSize ? CandidateList[static_cast<size_t>(pos)] : QString();
+        if (text.size() > fits) text = text.left(fits - 1) + u'…';
         view_.setRowText(r, text);
         longest = std::max(longest, text.size());
     }
-    double w = std::round(static_cast<double>(longest) * rowFontPoints_ * kTwipsPerCharPoint);
+    double w = std::round(static_cast<double>(longest) * perChar);
     if (w < kMinWidth) w = kMinWidth;
     window_.width = w;
     for (int r = 0; r < kMaxVisibleRows; ++r) {

@@ -208,6 +208,8 @@ void Dictionary::LoadDictionary() {
 
     std::vector<Line> lines;
     ReadResult sys = readLines(systemPath(), lines);
+    longestSystemWord_ = 0;
+    for (const Line& l : lines) longestSystemWord_ = std::max(longestSystemWord_, characters(l.text));
     if (sys == ReadResult::Complete && lines.size() > static_cast<size_t>(kCapacity)) sys = ReadResult::Full;
     append(lines, true);
     if (sys == ReadResult::Full || sys == ReadResult::Missing) {
@@ -330,7 +332,15 @@ bool Dictionary::RemoveUserWord(const QString& word) {
     return false;
 }
 
+int Dictionary::characters(const QString& word) {
+    int n = 0;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (!word[i].isLowSurrogate()) ++n;
+    return n;
+}
+
 void Dictionary::LearnWord(const QString& word) {
+    if (characters(word) > LongestWord()) return;
     for (int e = 1; e <= DictEntryCount; ++e)
         if (DictWords[static_cast<size_t>(e)] == word) return;
     DictEntryCount = std::min(DictEntryCount + 1, kCapacity);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,7 +33,16 @@ public:
     // Nothing on success, else what went wrong (the files keep their old content);
     // the caller reports it.
     std::optional<QString> SaveDictionary();
+    // Adds nothing longer than LongestWord(): a longer run of kana is not one
+    // word, and a candidate that long cannot be shown whole.
     void LearnWord(const QString& word);
+    // The longest word that may be learned, in characters: the longest entry of
+    // the system part as loaded, and never less than kLongestWordFloor, so that a
+    // small or missing system part does not stop the learning of ordinary words.
+    int LongestWord() const { return std::max(longestSystemWord_, kLongestWordFloor); }
+    static constexpr int kLongestWordFloor = 12;
+    // Characters, not UTF-16 units.
+    static int characters(const QString& word);
     void CountUse(int entry);
     // Takes a word out of the user part (a carer's choice); false when the user
     // part does not hold it. Learned again only when the user confirms it again.
@@ -98,6 +108,7 @@ private:
     // The learn order as the last load found it, and the words learned since.
     QStringList loadedOrder_;
     QStringList learnedSinceLoad_;
+    int longestSystemWord_ = 0;
 };
 
 }  // namespace vekora

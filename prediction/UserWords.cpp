@@ -21,6 +21,7 @@ UserWords::UserWords(QString jisyoDir) : dict_(std::move(jisyoDir)) {}
 void UserWords::load() {
     dict_.LoadDictionary();
     changed_ = false;
+    added_.clear();
 }
 
 std::vector<UserWords::Entry> UserWords::list(const QString& start) const {
@@ -30,12 +31,13 @@ std::vector<UserWords::Entry> UserWords::list(const QString& start) const {
     const QStringList order = dict_.userWordsOldestFirst();
     std::vector<Entry> out;
     for (auto it = order.crbegin(); it != order.crend(); ++it)
-        if (it->startsWith(start)) out.push_back({*it, counts.value(*it)});
+        if (it->startsWith(start)) out.push_back({*it, counts.value(*it), added_.contains(*it)});
     return out;
 }
 
 bool UserWords::remove(const QString& word) {
     if (!dict_.RemoveUserWord(word)) return false;
+    added_.removeAll(word);
     changed_ = true;
     return true;
 }
@@ -45,15 +47,20 @@ std::optional<QString> UserWords::problemWith(const QString& word) {
     if (word.contains(u':') || word.contains(u'：')) return QStringLiteral("「:」は使えません。");
     if (!std::all_of(word.begin(), word.end(), isHiragana)) return QStringLiteral("ひらがなで入力してください。");
     if (toShiftJis(word).lossy) return QStringLiteral("Shift-JIS で書けない文字があります。");
+    // The board learns words of two kana or more; one kana is offered anyway.
+    if (Dictionary::characters(word) < 2) return QStringLiteral("2文字以上の単語を入力してください。");
     return std::nullopt;
 }
 
 std::optional<QString> UserWords::add(const QString& word) {
     if (auto problem = problemWith(word)) return problem;
+    if (Dictionary::characters(word) > dict_.LongestWord())
+        return QStringLiteral("%1文字までの単語を登録できます。").arg(dict_.LongestWord());
     for (int e = 1; e <= dict_.DictEntryCount; ++e)
         if (dict_.DictWords[static_cast<size_t>(e)] == word) return QStringLiteral("「%1」はもう辞書にあります。").arg(word);
     if (dict_.DictEntryCount >= Dictionary::kCapacity) return QStringLiteral("辞書がいっぱいです。");
     dict_.LearnWord(word);
+    added_ << word;
     changed_ = true;
     return std::nullopt;
 }

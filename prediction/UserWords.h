@@ -21,6 +21,7 @@ public:
     struct Entry {
         QString word;
         int count = 0;
+        bool added = false;  // added by the carer since the load: never used yet
     };
     // Newest first; only the words that begin with `start` (all when it is empty).
     std::vector<Entry> list(const QString& start = {}) const;
@@ -29,10 +30,12 @@ public:
     // Adds a word the carer typed, with count 0. Nothing on success, else why
     // not (a text for the carer).
     std::optional<QString> add(const QString& word);
-    // Why a word cannot be added, or nothing: it must be hiragana (ー allowed),
-    // have a Shift-JIS form and hold no ":".
+    // Why a word cannot be added, or nothing: it must be hiragana (ー allowed) of
+    // two characters or more, have a Shift-JIS form and hold no ":". add() also
+    // refuses a word longer than the dictionary learns (Dictionary::LongestWord).
     static std::optional<QString> problemWith(const QString& word);
 
+    int longestWord() const { return dict_.LongestWord(); }
     bool changed() const { return changed_; }
     // Writes the dictionary; nothing on success, else what went wrong.
     std::optional<QString> save();
@@ -40,6 +43,7 @@ public:
 private:
     Dictionary dict_;
     bool changed_ = false;
+    QStringList added_;
 };
 
 }  // namespace vekora

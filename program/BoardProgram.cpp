@@ -298,6 +298,14 @@ void BoardProgram::LockView::notice(const QString& t) {
     QToolTip::showText(b->mapToGlobal(QPoint(b->width() / 2, b->height())), t, b);
 }
 
+void BoardProgram::LockView::holdProgress(double fraction) {
+    if (fraction < 0) {
+        QToolTip::hideText();
+        return;
+    }
+    notice(SettingsLock::holdProgressText(fraction));
+}
+
 // "Ｍ" asks through the candidate window and closes and reopens the main screen.
 class BoardProgram::QuickMenuOnBoard final : public QuickMenuPorts {
 public:

@@ -117,6 +117,7 @@ private:
         void showPad(bool shown) override;
         void padText(const QString& text) override;
         void notice(const QString& text) override;
+        void holdProgress(double fraction) override;
 
     private:
         BoardProgram& p_;

@@ -7,15 +7,21 @@
 
 namespace vekora {
 
-bool isStateCommand(const CommandLine& cl) { return !cl.backupPath.isEmpty() || !cl.restorePath.isEmpty(); }
+// A BACKUP or RESTORE word, even without its path: such a run never starts the board.
+bool isStateCommand(const CommandLine& cl) { return cl.backup || cl.restore; }
 
 int runStateCommand(const CommandLine& cl, const AppPaths& paths) {
-    if (!cl.backupPath.isEmpty() && !cl.restorePath.isEmpty()) {
+    if (cl.backup && cl.restore) {
         std::fprintf(stderr, "vekora: BACKUP and RESTORE cannot be done in one run\n");
         return 2;
     }
+    if ((cl.backup && cl.backupPath.isEmpty()) || (cl.restore && cl.restorePath.isEmpty())) {
+        std::fprintf(stderr, "vekora: %s needs the archive's path, as in @%s=/media/usb/vekora.vkb\n",
+                     cl.backup ? "BACKUP" : "RESTORE", cl.backup ? "BACKUP" : "RESTORE");
+        return 1;
+    }
     const StateLocations where{paths.appDir(), settingsPathFor(cl, paths.defaultSettingsPath())};
-    if (!cl.backupPath.isEmpty()) {
+    if (cl.backup) {
         if (auto err = backUpState(where, cl.backupPath)) {
             std::fprintf(stderr, "vekora: backup failed: %s\n", qPrintable(*err));
             return 1;

@@ -1,11 +1,14 @@
 #include "core/CommandLine.h"
+#include "platform/DisplayCheck.h"
 #include "platform/Lifeline.h"
 #include "program/StartupTrace.h"
 #include "program/StateCommand.h"
 #include "program/Supervisor.h"
 #include "program/VekoraProgram.h"
+#include "settings_ui/QtTranslations.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     vekora::startupTraceBegin();
@@ -16,6 +19,11 @@ int main(int argc, char** argv) {
     if (vekora::isStateCommand(cl)) {
         QCoreApplication app(argc, argv);
         return vekora::runStateCommand(cl, vekora::AppPaths::fromRunningExecutable());
+    }
+    // Without a display nothing can be shown; Qt's abort would be taken for a crash.
+    if (const auto problem = vekora::displayProblem()) {
+        std::fprintf(stderr, "vekora: %s; the board needs an X display (a desktop session)\n", qPrintable(*problem));
+        return 1;
     }
     // Only the board is kept running; the settings screen and one-off commands are not.
     if (!cl.settingsOnly && !cl.desktopEntries) {
@@ -28,6 +36,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vekora::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("vekora"));
+    vekora::installQtJapanese(app);
     QApplication::setQuitOnLastWindowClosed(false);
     return vekora::runVekora(QApplication::arguments().mid(1));
 }

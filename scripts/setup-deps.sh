@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6opengl6-dev qt6-translations-l10n
   libsdl2-dev libfluidsynth-dev fluid-soundfont-gm
   libespeak-ng-dev espeak-ng-data open-jtalk open-jtalk-mecab-naist-jdic
   libxtst-dev libx11-dev libxcb1-dev libxcb-shm0-dev libxdo-dev libxdamage-dev

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -26,6 +27,19 @@ ArchiveChooser systemArchiveChooser() {
             return QFileDialog::getSaveFileName(parent, QStringLiteral("バックアップの保存先"), suggested, filter);
         }
         return QFileDialog::getOpenFileName(parent, QStringLiteral("戻すバックアップ"), QDir::homePath(), filter);
+    };
+}
+
+std::function<bool(QWidget*, const QString&)> systemConfirm() {
+    return [](QWidget* parent, const QString& question) {
+        return QMessageBox::question(parent, QStringLiteral("確認"), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
+}
+
+std::function<void(QWidget*, const QString&)> systemTell() {
+    return [](QWidget* parent, const QString& text) {
+        QMessageBox::information(parent, QStringLiteral("お知らせ"), text);
     };
 }
 
@@ -52,13 +66,18 @@ void CarerPages::build(QWidget* parent) {
     auto* addRow = new QHBoxLayout;
     newWord_ = new QLineEdit(wordsPage_);
     newWord_->setObjectName(QStringLiteral("UserWordsNew"));
-    newWord_->setPlaceholderText(QStringLiteral("ひらがなの単語"));
+    newWord_->setPlaceholderText(
+        QStringLiteral("ひらがなの単語（2～%1文字）").arg(words_.longestWord()));
     auto* add = new QPushButton(QStringLiteral("追加(&A)"), wordsPage_);
     add->setObjectName(QStringLiteral("UserWordsAdd"));
     addRow->addWidget(newWord_, 1);
     addRow->addWidget(add);
     box->addLayout(addRow);
-    wordsMessage_ = new QLabel(QStringLiteral("新しい順。変更は「ＯＫ」で保存され、「キャンセル」で取り消されます。"), wordsPage_);
+    wordsMessage_ = new QLabel(QStringLiteral("新しい順。（n回）は候補から選んだ回数です。覚えるのは2～%1文字の単語です"
+                                              "（辞書のいちばん長い単語に合わせています）。"
+                                              "変更は「ＯＫ」で保存され、「キャンセル」で取り消されます。")
+                                   .arg(words_.longestWord()),
+                               wordsPage_);
     wordsMessage_->setObjectName(QStringLiteral("UserWordsMessage"));
     wordsMessage_->setWordWrap(true);
     box->addWidget(wordsMessage_);
@@ -90,6 +109,16 @@ void CarerPages::build(QWidget* parent) {
     b->addStretch(1);
     QObject::connect(save, &QPushButton::clicked, backupPage_, [this] { backUp(); });
     QObject::connect(load, &QPushButton::clicked, backupPage_, [this] { restore(); });
+
+    // Said at once, not first at "ＯＫ": what cannot be saved cannot be entered.
+    boardRunning_ = ports_.mayChangeState && !ports_.mayChangeState();
+    if (boardRunning_) {
+        for (QWidget* w : {static_cast<QWidget*>(del), static_cast<QWidget*>(add), static_cast<QWidget*>(newWord_),
+                           static_cast<QWidget*>(load)})
+            w->setEnabled(false);
+        wordsMessage_->setText(carerText::BoardRunningAtOpen);
+        backupMessage_->setText(carerText::BoardRunningAtOpen);
+    }
 }
 
 void CarerPages::wordsPageShown() {
@@ -100,15 +129,18 @@ void CarerPages::wordsPageShown() {
 void CarerPages::refreshList() {
     list_->clear();
     for (const UserWords::Entry& e : words_.list(filter_->text().trimmed())) {
-        auto* item = new QListWidgetItem(QStringLiteral("%1　（%2回）").arg(e.word).arg(e.count), list_);
+        const QString use = e.added ? carerText::AddedMark : QStringLiteral("（%1回）").arg(e.count);
+        auto* item = new QListWidgetItem(e.word + QStringLiteral("　") + use, list_);
         item->setData(Qt::UserRole, e.word);
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
 }
 
 void CarerPages::deleteSelected() {
-    QListWidgetItem* item = list_->currentItem();
-    if (!item) return;
+    // Only a highlighted word: the current row stays after a click beside the list clears the highlight.
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty() || boardRunning_) return;
+    QListWidgetItem* item = selected.first();
     const QString word = item->data(Qt::UserRole).toString();
     const int row = list_->row(item);
     if (!words_.remove(word)) return;
@@ -119,6 +151,7 @@ void CarerPages::deleteSelected() {
 
 void CarerPages::addTyped() {
     const QString word = newWord_->text().trimmed();
+    if (boardRunning_) return;
     if (auto problem = words_.add(word)) {
         wordsMessage_->setText(*problem);
         return;
@@ -155,12 +188,18 @@ void CarerPages::restore() {
         backupMessage_->setText(carerText::BoardRunning);
         return;
     }
+    if (ports_.confirm && !ports_.confirm(backupPage_, carerText::RestoreQuestion)) {
+        backupMessage_->setText(QStringLiteral("元に戻すのをやめました。"));
+        return;
+    }
     if (auto err = restoreState(ports_.state, path)) {
         backupMessage_->setText(QStringLiteral("元に戻せませんでした: %1").arg(*err));
         qCWarning(lcCarer, "restore failed: %s", qPrintable(*err));
         return;
     }
     qCWarning(lcCarer, "the user's state is restored from %s", qPrintable(path));
+    backupMessage_->setText(carerText::Restored);
+    if (ports_.tell) ports_.tell(backupPage_, carerText::Restored);
     if (restored) restored();
 }
 

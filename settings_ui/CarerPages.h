@@ -28,13 +28,28 @@ struct CarerPorts {
     // folder runs in another process (it would write its own over them).
     std::function<bool()> mayChangeState;
     ArchiveChooser chooseArchive;
+    // A yes/no question to the carer (nothing asked when unset).
+    std::function<bool(QWidget* parent, const QString& question)> confirm;
+    // A message the carer must see before the screen closes (none when unset).
+    std::function<void(QWidget* parent, const QString& text)> tell;
 };
+// The platform's message boxes for confirm and tell.
+std::function<bool(QWidget*, const QString&)> systemConfirm();
+std::function<void(QWidget*, const QString&)> systemTell();
 
 namespace carerText {
 inline const QString UserWordsPage = QStringLiteral("利用者の単語 (Alt+W)");
 inline const QString BackupPage = QStringLiteral("バックアップ (Alt+B)");
 inline const QString BoardRunning =
     QStringLiteral("ボードが動いているため変更できません。ボードを終了してから行ってください。");
+// Shown from the opening of the screen while a board runs: settings are still saved by "ＯＫ".
+inline const QString BoardRunningAtOpen =
+    QStringLiteral("ボードが動いています。設定は「ＯＫ」で保存されますが、利用者の単語の変更と"
+                   "バックアップからの復元は、ボードを終了してから行ってください。");
+inline const QString RestoreQuestion =
+    QStringLiteral("今の設定・単語・ワードログを、選んだバックアップの内容に置き換えます。よろしいですか？");
+inline const QString Restored = QStringLiteral("バックアップから元に戻しました。");
+inline const QString AddedMark = QStringLiteral("（追加した単語）");
 }  // namespace carerText
 
 class CarerPages {
@@ -48,6 +63,9 @@ public:
     QGroupBox* backupPage() const { return backupPage_; }
     // The words page came into view.
     void wordsPageShown();
+    // Whether the user's files could not be changed when the pages were built
+    // (a board of this folder runs): editing and restoring are then shut.
+    bool boardRunning() const { return boardRunning_; }
 
     // "ＯＫ": writes the user's words when they changed; nothing, or why not.
     std::optional<QString> commit();
@@ -74,6 +92,7 @@ private:
     QLineEdit* newWord_ = nullptr;
     QLabel* wordsMessage_ = nullptr;
     QLabel* backupMessage_ = nullptr;
+    bool boardRunning_ = false;
 };
 
 }  // namespace vekora

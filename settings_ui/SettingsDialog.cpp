@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -395,9 +396,20 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
     for (const OptionEntry& o : optionTable()) {
         const QString caption = QString::fromUtf8(o.caption);
         QWidget* control = nullptr;
+        const LevelCaption level = levelCaption(o);
         if (o.kind == OptionKind::Flag) {
             control = new QCheckBox(caption, frame);
             grid->addWidget(control, row, 0, 1, 2);
+        } else if (!level.choices.isEmpty()) {
+            // Named choices, not numbers to remember.
+            auto* choices = new QComboBox(frame);
+            choices->addItems(level.choices);
+            auto* label = new QLabel(level.title, frame);
+            label->setWordWrap(true);
+            label->setBuddy(choices);
+            grid->addWidget(label, row, 0);
+            grid->addWidget(choices, row, 1);
+            control = choices;
         } else {
             auto* spin = new QSpinBox(frame);
             spin->setRange(o.kind == OptionKind::MillisOrOff ? 0 : o.minimum, o.maximum);
@@ -459,6 +471,13 @@ void SettingsDialog::attachCarerPages(CarerPages& pages) {
         column += 2;
     }
     pages.restored = [this] { closeWith(screen_.cancel(), false); };
+    if (pages.boardRunning()) {
+        auto* notice = new QLabel(carerText::BoardRunningAtOpen, this);
+        notice->setObjectName(QStringLiteral("BoardRunningNotice"));
+        notice->setWordWrap(true);
+        notice->setStyleSheet(QStringLiteral("background: #ffffe0; color: black; border: 1px solid black; padding: 4px;"));
+        if (auto* top = qobject_cast<QVBoxLayout*>(layout())) top->insertWidget(0, notice);
+    }
 }
 
 void SettingsDialog::loadScreen() {
@@ -506,6 +525,7 @@ void SettingsDialog::pull() {
         const OptionEntry& o = optionTable()[i];
         if (auto* c = qobject_cast<QCheckBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = isChecked(c) ? 1 : 0;
         if (auto* n = qobject_cast<QSpinBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = n->value();
+        if (auto* l = qobject_cast<QComboBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = o.minimum + l->currentIndex();
     }
 }
 
@@ -592,6 +612,10 @@ void SettingsDialog::push() {
             const QSignalBlocker b(n);
             n->setValue(v);
         }
+        if (auto* l = qobject_cast<QComboBox*>(optionControls_[i])) {
+            const QSignalBlocker b(l);
+            l->setCurrentIndex(v - optionTable()[i].minimum);
+        }
     }
 }
 
@@ -666,12 +690,17 @@ void SettingsDialog::mouseReleaseEvent(QMouseEvent* e) {
     QDialog::mouseReleaseEvent(e);
 }
 
-// Escape would close the dialog with no button and so end the program, and Enter
-// in a text box would press a default button: a carer who ends a number with
-// Enter must stay on the screen. Only the buttons and the close box close it.
+// Escape is "キャンセル" (the dialog's own Escape would close it with no button
+// and so end the program). Enter in a text box would press a default button: a
+// carer who ends a number with Enter must stay on the screen.
 void SettingsDialog::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();
-    if ((k == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) || k == Qt::Key_Return || k == Qt::Key_Enter) {
+    if (k == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        closeWith(screen_.cancel(), false);
+        return;
+    }
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
         e->accept();
         return;
     }
@@ -682,7 +711,8 @@ QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths
                           std::function<bool()> mayChangeState) {
     SettingsScreen screen(settings, file, paths, loginStart);
     SettingsDialog dialog(screen, systemColourPicker());
-    CarerPages carer({paths.jisyoDir(), {paths.appDir(), file.path()}, std::move(mayChangeState), systemArchiveChooser()});
+    CarerPages carer({paths.jisyoDir(), {paths.appDir(), file.path()}, std::move(mayChangeState), systemArchiveChooser(),
+                      systemConfirm(), systemTell()});
     dialog.attachCarerPages(carer);
     dialog.loadScreen();
     dialog.exec();

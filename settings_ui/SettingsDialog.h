@@ -103,7 +103,7 @@ private:
     QWidget* strip_ = nullptr;
     QGridLayout* stripGrid_ = nullptr;
     CarerPages* carer_ = nullptr;
-    // One control per option, in the order of optionTable(): a check box or a spin box.
+    // One control per option, in the order of optionTable(): a check box, named choices or a spin box.
     std::vector<QWidget*> optionControls_;
 };
 

@@ -1,6 +1,7 @@
 #include "board/ui/CodePad.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,6 +63,26 @@ void CodePad::showCentred() {
     if (QWidget* p = parentWidget()) move((p->width() - width()) / 2, (p->height() - height()) / 2);
     show();
     raise();
+    // The board never takes the focus; the keys reach the keypad all the same.
+    grabKeyboard();
+}
+
+void CodePad::keyPressEvent(QKeyEvent* e) {
+    const int k = e->key();
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) {
+        if (digit) digit(k - Qt::Key_0);
+        return;
+    }
+    if (k == Qt::Key_Escape) {
+        if (cancel) cancel();
+        return;
+    }
+    QFrame::keyPressEvent(e);
+}
+
+void CodePad::hideEvent(QHideEvent* e) {
+    releaseKeyboard();
+    QFrame::hideEvent(e);
 }
 
 }  // namespace vekora

@@ -1,6 +1,8 @@
 #pragma once
 // The small keypad of the settings lock: ten digit keys and "やめる", over the
-// middle of the board. It only draws and forwards the keys.
+// middle of the board. It only draws and forwards the keys. While it is up it
+// takes the keyboard (digits, Escape for "やめる"), and the board beneath takes
+// no presses (see MainWindow).
 #include <QFrame>
 #include <functional>
 
@@ -18,6 +20,10 @@ public:
     void setLine(const QString& text);
     // Shown in the middle of its parent, above everything else on it.
     void showCentred();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     QLabel* line_;

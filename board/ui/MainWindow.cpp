@@ -317,10 +317,12 @@ void MainWindow::showDwellRest(bool resting) {
 void MainWindow::parkText2() { text2_->setGeometry(twipsToPixels(-5000), twipsToPixels(-1000), 100, 20); }
 
 void MainWindow::mousePressEvent(QMouseEvent* e) {
+    if (codePad_->isVisible()) return;  // the keypad is modal
     if (events.mouseButton) events.mouseButton(e->button(), true);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (codePad_->isVisible()) return;
     if (events.mouseButton) events.mouseButton(e->button(), false);
 }
 
@@ -328,6 +330,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease &&
         e->type() != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, e);
+    // While the keypad is up, the board beneath takes neither clicks nor switch presses.
+    if (codePad_->isVisible()) return true;
     auto* me = static_cast<QMouseEvent*>(e);
     const bool down = e->type() != QEvent::MouseButtonRelease;
     if (e->type() != QEvent::MouseButtonDblClick && events.mouseButton) events.mouseButton(me->button(), down);

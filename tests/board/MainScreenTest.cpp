@@ -5,6 +5,7 @@
 #include "tests/fakes/RecordingMainScreenView.h"
 #include "tests/fakes/TempDir.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -139,12 +140,28 @@ TEST(MainScreen, BoardBuildShowsStandardLayoutMaximizedAndResetsTheHighlight) {
 
 TEST(MainScreen, OpeningWithoutLogoFlashesDateAndTime) {
     Fixture f;
+    f.writeSettings(Settings{});
     f.rt.setDateTime(QDateTime(QDate(2026, 3, 14), QTime(9, 5)));
     ASSERT_TRUE(f.fm.load());
     ASSERT_GE(f.view.textLineHistory.size(), 2);
     EXPECT_EQ(f.view.textLineHistory[f.view.textLineHistory.size() - 2], QStringLiteral("2026年3月14日　9時05分"));
     EXPECT_EQ(f.view.textLine, "");
     EXPECT_FALSE(f.fm.Timer3().isEnabled());
+}
+
+// A fresh installation (no settings file yet) scans with one switch and takes no
+// clicks: the text line says how the carer opens the settings, until the first
+// text replaces it. The next start, with the file saved, says nothing.
+TEST(MainScreen, AFirstStartSaysOnTheTextLineHowToOpenTheSettings) {
+    Fixture f;
+    ASSERT_TRUE(f.fm.load());
+    EXPECT_EQ(f.view.textLine, MainScreen::firstStartHint());
+    EXPECT_TRUE(f.view.textLine.contains(QStringLiteral("vekora-settings")));
+    f.fm.me_r = true;
+    f.fm.unload();
+    ASSERT_TRUE(QFileInfo::exists(f.dir.file("sys/sysfile.ini")));
+    ASSERT_TRUE(f.fm.load());
+    EXPECT_EQ(f.view.textLine, "");
 }
 
 TEST(MainScreen, LogoRunsThirtyFiveFramesOrEndsOnAPress) {

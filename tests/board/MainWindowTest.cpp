@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace vekora;
@@ -84,4 +87,49 @@ TEST(MainWindow, AHideThatNoShowFollowsHidesTheWindow) {
         EXPECT_FALSE(f.window.isVisible());
         EXPECT_EQ(f.log.hides, 1);
     }
+}
+
+// The settings keypad is modal and typeable: while it is up, panels and switch
+// presses on the board do nothing; the keyboard's digits and Escape reach it
+// wherever the focus is (the board never takes the focus).
+TEST(MainWindow, TheKeypadTakesTheKeyboardAndTheBoardBeneathTakesNoPress) {
+    test::application();
+    MainWindow window;
+    window.setMaximized(false);
+    window.showWindow();
+    window.setPanel(0, {0, 0, 1000, 1000}, QStringLiteral("あ"), 12, {255, 255, 255}, {0, 0, 0});
+    QList<int> clicked, typed;
+    int presses = 0, cancels = 0;
+    window.events.panelClicked = [&](int i) { clicked << i; };
+    window.events.mouseButton = [&](Qt::MouseButton, bool) { ++presses; };
+    window.codePad()->digit = [&](int d) { typed << d; };
+    window.codePad()->cancel = [&] { ++cancels; };
+    QWidget* panel = window.panel(0);
+    auto click = [&] {
+        const QPointF at(5, 5);
+        QMouseEvent down(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &down);
+        QCoreApplication::sendEvent(panel, &up);
+    };
+    click();
+    EXPECT_EQ(clicked, QList<int>{0});
+    EXPECT_EQ(presses, 2);
+
+    window.codePad()->showCentred();
+    click();
+    EXPECT_EQ(clicked, QList<int>{0}) << "a panel beside the keypad was taken";
+    EXPECT_EQ(presses, 2) << "a switch press reached the board beneath the keypad";
+    ASSERT_EQ(QWidget::keyboardGrabber(), window.codePad());
+    for (int key : {Qt::Key_4, Qt::Key_0, Qt::Key_Escape}) {
+        QKeyEvent k(QEvent::KeyPress, key, key == Qt::Key_0 ? Qt::KeypadModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(QWidget::keyboardGrabber(), &k);
+    }
+    EXPECT_EQ(typed, (QList<int>{4, 0}));
+    EXPECT_EQ(cancels, 1);
+
+    window.codePad()->hide();
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    click();
+    EXPECT_EQ(clicked, (QList<int>{0, 0}));
 }

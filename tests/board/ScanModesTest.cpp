@@ -460,13 +460,18 @@ struct StatusSink : SpeechStatusView {
 // recording what it plays and when.
 struct Voice {
     Harness& h;
+    // Every sound lasts soundMs, then the channel is free.
     struct TimedAudio : RecordingAudio {
         Runtime* rt = nullptr;
+        std::int64_t soundMs = 120;
+        std::int64_t endsAt = 0;
         std::vector<std::pair<std::int64_t, QString>> timeline;
         bool playWavFile(const QString& path) override {
             timeline.push_back({rt->nowMs(), QFileInfo(path).completeBaseName()});
+            endsAt = rt->nowMs() + soundMs;
             return RecordingAudio::playWavFile(path);
         }
+        bool isPlaying() override { return rt->nowMs() < endsAt; }
     } audio;
     MemoryClipboard clipboard;
     StatusSink status;
@@ -618,6 +623,31 @@ TEST(Pacing, AuditoryScanningSpeaksEachLitItemAndTheStepWaitsForTheVoice) {
             if (level == 2) expect = {{0, "み"}, {200, "ぎ"}};
             EXPECT_EQ(v.audio.timeline, expect) << "level " << level;
         }
+    }
+}
+
+// The step's cue and the prompt share one channel: the prompt starts when the
+// cue has ended, not in the same millisecond; a cue longer than kMaxCueWaitMs
+// (500) is cut so that the prompt is not lost.
+TEST(Pacing, TheAuditoryPromptFollowsTheStepCue) {
+    const struct {
+        std::int64_t cueMs;
+        std::int64_t promptAfter;
+    } cases[] = {{120, 120}, {300, 300}, {2000, 500}};
+    for (const auto& c : cases) {
+        Harness h(5);
+        Voice v(h);
+        v.audio.soundMs = c.cueMs;
+        h.cues.onStep = [&](int) { v.audio.playWavFile(QStringLiteral("st4.wav")); };
+        h.fm.座標x = 1;
+        h.settings.options.AuditoryScanning = 1;
+        h.settings.VoiceInterval = 250;
+        h.closeAt(2900);
+        h.modes.runRoutine();
+        const std::int64_t d = c.promptAfter;
+        EXPECT_EQ(v.audio.timeline, (std::vector<std::pair<std::int64_t, QString>>{
+                                        {0, "あ"}, {1000, "st4"}, {1000 + d, "か"}, {2000, "st4"}, {2000 + d, "さ"}}))
+            << "cue of " << c.cueMs << " ms";
     }
 }
 

@@ -21,6 +21,8 @@ struct Harness : SettingsLockView {
     void showPad(bool shown) override { padShown = shown; }
     void padText(const QString& t) override { padLines << t; }
     void notice(const QString& t) override { notices << t; }
+    std::vector<std::pair<std::int64_t, double>> progress;  // when, how far
+    void holdProgress(double f) override { progress.push_back({rt.nowMs(), f}); }
     // A press of the settings button held for `ms`, starting at `at`; a click
     // follows the release, as a push button sends it.
     void press(std::int64_t at, std::int64_t ms) {
@@ -60,6 +62,43 @@ TEST(SettingsLock, HoldOpensOnlyAfterTheFullHold) {
     EXPECT_EQ(h.opened, std::vector<std::int64_t>{10000 + SettingsLock::kHoldMs});
     EXPECT_EQ(h.notices.size(), 2) << "each short press says how the button opens";
     EXPECT_EQ(h.notices.value(0), SettingsLock::holdNotice());
+}
+
+// A carer holding the button sees the hold fill up; it goes away at the release
+// or when the screen opens. Off and code locks show none.
+TEST(SettingsLock, AHoldShowsItsProgressUntilItEnds) {
+    Harness h;
+    h.options.SettingsLock = SettingsLock::Hold;
+    h.press(1000, SettingsLock::kHoldMs + 500);  // opens at 4000
+    h.runUntil(6000);
+    ASSERT_EQ(h.opened, std::vector<std::int64_t>{1000 + SettingsLock::kHoldMs});
+    ASSERT_GE(h.progress.size(), 3u);
+    EXPECT_EQ(h.progress.front(), (std::pair<std::int64_t, double>{1000, 0.0}));
+    EXPECT_EQ(h.progress.back(), (std::pair<std::int64_t, double>{4000, -1.0}));
+    for (size_t i = 1; i + 1 < h.progress.size(); ++i) {
+        const auto [at, f] = h.progress[i];
+        EXPECT_DOUBLE_EQ(f, static_cast<double>(at - 1000) / SettingsLock::kHoldMs);
+        EXPECT_GT(f, h.progress[i - 1].second);
+        EXPECT_LE(at - h.progress[i - 1].first, SettingsLock::kProgressStepMs);
+    }
+    EXPECT_GE(h.progress[h.progress.size() - 2].second, 0.9);
+
+    h.progress.clear();
+    h.press(10000, 1000);  // let go after a third
+    h.runUntil(15000);
+    ASSERT_FALSE(h.progress.empty());
+    EXPECT_EQ(h.progress.back(), (std::pair<std::int64_t, double>{11000, -1.0}));
+    EXPECT_EQ(h.opened.size(), 1u);
+
+    for (int mode : {SettingsLock::Off, SettingsLock::Code}) {
+        Harness o;
+        o.options.SettingsLock = mode;
+        o.press(100, 4000);
+        o.runUntil(5000);
+        EXPECT_TRUE(o.progress.empty()) << mode;
+    }
+    EXPECT_EQ(SettingsLock::holdProgressText(0.5).count(u'■'), 6);
+    EXPECT_EQ(SettingsLock::holdProgressText(0.5).count(u'□'), 6);
 }
 
 TEST(SettingsLock, CodeRefusesAWrongCodeAndLetsTheRightOneIn) {

@@ -76,19 +76,25 @@ TEST(CommandLine, BackupAndRestoreWords) {
         QString backup;
         QString restore;
         QString file;
+        bool backupWord = false;  // the word was given, with or without a path
+        bool restoreWord = false;
     };
     const Case cases[] = {
-        {{"@BACKUP=/media/usb/state.vkb"}, "/media/usb/state.vkb", "", ""},
-        {{"@restore=/media/usb/my state.vkb"}, "", "/media/usb/my state.vkb", ""},
-        {{"@FILE=/d/s.ini", "@BACKUP=/b.vkb"}, "/b.vkb", "", "/d/s.ini"},
-        {{"@BACKUP=/b.vkb@FILE=/d/s.ini"}, "/b.vkb", "", "/d/s.ini"},
-        {{"@BACKUP"}, "", "", ""},
+        {{"@BACKUP=/media/usb/state.vkb"}, "/media/usb/state.vkb", "", "", true},
+        {{"@restore=/media/usb/my state.vkb"}, "", "/media/usb/my state.vkb", "", false, true},
+        {{"@FILE=/d/s.ini", "@BACKUP=/b.vkb"}, "/b.vkb", "", "/d/s.ini", true},
+        {{"@BACKUP=/b.vkb@FILE=/d/s.ini"}, "/b.vkb", "", "/d/s.ini", true},
+        {{"@BACKUP"}, "", "", "", true},     // no path: a state command all the same, refused
+        {{"@BACKUP="}, "", "", "", true},
+        {{"@RESTORE="}, "", "", "", false, true},
         {{"@BACKS=/x"}, "", "", ""},     // not the whole word
         {{"@RESTO=/x"}, "", "", ""},
-        {{"@RESTORE:/r.vkb"}, "", "/r.vkb", ""},  // any one separator, as for FILE
+        {{"@RESTORE:/r.vkb"}, "", "/r.vkb", "", false, true},  // any one separator, as for FILE
     };
     for (const Case& c : cases) {
         const CommandLine cl = parseArguments(c.args);
+        EXPECT_EQ(cl.backup, c.backupWord) << c.args.join('|').toStdString();
+        EXPECT_EQ(cl.restore, c.restoreWord) << c.args.join('|').toStdString();
         EXPECT_EQ(cl.backupPath, c.backup) << c.args.join('|').toStdString();
         EXPECT_EQ(cl.restorePath, c.restore) << c.args.join('|').toStdString();
         EXPECT_EQ(cl.filePath, c.file) << c.args.join('|').toStdString();

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vekora;
@@ -121,4 +123,79 @@ TEST(OptionsFile, MissingOrUndecodableFileGivesDefaultsAndIsNeverWrittenOver) {
     EXPECT_NE(QString(), file.save(Options{.AcceptanceTime = 100}));
     EXPECT_EQ(dir.read("vekora.ini"), garbage);
     EXPECT_EQ(optionsPathFor(dir.file("sys/sysfile.ini")), dir.file("sys/vekora.ini"));
+}
+
+namespace {
+
+// The warnings logged while `run` runs.
+QStringList warningsDuring(const std::function<void()>& run) {
+    static QStringList* sink = nullptr;
+    QStringList seen;
+    sink = &seen;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (sink) *sink << m;
+    });
+    run();
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    return seen;
+}
+
+}  // namespace
+
+// A repeated option: the last readable line is used, and every report names that value.
+TEST(OptionsFile, AReportNamesTheValueThatIsUsed) {
+    const struct {
+        const char* text;
+        int used;
+        QStringList problems;
+    } cases[] = {
+        {"AcceptanceTime=abc\nAcceptanceTime=100\n", 100, {"AcceptanceTime=abc is not a valid value; 100 is used"}},
+        {"AcceptanceTime=100\nAcceptanceTime=abc\n", 100, {"AcceptanceTime=abc is not a valid value; 100 is used"}},
+        {"AcceptanceTime=abc\n", 0, {"AcceptanceTime=abc is not a valid value; 0 is used"}},
+        {"AcceptanceTime=abc\nAcceptanceTime=9999\n", 0,
+         {"AcceptanceTime=abc is not a valid value; 0 is used", "AcceptanceTime=9999 is not a valid value; 0 is used"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const OptionsParse p = parseOptions(c.text);
+        EXPECT_EQ(p.options.AcceptanceTime, c.used);
+        EXPECT_EQ(p.problems, c.problems);
+    }
+}
+
+// A missing vekora.ini is the usual case and says nothing; one that cannot be read says so.
+TEST(OptionsFile, AMissingFileIsNotReported) {
+    TempDir dir;
+    EXPECT_EQ(warningsDuring([&dir] { OptionsFile(dir.file("sys/vekora.ini")).load(); }), QStringList());
+    QDir().mkpath(dir.file("sys/vekora.ini"));  // a folder in its place cannot be read
+    const QStringList unreadable = warningsDuring([&dir] { OptionsFile(dir.file("sys/vekora.ini")).load(); });
+    ASSERT_EQ(unreadable.size(), 1);
+    EXPECT_TRUE(unreadable[0].contains(QStringLiteral("cannot be read")));
+}
+
+// Every Level option names each of its values, so that the settings screen shows
+// named choices rather than a number box.
+TEST(OptionsFile, EveryLevelOptionNamesEachOfItsValues) {
+    int levels = 0;
+    for (const OptionEntry& o : optionTable()) {
+        if (o.kind != OptionKind::Level) continue;
+        SCOPED_TRACE(o.name);
+        ++levels;
+        const LevelCaption c = levelCaption(o);
+        EXPECT_EQ(c.choices.size(), o.maximum - o.minimum + 1);
+        EXPECT_FALSE(c.title.contains(u'(')) << c.title.toStdString();
+        for (const QString& name : c.choices) EXPECT_FALSE(name.isEmpty());
+    }
+    EXPECT_GT(levels, 0);
+    const auto lock = std::find_if(optionTable().begin(), optionTable().end(),
+                                   [](const OptionEntry& o) { return QLatin1String(o.name) == QLatin1String("SettingsLock"); });
+    ASSERT_NE(lock, optionTable().end());
+    const LevelCaption c = levelCaption(*lock);
+    EXPECT_EQ(c.title, QStringLiteral("設定ボタンのロック"));
+    EXPECT_EQ(c.choices, (QStringList{"なし", "3秒長押し", "暗証番号"}));
+    // A caption that lists no choices stays whole.
+    const OptionEntry plain{"X", OptionKind::Level, 0, 1, 0, "ただの説明 (0012 なら 12)", &Options::SettingsLock};
+    EXPECT_EQ(levelCaption(plain).title, QStringLiteral("ただの説明 (0012 なら 12)"));
+    EXPECT_TRUE(levelCaption(plain).choices.isEmpty());
 }

@@ -153,6 +153,44 @@ TEST(StateArchive, RestoreRefusesWhenATargetIsWriteProtected) {
     EXPECT_EQ(readTree(to.path()), before);
 }
 
+// An archive that is sound but lacks the settings file or the system dictionary
+// (one of no files, say) would take the user's words away: it is refused, and
+// no backup is written that could not be restored.
+TEST(StateArchive, AnArchiveWithoutSettingsOrSystemDictionaryIsRefused) {
+    const struct {
+        const char* what;
+        std::vector<ArchiveFile> files;
+        const char* missing;
+    } cases[] = {
+        {"no files", {}, "sys/sysfile.ini"},
+        {"only the user's words", {{"jisyo/user.txt", "1:x\r\n"}}, "sys/sysfile.ini"},
+        {"no system dictionary", {{"sys/sysfile.ini", "s"}, {"jisyo/user.txt", "1:x\r\n"}}, "jisyo/kihon.txt"},
+        {"no settings", {{"jisyo/kihon.txt", "1:y\r\n"}}, "sys/sysfile.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir to, usb;
+        const Tree before = {{"sys/sysfile.ini", "mine"}, {"jisyo/user.txt", "1:mine\r\n"}, {"jisyo/kihon.txt", "k"}};
+        writeTree(to, before);
+        ASSERT_TRUE(usb.write("a.vkb", packArchive(c.files)));
+        const std::optional<QString> err = restoreState(at(to), usb.file("a.vkb"));
+        ASSERT_TRUE(err.has_value());
+        EXPECT_TRUE(err->contains(QLatin1String(c.missing))) << err->toStdString();
+        EXPECT_TRUE(err->contains(QLatin1String("nothing was restored"))) << err->toStdString();
+        EXPECT_EQ(readTree(to.path()), before);
+    }
+    for (const char* lacking : {"sys/sysfile.ini", "jisyo/kihon.txt"}) {
+        test::TempDir from, usb;
+        Tree t = kState;
+        t.erase(lacking);
+        writeTree(from, t);
+        const std::optional<QString> err = backUpState(at(from), usb.file("a.vkb"));
+        ASSERT_TRUE(err.has_value()) << lacking;
+        EXPECT_TRUE(err->contains(QLatin1String(lacking))) << err->toStdString();
+        EXPECT_FALSE(QFile::exists(usb.file("a.vkb")));
+    }
+}
+
 TEST(StateArchive, BackupOfAnEmptyFolderFails) {
     test::TempDir from, usb;
     const std::optional<QString> err = backUpState(at(from), usb.file("a.vkb"));

@@ -5,7 +5,9 @@
 #    the board no longer offers it, and user.txt no longer holds it;
 # 2. "vekora @BACKUP=<file>" and "vekora @RESTORE=<file>": a restore brings the
 #    files back byte for byte; a damaged archive restores nothing and says why;
-#    a restore is refused while the board runs.
+#    a restore is refused while the board runs;
+# 3. a BACKUP or RESTORE without a path, and a start without a display, end at
+#    once with a message and status 1.
 APPSRC=$1
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
@@ -112,4 +114,21 @@ status=0
 grep -q "running" "$E2E_TMP/running.log" || e2e_fail "a refused restore did not say why"
 cmp -s "$kept/user-changed.txt" "$APP/jisyo/user.txt" || e2e_fail "a refused restore changed user.txt"
 stop_board
+
+# --- 3. A state command without its path, and a start without a display: a
+# message and status 1, no board and no restart.
+for word in "@BACKUP=" "@RESTORE=" "@BACKUP"; do
+  status=0
+  timeout 20 "$APP/vekora" "$word" >"$E2E_TMP/nopath.log" 2>&1 || status=$?
+  [[ $status == 1 ]] || e2e_fail "$word gave status $status, not 1: $(cat "$E2E_TMP/nopath.log")"
+  grep -q "needs the archive's path" "$E2E_TMP/nopath.log" || e2e_fail "$word did not say why: $(cat "$E2E_TMP/nopath.log")"
+  [[ -z $(e2e_window Vekora) ]] || e2e_fail "$word started the board"
+done
+for display in "" "nohost.invalid:0"; do
+  status=0
+  timeout 20 env -u QT_QPA_PLATFORM DISPLAY="$display" "$APP/vekora" >"$E2E_TMP/nodisplay.log" 2>&1 || status=$?
+  [[ $status == 1 ]] || e2e_fail "no display ('$display') gave status $status, not 1: $(cat "$E2E_TMP/nodisplay.log")"
+  grep -q "no display" "$E2E_TMP/nodisplay.log" || e2e_fail "no display ('$display') was not said: $(cat "$E2E_TMP/nodisplay.log")"
+  grep -q "crashed" "$E2E_TMP/nodisplay.log" && e2e_fail "no display was taken for a crash"
+done
 echo "PASS carer"

@@ -16,7 +16,7 @@ info=$(dpkg-deb --info "$deb")
 grep -q '^ Package: vekora$' <<<"$info" || e2e_fail "package name"
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
 for dep in libqt6widgets6 libsdl2 libfluidsynth3 libespeak-ng1 libxtst6 fluid-soundfont-gm fonts-ipafont-gothic \
-  fonts-ipafont-mincho open-jtalk open-jtalk-mecab-naist-jdic espeak-ng-data; do
+  fonts-ipafont-mincho open-jtalk open-jtalk-mecab-naist-jdic espeak-ng-data qt6-translations-l10n; do
   grep -q "\b$dep\b" <<<"$depends" || e2e_fail "the package does not depend on $dep: $depends"
 done
 

@@ -68,5 +68,19 @@ TEST_F(Entries, AutostartIsAddedAndRemoved) {
     EXPECT_EQ(setAutostart(AppPaths(app), dirs, false), QString());  // already off
 }
 
+// Installed, the entry names the installed program (as the README says), not the
+// link in the user's own folder, which a start must be able to make again.
+TEST_F(Entries, InstalledTheAutostartEntryStartsTheInstalledProgram) {
+    ASSERT_TRUE(tmp.write("usr/lib/vekora/vekora-installed", ""));
+    ASSERT_TRUE(tmp.write("usr/lib/vekora/vekora", "#!"));
+    const AppPaths installed = AppPaths::resolve(tmp.file("usr/lib/vekora"), tmp.file("data"));
+    ASSERT_TRUE(installed.perUser());
+    ASSERT_EQ(setAutostart(installed, dirs, true), QString());
+    const QString entry = QString::fromUtf8(tmp.read("config/autostart/vekora.desktop"));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"") + tmp.file("usr/lib/vekora/vekora") + QStringLiteral("\"\n")))
+        << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nPath=") + installed.appDir() + u'\n'));
+}
+
 }  // namespace
 }  // namespace vekora

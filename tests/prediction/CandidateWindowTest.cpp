@@ -1,6 +1,7 @@
 #include "tests/prediction/ChooserFixture.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 using namespace vekora;
 using vekora::test::ChooserFixture;
@@ -59,6 +60,51 @@ TEST(CandidateDisplay, HeightFollowsTheRowsAndWidthTheLongestText) {
         EXPECT_EQ(t.view.window.width, c.width) << c.list.join(u',').toStdString();
         for (int r = 0; r < 5; ++r) EXPECT_EQ(t.view.rowRect[r].width, c.width);
         EXPECT_EQ(t.view.rowRect[1].top, 100 + (h + 100));
+    }
+}
+
+// A long text never widens the window past the board: it is cut with "…",
+// and the window stays on the screen.
+TEST(CandidateDisplay, LongTextsAreCutToTheBoardWidth) {
+    const QString kana = QStringLiteral("あいうえおかきくけこ");
+    auto run = [&kana](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i) s += kana[i % 10];
+        return s;
+    };
+    const double perChar = ChooserFixture::kFontPoints * 21.52;
+    const struct {
+        double clientWidth;
+        int length;
+        int shownLength;  // with the "…"
+    } cases[] = {
+        {14800, 20, 20},    // fits: 56 characters on this board
+        {14800, 56, 56},
+        {14800, 57, 56},
+        {14800, 200, 56},
+        {3000, 20, 10},     // a narrow board: 2800 twips hold 10
+        {3000, 10, 10},
+    };
+    for (const auto& c : cases) {
+        ChooserFixture t;
+        t.board = {{0, 0, c.clientWidth + 200, 9000}, c.clientWidth, 8600, {0, 2000, 1000, 800}};
+        const QString text = run(c.length);
+        fill(t.f2, {QStringLiteral("あ"), text});
+        t.f2.p変換項目カウンタ = 1;
+        t.f2.項目表示();
+        t.f2.画面位置調整();
+        const QString shown = t.view.rowText[1];
+        EXPECT_EQ(shown.size(), c.shownLength) << c.length;
+        if (c.length > c.shownLength) {
+            EXPECT_EQ(shown, text.left(c.shownLength - 1) + u'…');
+        } else {
+            EXPECT_EQ(shown, text);
+        }
+        EXPECT_LE(t.view.window.width, c.clientWidth - 200) << c.length;
+        EXPECT_EQ(t.view.window.width, std::max(1000.0, std::round(c.shownLength * perChar)));
+        EXPECT_GE(t.view.window.left, 0);
+        EXPECT_LE(t.view.window.right(), c.clientWidth);
+        EXPECT_EQ(t.f2.CandidateList[1], text) << "the choice itself is whole";
     }
 }
 

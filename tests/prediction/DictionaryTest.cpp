@@ -194,6 +194,42 @@ TEST(DictionaryLearning, LearnWordAddsOnlyNewWords) {
     EXPECT_EQ(full.DictWords[Dictionary::kCapacity], QStringLiteral("あたらしい"));
 }
 
+// A run of kana longer than the longest dictionary entry is not one word, and
+// a candidate that long would not fit on the screen: it is never learned.
+TEST(DictionaryLearning, NothingLongerThanTheLongestSystemEntryIsLearned) {
+    const QString kana = QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねの");
+    const struct {
+        QString system;  // the system file's one entry
+        int length;      // of the word learned
+        bool learned;
+        int limit;
+    } cases[] = {
+        {kana.left(14), 14, true, 14},
+        {kana.left(14), 15, false, 14},
+        {kana.left(3), 12, true, Dictionary::kLongestWordFloor},  // a small system part keeps the floor
+        {kana.left(3), 13, false, Dictionary::kLongestWordFloor},
+        {kana.left(14), 20, false, 14},
+        {kana.left(14), 2, true, 14},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.put("kihon.txt", sjis(QStringLiteral("1:%1\r\n").arg(c.system)));
+        Dictionary d(f.dir());
+        d.LoadDictionary();
+        EXPECT_EQ(d.LongestWord(), c.limit) << c.system.size();
+        QString word;
+        while (word.size() < c.length) word += kana.mid(static_cast<int>(word.size()) % 10 + 10, 1);
+        d.LearnWord(word);
+        EXPECT_EQ(d.DictEntryCount, c.learned ? 2 : 1) << c.length;
+    }
+    Fixture f;
+    f.put("kihon.txt", sjis(QStringLiteral("1:あい\r\n")));
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    d.LearnWord(QString(200, u'あ'));
+    EXPECT_EQ(d.DictEntryCount, 1);
+}
+
 TEST(DictionaryFile, LoadThatEndedEarlyNeverShortensTheUserFile) {
     // The system file and its backup are missing: nothing is loaded, and the
     // user's file must survive the save untouched.

@@ -137,7 +137,8 @@ TEST(UserWords, WordsACarerMayAdd) {
     } cases[] = {
         {"ありがとう", true},
         {"らーめん", true},
-        {"あ", true},
+        {"あ", false},  // the board learns two kana or more
+        {"ああ", true},
         {"", false},
         {"あ:い", false},
         {"あ：い", false},
@@ -157,6 +158,20 @@ TEST(UserWords, WordsACarerMayAdd) {
     EXPECT_TRUE(w.add(QStringLiteral("かさ")).has_value()) << "already a system word";
     EXPECT_TRUE(w.add(QStringLiteral("かばん")).has_value()) << "already a user word";
     EXPECT_FALSE(w.changed());
+
+    // No longer than the dictionary learns: its longest entry, at least the floor.
+    ASSERT_EQ(w.longestWord(), Dictionary::kLongestWordFloor);
+    const QString longest(Dictionary::kLongestWordFloor, u'か');
+    for (const QString& tooLong : {longest + u'か', QString(200, u'あ')}) {
+        const auto problem = w.add(tooLong);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_TRUE(problem->contains(QString::number(Dictionary::kLongestWordFloor))) << problem->toStdString();
+    }
+    EXPECT_FALSE(w.changed());
+    EXPECT_FALSE(w.add(longest).has_value());
+    EXPECT_EQ(w.list().front().word, longest);
+    EXPECT_TRUE(w.list().front().added);
+    EXPECT_FALSE(w.list().back().added);
 }
 
 TEST(UserWords, AUserFileThatDidNotReadCleanlyIsNotRewritten) {

@@ -1,6 +1,7 @@
 // The carer's pages on the settings screen: what "ＯＫ", "キャンセル" and a
 // restore do with the user's files.
 #include "core/ShiftJis.h"
+#include "settings_ui/SettingsConversions.h"
 #include "settings_ui/SettingsDialog.h"
 #include "tests/fakes/FakeLoginStart.h"
 #include "tests/fakes/TempDir.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include "tests/fakes/TestApplication.h"
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,7 +39,12 @@ protected:
         dialog.reset();
         pages = std::make_unique<CarerPages>(
             CarerPorts{app.file("jisyo"), {app.path(), app.file("sys/sysfile.ini")}, [this] { return mayChange; },
-                       [this](QWidget*, bool) { return chosenArchive; }});
+                       [this](QWidget*, bool) { return chosenArchive; },
+                       [this](QWidget*, const QString& q) {
+                           asked << q;
+                           return confirmAnswer;
+                       },
+                       [this](QWidget*, const QString& t) { told << t; }});
         dialog = std::make_unique<SettingsDialog>(screen, [](QWidget*) { return std::optional<QColor>(); });
         dialog->attachCarerPages(*pages);
         dialog->loadScreen();
@@ -63,6 +70,8 @@ protected:
     SettingsScreen screen;
     bool mayChange = true;
     QString chosenArchive;
+    bool confirmAnswer = true;
+    QStringList asked, told;
     std::unique_ptr<CarerPages> pages;
     std::unique_ptr<SettingsDialog> dialog;
 };
@@ -104,27 +113,96 @@ TEST_F(CarerPagesTest, AWordThatCannotBeAddedSaysWhyAndChangesNothing) {
     EXPECT_FALSE(pages->words().changed());
 }
 
-TEST_F(CarerPagesTest, OkKeepsTheDialogOpenWhileAnotherBoardHoldsTheFiles) {
+// While another board holds the files the carer learns it as the screen opens,
+// cannot make changes that could not be saved, and ＯＫ still saves the settings.
+TEST_F(CarerPagesTest, WhileABoardRunsTheScreenSaysSoAtOnceAndOkSavesTheSettings) {
     const QByteArray before = app.read("jisyo/user.txt");
     mayChange = false;
     open();
-    click(QStringLiteral("UserWordsDelete"));
+    auto* notice = child<QLabel>(QStringLiteral("BoardRunningNotice"));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), carerText::BoardRunningAtOpen);
+    for (const char* shut : {"UserWordsDelete", "UserWordsAdd", "BackupRestore"})
+        EXPECT_FALSE(child<QWidget>(QString::fromLatin1(shut))->isEnabled()) << shut;
+    click(QStringLiteral("UserWordsPage"));
+    child<QListWidget>(QStringLiteral("UserWordsList"))->setCurrentRow(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(child<QListWidget>(QStringLiteral("UserWordsList")), &del);
+    EXPECT_FALSE(pages->words().changed());
+    child<QLineEdit>(QStringLiteral("Text1_1"))->setText(QStringLiteral("1234"));
     click(QStringLiteral("Ok"));
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(child<QLabel>(QStringLiteral("UserWordsMessage"))->text(), carerText::BoardRunning);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->nextScreen(), QStringLiteral("main"));
+    Settings saved;
+    parseSettings(app.read("sys/sysfile.ini"), saved);
+    EXPECT_EQ(saved.ScanInterval, 1234);
     EXPECT_EQ(app.read("jisyo/user.txt"), before);
+
+    mayChange = true;
+    open();
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("BoardRunningNotice")), nullptr);
+}
+
+// Delete acts on a highlighted word only: a click beside the list takes the
+// highlight away but leaves the current row, which must not be deleted.
+TEST_F(CarerPagesTest, DeleteActsOnlyOnAHighlightedWord) {
+    open();
+    click(QStringLiteral("UserWordsPage"));
+    auto* list = child<QListWidget>(QStringLiteral("UserWordsList"));
+    ASSERT_EQ(list->currentRow(), 0);
+    list->clearSelection();  // what a click below the last row does
+    ASSERT_EQ(list->currentRow(), 0);
+    click(QStringLiteral("UserWordsDelete"));
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list, &del);
+    EXPECT_EQ(listed(), QStringList({"かえ", "かばん"}));
+    EXPECT_FALSE(pages->words().changed());
+    list->setCurrentRow(1);
+    click(QStringLiteral("UserWordsDelete"));
+    EXPECT_EQ(listed(), QStringList({"かえ"}));
+}
+
+// A word the carer adds shows as added, not as "0 uses"; the page says how long a word may be.
+TEST_F(CarerPagesTest, AnAddedWordShowsAsAddedAndThePageSaysTheLimit) {
+    open();
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("UserWordsMessage"))
+                    ->text()
+                    .contains(QStringLiteral("2～%1文字").arg(Dictionary::kLongestWordFloor)));
+    child<QLineEdit>(QStringLiteral("UserWordsNew"))->setText(QStringLiteral("かぜ"));
+    click(QStringLiteral("UserWordsAdd"));
+    auto* list = child<QListWidget>(QStringLiteral("UserWordsList"));
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("かぜ　") + carerText::AddedMark);
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("かばん　（9回）"));
+    for (const QString& refused : {QStringLiteral("か"), QString(Dictionary::kLongestWordFloor + 1, u'か')}) {
+        child<QLineEdit>(QStringLiteral("UserWordsNew"))->setText(refused);
+        click(QStringLiteral("UserWordsAdd"));
+        EXPECT_EQ(list->count(), 3) << refused.size();
+    }
 }
 
 TEST_F(CarerPagesTest, ARestoreClosesTheScreenWithoutWritingOverIt) {
     TempDir other, usb;
     other.write("sys/sysfile.ini", "restored settings\r\n");
+    other.write("jisyo/kihon.txt", sjis(QStringLiteral("50:かさ\r\n")));
     other.write("jisyo/user.txt", sjis(QStringLiteral("3:ほか\r\n")));
     ASSERT_EQ(backUpState({other.path(), other.file("sys/sysfile.ini")}, usb.file("b.vkb")), std::nullopt);
     chosenArchive = usb.file("b.vkb");
+    const QByteArray before = app.read("jisyo/user.txt");
     open();
     click(QStringLiteral("UserWordsDelete"));  // an edit the restore drops
     click(QStringLiteral("BackupPage"));
+
+    // Asked first: "no" restores nothing.
+    confirmAnswer = false;
     click(QStringLiteral("BackupRestore"));
+    EXPECT_EQ(asked, QStringList{carerText::RestoreQuestion});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(app.read("jisyo/user.txt"), before);
+    EXPECT_TRUE(told.isEmpty());
+
+    confirmAnswer = true;
+    click(QStringLiteral("BackupRestore"));
+    EXPECT_EQ(told, QStringList{carerText::Restored}) << "the result is said before the screen closes";
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->nextScreen(), QStringLiteral("main"));
     EXPECT_EQ(app.read("sys/sysfile.ini"), QByteArray("restored settings\r\n"));

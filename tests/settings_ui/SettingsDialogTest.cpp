@@ -1,5 +1,6 @@
 #include "core/ShiftJis.h"
 #include "settings_ui/SettingsConversions.h"
+#include "settings_ui/QtTranslations.h"
 #include "settings_ui/SettingsDialog.h"
 #include "tests/fakes/FakeLoginStart.h"
 #include "tests/fakes/TempDir.h"
@@ -8,6 +9,7 @@
 #include "tests/fakes/TestApplication.h"
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/fakes/QtPrinters.h"
@@ -220,13 +223,25 @@ TEST_F(SettingsDialogTest, EndNowAndTheCloseBoxDoNotWrite) {
     EXPECT_EQ(dialog->nextScreen(), "end");
     EXPECT_FALSE(dialog->isVisible());
     open();
-    child<QLineEdit>("Text1_1")->setText("300");
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(dialog.get(), &escape);
-    EXPECT_TRUE(dialog->isVisible());  // Escape alone does not end the program
     dialog->close();
     EXPECT_EQ(dialog->nextScreen(), "");
     EXPECT_EQ(app.read("sys/sysfile.ini"), before);
+}
+
+// Escape is "キャンセル", wherever the focus is: back to the board, nothing written.
+TEST_F(SettingsDialogTest, EscapeClosesTheScreenAsCancelDoes) {
+    for (const char* target : {"", "Text1_1", "List1"}) {
+        open();
+        const QByteArray before = app.read("sys/sysfile.ini");
+        child<QLineEdit>("Text1_1")->setText("300");
+        QWidget* to = *target ? child<QWidget>(QString::fromLatin1(target)) : dialog.get();
+        to->setFocus();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(to, &escape);
+        EXPECT_FALSE(dialog->isVisible()) << target;
+        EXPECT_EQ(dialog->nextScreen(), "main") << target;
+        EXPECT_EQ(app.read("sys/sysfile.ini"), before) << target;
+    }
 }
 
 // A carer ends a number with Enter: that must not press ＯＫ (saving, closing and,
@@ -333,11 +348,18 @@ TEST_F(SettingsDialogTest, SwitchAccessPageShowsTheOptionsAndOnlyOkStoresThem) {
         for (int tab = 1; tab <= 9; ++tab) EXPECT_FALSE(child<QToolButton>(QStringLiteral("Tab_%1").arg(tab))->isChecked());
         EXPECT_EQ(child<QSpinBox>("AcceptanceTime")->value(), 300);
         EXPECT_EQ(child<QSpinBox>("AcceptanceTime")->maximum(), 2000);
-        EXPECT_EQ(child<QSpinBox>("AuditoryScanning")->value(), 1);
+        // A choice of a few is named, not a number box.
+        auto* auditory = child<QComboBox>("AuditoryScanning");
+        EXPECT_EQ(auditory->currentIndex(), 1);
+        EXPECT_EQ(auditory->currentText(), "盤面");
+        EXPECT_EQ(auditory->count(), 3);
+        EXPECT_EQ(child<QComboBox>("SettingsLock")->itemText(1), "3秒長押し");
+        EXPECT_EQ(dialog->findChild<QSpinBox*>("SettingsLock"), nullptr);
         EXPECT_FALSE(child<QCheckBox>("PauseWhileSpeaking")->isChecked());
 
         child<QSpinBox>("ReleaseTime")->setValue(100);
         child<QCheckBox>("PauseWhileSpeaking")->setChecked(true);
+        child<QComboBox>("SettingsLock")->setCurrentIndex(2);
         click("Tab_2");  // the page keeps its values while another tab is shown
         EXPECT_EQ(frames->currentWidget()->objectName(), "Frame1_2");
         click(ok ? "Ok" : "Cancel");
@@ -346,6 +368,7 @@ TEST_F(SettingsDialogTest, SwitchAccessPageShowsTheOptionsAndOnlyOkStoresThem) {
         if (ok) {
             expect.ReleaseTime = 100;
             expect.PauseWhileSpeaking = 1;
+            expect.SettingsLock = 2;
         }
         EXPECT_EQ(optionsFile.load(), expect);
         EXPECT_EQ(app.read("sys/sysfile.ini"), settingsBytes);
@@ -368,4 +391,16 @@ TEST_F(SettingsDialogTest, DwellTimeIsOffOrAtLeastItsLeastTime) {
     }
     click("Ok");
     EXPECT_EQ(OptionsFile(app.file("sys/vekora.ini")).load().DwellTime, 1200);
+}
+
+// The file dialogs and message boxes the carer sees speak Japanese like the rest
+// of the screen: Qt's own translations are loaded.
+TEST(QtJapanese, QtsOwnTextsAreJapanese) {
+    test::application();
+    const QString before = QCoreApplication::translate("QFileDialog", "Look in:");
+    ASSERT_TRUE(installQtJapanese(*QCoreApplication::instance()));
+    const QString after = QCoreApplication::translate("QFileDialog", "Look in:");
+    EXPECT_NE(after, QStringLiteral("Look in:"));
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+        << after.toStdString() << " (was " << before.toStdString() << ")";
 }
