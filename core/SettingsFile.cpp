@@ -1,4 +1,5 @@
 #include "core/SettingsFile.h"
+#include "core/Log.h"
 
 #include "core/AtomicFile.h"
 #include "core/ShiftJis.h"
@@ -305,6 +306,11 @@ SettingsLoadResult SettingsFile::load(Settings& s) {
         r.jingles = 1;
     } else {
         r = parseSettings(*bytes, s);
+    }
+    if (!(s.SystemWaitSeconds >= 0 && s.SystemWaitSeconds <= kSystemWaitSecondsMax)) {
+        qCWarning(lcSettings, "SystemWaitSeconds %g is outside 0 to %g; the default %g is used", s.SystemWaitSeconds,
+                  kSystemWaitSecondsMax, Settings{}.SystemWaitSeconds);
+        s.SystemWaitSeconds = Settings{}.SystemWaitSeconds;
     }
     s.options = OptionsFile(optionsPathFor(path_)).load();
     for (int i = 0; i < r.jingles; ++i)

@@ -18,6 +18,7 @@
 #include "output/ScanVoice.h"
 #include "output/Scenes.h"
 #include "output/SpeechOutput.h"
+#include "output/SpeechProgram.h"
 #include "output/WordLog.h"
 #include "prediction/CandidateWindow.h"
 #include "prediction/Dictionary.h"
@@ -136,6 +137,7 @@ private:
     MainWindow window_;
     MainWindowAdapters adapters_;
     SpeechOutput speech_;
+    SpeechProgramKeeper tts_;
     Dictionary dict_;
     DictionaryCheckpoint checkpoint_;
     CandidateWidget f2view_;

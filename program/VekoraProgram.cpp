@@ -2,6 +2,7 @@
 
 #include "program/BoardProgram.h"
 #include "program/StartupTrace.h"
+#include "program/Supervisor.h"
 #include "core/AppPaths.h"
 #include "core/CommandLine.h"
 #include "core/QtRuntime.h"
@@ -15,6 +16,8 @@
 #include "settings_ui/SettingsDialog.h"
 
 #include <QFont>
+#include <QTimer>
+#include <unistd.h>
 #include <cstdio>
 
 namespace vekora {
@@ -55,7 +58,7 @@ private:
 
 }  // namespace
 
-int runVekora(const QStringList& arguments) {
+int runVekora(const QStringList& arguments, int heartbeatFd) {
     installFontSubstitutes();
     const AppPaths paths = AppPaths::fromRunningExecutable();
     const CommandLine cl = parseArguments(arguments);
@@ -76,7 +79,17 @@ int runVekora(const QStringList& arguments) {
     BoardProgram program(paths, settingsPath, rt, PortSet::Desktop);
     startupMark("parts built");
     TerminationSignals endSignals([&program](int) { program.endSession(); });
+    rt.setInterruptFd(endSignals.pendingFd());
     DisplayLossWatch display([&program] { program.displayLost(); });
+    // The watchdog hears from the main thread while its event loop turns (the
+    // board's waits yield to it, or last a few seconds at most).
+    QTimer heartbeat;
+    if (heartbeatFd >= 0) {
+        QObject::connect(&heartbeat, &QTimer::timeout, [heartbeatFd] {
+            [[maybe_unused]] const ssize_t n = ::write(heartbeatFd, ".", 1);
+        });
+        heartbeat.start(kHeartbeatMs);
+    }
     return runScreenLoop(cl, program.NextScreen, program);
 }
 
