@@ -28,19 +28,26 @@ void link(const QString& target, const QString& at) {
     if (!QFile::link(target, at)) report("link", at);
 }
 
-void copy(const QString& from, const QString& to) {
+// A link in place of a data file is the carer's (their own dictionary or cue),
+// unless it leads nowhere or into the installation (what an older layout linked).
+void copy(const QString& installDir, const QString& from, const QString& to) {
     const QFileInfo have(to);
     if (have.exists() && !have.isSymLink()) return;
-    if (have.isSymLink()) QFile::remove(to);
+    if (have.isSymLink()) {
+        const QString target = have.symLinkTarget();
+        const bool intoInstall = target.startsWith(installDir + u'/');
+        if (have.exists() && !intoInstall) return;
+        QFile::remove(to);
+    }
     // A start cut short never leaves a half-copied dictionary behind.
     if (!copyFileAtomically(from, to)) report("copy", to);
 }
 
-void take(const QFileInfo& entry, const QString& to, Take files) {
+void take(const QString& installDir, const QFileInfo& entry, const QString& to, Take files) {
     if (entry.isDir() || entry.isExecutable() || files == Take::Link)
         link(entry.absoluteFilePath(), to);
     else
-        copy(entry.absoluteFilePath(), to);
+        copy(installDir, entry.absoluteFilePath(), to);
 }
 
 void takeFolder(const QString& installDir, const QString& userDir, const QString& name, Take files) {
@@ -52,7 +59,7 @@ void takeFolder(const QString& installDir, const QString& userDir, const QString
         return;
     }
     for (const QFileInfo& e : from.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name))
-        take(e, to + u'/' + e.fileName(), files);
+        take(installDir, e, to + u'/' + e.fileName(), files);
 }
 
 }  // namespace

@@ -76,6 +76,25 @@ TEST_F(UserFolder, LaterStartsKeepTheUsersFilesAndMendBrokenLinks) {
     EXPECT_EQ(QFileInfo(rudora).symLinkTarget(), inst + QStringLiteral("/sys/rudora"));
 }
 
+// A carer who put a link in place of the dictionary (their own word list kept
+// elsewhere) keeps it; one that leads nowhere is mended with a copy.
+TEST_F(UserFolder, ACarersLinkInPlaceOfACopiedFileStays) {
+    AppPaths::resolve(inst, home);
+    ASSERT_TRUE(tmp.write("carer/kihon.txt", "かれ:3\r\n"));
+    const QString dict = user() + QStringLiteral("/jisyo/kihon.txt");
+    const QString cue = user() + QStringLiteral("/sys/st1b.wav");
+    ASSERT_TRUE(QFile::remove(dict));
+    ASSERT_TRUE(QFile::link(tmp.file("carer/kihon.txt"), dict));
+    ASSERT_TRUE(QFile::remove(cue));
+    ASSERT_TRUE(QFile::link(tmp.file("carer/gone.wav"), cue));
+
+    AppPaths::resolve(inst, home);
+    EXPECT_EQ(QFileInfo(dict).symLinkTarget(), tmp.file("carer/kihon.txt"));
+    EXPECT_EQ(tmp.read("carer/kihon.txt"), QByteArray("かれ:3\r\n"));
+    EXPECT_FALSE(QFileInfo(cue).isSymLink());
+    EXPECT_EQ(tmp.read("home/.local/share/vekora/sys/st1b.wav"), QByteArray("RIFF-cue"));
+}
+
 TEST_F(UserFolder, APortableFolderIsUsedAsItIs) {
     ASSERT_TRUE(QFile::remove(inst + QStringLiteral("/vekora-installed")));
     const AppPaths paths = AppPaths::resolve(inst, home);
