@@ -74,17 +74,32 @@ user_has のこり || e2e_fail "the clean word of the damaged file was lost"
 aside=$(ls "$APP"/jisyo/user-damaged-*.txt 2>/dev/null | head -n1)
 [[ -n $aside ]] && cmp -s "$aside" "$E2E_TMP/damaged.txt" || e2e_fail "the damaged file was not set aside untouched"
 
+# --- 3. Killed again within a minute of its restart.
+kill -KILL "$second"
+e2e_wait_for grep -q "the voice is unavailable" "$E2E_TMP/vekora.log" || e2e_fail "the board did not say the voice is unavailable"
+rudora_gone || e2e_fail "rudora was started again within a minute"
+
+# --- A new board for the rest.
+kill -TERM "$V"
+e2e_wait_for sh -c "! kill -0 $V" || e2e_fail "the board did not end"
+"$APP/vekora" >>"$E2E_TMP/vekora.log" 2>&1 &
+V=$!
+E2E_PIDS+=($V)
+e2e_wait_for e2e_window Vekora || e2e_fail "the board did not appear again"
+e2e_wait_for rudora_running || e2e_fail "the board did not start rudora again"
+third=$(rudora_pids)
+
 # --- 2. Another program copies an end request; rudora reads it (several polls) and stays.
 xclip -verbose -selection clipboard -i >"$E2E_TMP/xclip.log" 2>&1 <<<"@end@xyz" &
 E2E_PIDS+=($!)
 e2e_wait_for sh -c "[ \$(grep -c 'Waiting for selection request number' '$E2E_TMP/xclip.log') -ge 6 ]" ||
   e2e_fail "rudora did not read the clipboard"
-[[ $(rudora_pids) == "$second" ]] || e2e_fail "an end request from another program ended rudora"
+[[ $(rudora_pids) == "$third" ]] || e2e_fail "an end request from another program ended rudora"
 kana 3 1                 # さ
 kana 2 1                 # か
 panel 0 0                # ♪
 e2e_wait_for said さか 1 || e2e_fail "rudora did not speak after the foreign end request"
-[[ $(rudora_pids) == "$second" ]] || e2e_fail "rudora was replaced"
+[[ $(rudora_pids) == "$third" ]] || e2e_fail "rudora was replaced"
 
 # A program takes the clipboard and stops answering: "♪" reads it for at most
 # 0.5 s (rudora too), so the sentence is spoken in a moment, not after seconds.
@@ -101,20 +116,6 @@ within_ms 5000 said きき 1 || e2e_fail "a hung clipboard owner held up the sen
 echo "spoken $(($(now_ms) - t0)) ms after ♪ with the clipboard's owner hung" >&2
 kill -CONT "$H"
 
-# --- 3. Killed again within a minute of its restart.
-kill -KILL "$second"
-e2e_wait_for grep -q "the voice is unavailable" "$E2E_TMP/vekora.log" || e2e_fail "the board did not say the voice is unavailable"
-rudora_gone || e2e_fail "rudora was started again within a minute"
-
-# --- 4. A new board, its rudora hung: "終" ends the board without waiting for it.
-kill -TERM "$V"
-e2e_wait_for sh -c "! kill -0 $V" || e2e_fail "the board did not end"
-"$APP/vekora" >>"$E2E_TMP/vekora.log" 2>&1 &
-V=$!
-E2E_PIDS+=($V)
-e2e_wait_for e2e_window Vekora || e2e_fail "the board did not appear again"
-e2e_wait_for rudora_running || e2e_fail "the board did not start rudora again"
-third=$(rudora_pids)
 
 # 5. While the board runs, a restore is refused whatever the environment it runs in
 #    (sudo -u, ssh and cron lack XDG_RUNTIME_DIR): one lock for the program folder.
@@ -124,6 +125,7 @@ status=0
 env -u XDG_RUNTIME_DIR HOME="$E2E_TMP/elsewhere" "$APP/vekora" "@RESTORE=$E2E_TMP/state.vkb" >"$E2E_TMP/restore.log" 2>&1 || status=$?
 [[ $status -ne 0 ]] || e2e_fail "a restore from another environment ran while the board runs"
 
+# --- 4. Its rudora hung: "終" ends the board without waiting for it.
 kill -STOP "$third"
 t0=$(date +%s%N)
 panel 9 0                # 終
@@ -131,4 +133,4 @@ e2e_wait_for sh -c "! kill -0 $V" || e2e_fail "終 did not end the board"
 echo "終 ended the board in $((($(date +%s%N) - t0) / 1000000)) ms with rudora hung" >&2
 kill -CONT "$third"      # it sees the end of its link and goes
 e2e_wait_for rudora_gone || e2e_fail "rudora outlived the board"
-echo "PASS voice kept"
+echo "PASS the board keeps going"
