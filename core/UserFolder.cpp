@@ -64,17 +64,20 @@ void takeFolder(const QString& installDir, const QString& userDir, const QString
 
 }  // namespace
 
-void completeUserFolder(const QString& installDir, const QString& userDir) {
-    if (!QDir().mkpath(userDir)) {
-        report("create", userDir);
-        return;
-    }
+QString completeUserFolder(const QString& installDir, const QString& userDir) {
+    const QFileInfo at(userDir);
+    if (at.isSymLink() && !at.exists())
+        return QStringLiteral("%1 is a link to %2, which does not exist").arg(userDir, at.symLinkTarget());
+    if (at.exists() && !at.isDir()) return QStringLiteral("%1 is a file, not a folder").arg(userDir);
+    if (!QDir().mkpath(userDir)) return QStringLiteral("%1 cannot be created").arg(userDir);
+    if (!QFileInfo(userDir).isWritable()) return QStringLiteral("%1 cannot be written to").arg(userDir);
     // The programs themselves, so that every path rule of a program folder holds.
     for (const QFileInfo& e : QDir(installDir).entryInfoList(QDir::Files | QDir::Executable, QDir::Name))
         link(e.absoluteFilePath(), userDir + u'/' + e.fileName());
     takeFolder(installDir, userDir, QStringLiteral("sys"), Take::Copy);
     takeFolder(installDir, userDir, QStringLiteral("jisyo"), Take::Copy);
     takeFolder(installDir, userDir, QStringLiteral("koe"), Take::Link);
+    return {};
 }
 
 }  // namespace vekora

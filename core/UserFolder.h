@@ -11,7 +11,9 @@ namespace vekora {
 // has is never replaced: a link a carer put in place of a copied file stays; only
 // links that lead nowhere are mended (and a data file linked into <installDir>
 // by an older layout becomes the user's copy).
-// Problems are reported on standard error; the program runs with what there is.
-void completeUserFolder(const QString& installDir, const QString& userDir);
+// Problems with single files are reported on standard error, and the program
+// runs with what there is. Returns why <userDir> itself cannot be used (it is
+// a file, a link that leads nowhere, or cannot be created), else "".
+QString completeUserFolder(const QString& installDir, const QString& userDir);
 
 }  // namespace vekora

@@ -151,7 +151,10 @@ void LinkedChild::linkClosed() {
     pid_ = -1;
     ending_ = false;
     notifier_.release()->deleteLater();
-    if (!asked && onEnded_) onEnded_();
+    // Taken out first: the call may start the next child, which sets a new one.
+    std::function<void()> ended = std::move(onEnded_);
+    onEnded_ = nullptr;
+    if (!asked && ended) ended();
 }
 
 int takeLifeline() {

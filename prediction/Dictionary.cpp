@@ -182,7 +182,7 @@ Dictionary::ReadResult Dictionary::readLines(const QString& path, std::vector<Li
     if (!bytes) return ReadResult::Missing;
     QString problem;
     if (decodeFile(*bytes, lines, &problem)) return ReadResult::Complete;
-    warn(QStringLiteral("%1 %2; it will not be rewritten").arg(path, problem));
+    warn(QStringLiteral("%1 %2").arg(path, problem));
     return ReadResult::Damaged;
 }
 
@@ -289,6 +289,7 @@ void Dictionary::LoadDictionary() {
     // A damaged system file still offers its words; it is only not rewritten.
     systemComplete_ = sys == ReadResult::Complete;
     systemDamaged_ = sys == ReadResult::Damaged;
+    if (systemDamaged_) warn(QStringLiteral("%1 will not be rewritten").arg(systemPath()));
     lines.clear();
     ReadResult user = readLines(userPath(), lines);
     // The user's words are never frozen by one bad byte: the file is kept aside

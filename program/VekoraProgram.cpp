@@ -16,6 +16,7 @@
 #include "settings_ui/SettingsDialog.h"
 
 #include <QFont>
+#include <QMessageBox>
 #include <QTimer>
 #include <unistd.h>
 #include <cstdio>
@@ -62,6 +63,17 @@ int runVekora(const QStringList& arguments, int heartbeatFd) {
     installFontSubstitutes();
     const AppPaths paths = AppPaths::fromRunningExecutable();
     const CommandLine cl = parseArguments(arguments);
+    if (!paths.unusable().isEmpty()) {
+        // Without its folder the board would run without words, voices or cues and
+        // save nothing: the person starting it is told what to mend.
+        std::fprintf(stderr, "vekora: %s\n", qPrintable(paths.unusable()));
+        if (!cl.desktopEntries)
+            QMessageBox::critical(nullptr, QStringLiteral("Vekora"),
+                                  QStringLiteral("Vekora の利用者フォルダが使えないため、起動できません。\n\n%1\n\n"
+                                                 "このファイルかリンクを移すか消してから、もう一度起動してください。")
+                                      .arg(paths.unusable()));
+        return 1;
+    }
     if (cl.desktopEntries) {
         const QString err = installDesktopEntries(paths, XdgDirs::fromEnvironment());
         if (err.isEmpty()) return 0;
@@ -89,6 +101,8 @@ int runVekora(const QStringList& arguments, int heartbeatFd) {
             [[maybe_unused]] const ssize_t n = ::write(heartbeatFd, ".", 1);
         });
         heartbeat.start(kHeartbeatMs);
+        // The first report before the board shows: a board on the screen is watched.
+        [[maybe_unused]] const ssize_t n = ::write(heartbeatFd, ".", 1);
     }
     return runScreenLoop(cl, program.NextScreen, program);
 }

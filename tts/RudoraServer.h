@@ -26,7 +26,7 @@ public:
     static constexpr int kSpeechCheckMs = 40;
     // A request's text is cut at this many characters (one line on stderr): a
     // megabyte pasted by mistake must not keep the voice busy for hours.
-    static constexpr int kMaxTextLength = 2000;
+    static constexpr int kMaxTextLength = 4000;
     // Texts waiting their turn; past this the oldest waiting one is dropped.
     static constexpr int kMaxPending = 16;
 

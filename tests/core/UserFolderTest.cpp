@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "tests/fakes/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -93,6 +94,20 @@ TEST_F(UserFolder, ACarersLinkInPlaceOfACopiedFileStays) {
     EXPECT_EQ(tmp.read("carer/kihon.txt"), QByteArray("かれ:3\r\n"));
     EXPECT_FALSE(QFileInfo(cue).isSymLink());
     EXPECT_EQ(tmp.read("home/.local/share/vekora/sys/st1b.wav"), QByteArray("RIFF-cue"));
+}
+
+// The user's folder is a file, or a link that leads nowhere: the start is
+// refused with what to mend, instead of a board without words that saves nothing.
+TEST_F(UserFolder, AFolderThatCannotBeUsedSaysWhy) {
+    EXPECT_TRUE(AppPaths::resolve(inst, home).unusable().isEmpty());
+    ASSERT_TRUE(QDir(user()).removeRecursively());
+    ASSERT_TRUE(tmp.write("home/.local/share/vekora", "a file"));
+    EXPECT_TRUE(AppPaths::resolve(inst, home).unusable().contains(user()));
+    ASSERT_TRUE(QFile::remove(user()));
+    ASSERT_TRUE(QFile::link(tmp.file("nowhere"), user()));
+    const QString why = AppPaths::resolve(inst, home).unusable();
+    EXPECT_TRUE(why.contains(user()) && why.contains(tmp.file("nowhere"))) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("nowhere")));  // nothing made through the link
 }
 
 TEST_F(UserFolder, APortableFolderIsUsedAsItIs) {

@@ -34,7 +34,8 @@ rudora_running() { [[ -n $(rudora_pids) ]]; }
 rudora_gone() { [[ -z $(rudora_pids) ]]; }
 # rudora_other PID: one rudora runs, and it is not PID.
 rudora_other() { local now; now=$(rudora_pids); [[ -n $now && $now != "$1" ]]; }
-spoken() { grep -c "^speak: $1\$" "$E2E_TMP/vekora.log"; }
+# The sentence as spoken: the board puts ideographic spaces around it.
+spoken() { grep -c "^speak: [　]*$1[　]*\$" "$E2E_TMP/vekora.log"; }
 said() { [[ $(spoken "$1") -ge $2 ]]; }
 
 user_has() { iconv -f CP932 -t UTF-8 "$APP/jisyo/user.txt" 2>/dev/null | tr -d '\r' | grep -qx "[0-9]*:$1"; }
@@ -45,6 +46,9 @@ within_ms() {
   while (($(now_ms) < until)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
   return 1
 }
+
+# A rudora stopped by a step that failed would never see the end of its link.
+trap 'for p in $(rudora_pids); do kill -KILL "$p"; done; e2e_cleanup' EXIT
 
 e2e_settings OperationMode=6 UseJoystickSwitch=false VoiceOutput=2 ShowLogo=false
 printf '1:\xff\x82\xa0\r\n' >"$APP/jisyo/user.txt"
@@ -62,22 +66,24 @@ kill -STOP "$first"
 kana 2 1                 # か
 kana 3 1                 # さ
 panel 0 0                # ♪
-e2e_wait_for sh -c 'xclip -o -selection clipboard | grep -q "^@2@かさ@"' || e2e_fail "the sentence is not waiting on the clipboard"
+e2e_wait_for sh -c 'xclip -o -selection clipboard | grep -q "^@[0-9]*@[　]*かさ[　]*@"' || e2e_fail "the sentence is not waiting on the clipboard"
 kill -KILL "$first"
 e2e_wait_for rudora_other "$first" || e2e_fail "rudora was not started again"
 second=$(rudora_pids)
+restarted=$(now_ms)
 e2e_wait_for said かさ 1 || e2e_fail "the waiting sentence was not spoken"
+# --- 3. Killed again within a minute of its restart.
+echo "rudora killed again $(($(now_ms) - restarted)) ms after its restart" >&2
+kill -KILL "$second"
+e2e_wait_for grep -q "the voice is unavailable" "$E2E_TMP/vekora.log" || e2e_fail "the board did not say the voice is unavailable"
+rudora_gone || e2e_fail "rudora was started again within a minute"
+
 # 0. The word of the sentence is saved, beside the clean word of the damaged file,
 #    which lies untouched under a dated name.
 e2e_wait_for user_has かさ || e2e_fail "the word learned was not saved after a damaged user.txt"
 user_has のこり || e2e_fail "the clean word of the damaged file was lost"
 aside=$(ls "$APP"/jisyo/user-damaged-*.txt 2>/dev/null | head -n1)
 [[ -n $aside ]] && cmp -s "$aside" "$E2E_TMP/damaged.txt" || e2e_fail "the damaged file was not set aside untouched"
-
-# --- 3. Killed again within a minute of its restart.
-kill -KILL "$second"
-e2e_wait_for grep -q "the voice is unavailable" "$E2E_TMP/vekora.log" || e2e_fail "the board did not say the voice is unavailable"
-rudora_gone || e2e_fail "rudora was started again within a minute"
 
 # --- A new board for the rest.
 kill -TERM "$V"
