@@ -22,10 +22,11 @@ QString AppPaths::userDataHome() {
 AppPaths AppPaths::resolve(const QString& exeDir, const QString& dataHome) {
     if (!QFileInfo::exists(exeDir + u'/' + QLatin1String(kInstalledMarker))) return AppPaths(exeDir);
     const QString user = QDir::cleanPath(dataHome + QStringLiteral("/vekora"));
-    // A folder that cannot be completed is still used: the program then runs with what
-    // is there, as a portable folder with missing files does.
-    completeUserFolder(exeDir, user);
-    return AppPaths(user, exeDir);
+    // A folder with some files missing is still used, as a portable folder with
+    // missing files is; one that is no folder at all is not.
+    AppPaths paths(user, exeDir);
+    paths.unusable_ = completeUserFolder(exeDir, user);
+    return paths;
 }
 
 AppPaths AppPaths::fromRunningExecutable() {

@@ -32,11 +32,16 @@ public:
     QString rudoraPath() const { return sysDir() + QStringLiteral("/rudora"); }
     QString vekoraPath() const { return app_ + QStringLiteral("/vekora"); }
     QString iconDir() const { return install_ + QStringLiteral("/sys/icons"); }
+    // Why the user's own program folder cannot be used (it is a file, a link
+    // that leads nowhere, or cannot be created), for a person to mend; empty when
+    // it can. The board does not start without it.
+    const QString& unusable() const { return unusable_; }
 
 private:
     AppPaths(QString appDir, QString installDir);
     QString app_;
     QString install_;
+    QString unusable_;
 };
 
 }  // namespace vekora

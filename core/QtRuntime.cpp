@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QThread>
 #include <QTimer>
 #include <QTime>
 #include <cerrno>
 #include <ctime>
+#include <poll.h>
 
 namespace vekora {
 namespace {
@@ -78,8 +78,24 @@ void QtRuntime::processPending() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void QtRuntime::sleepUntilUs(std::int64_t us) {
+    for (;;) {
+        const std::int64_t left = us * 1000 - clock_.nsecsElapsed();
+        if (left <= 0) return;
+        timespec t{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        if (interruptFd_ < 0) {
+            nanosleep(&t, nullptr);  // woken early by a signal: the clock says how much is left
+            continue;
+        }
+        pollfd p{interruptFd_, POLLIN, 0};
+        const int n = ppoll(&p, 1, &t, nullptr);
+        if (n > 0) return;  // the end was asked for: the caller goes on to yield
+        if (n < 0 && errno != EINTR) return;
+    }
+}
+
 void QtRuntime::sleepNoYield(int ms) {
-    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+    if (ms > 0) sleepUntilUs(nowUs() + std::int64_t(ms) * 1000);
 }
 
 void QtRuntime::sleepNoYieldUntilUs(std::int64_t us) {
@@ -90,9 +106,7 @@ void QtRuntime::sleepNoYieldUntilUs(std::int64_t us) {
     constexpr std::int64_t kWatchNs = 200'000;
     while (left > 0 && left <= kWatchNs) left = us * 1000 - clock_.nsecsElapsed();
     if (left <= 0) return;
-    timespec t{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
+    sleepUntilUs(us);
 }
 
 std::unique_ptr<RuntimeTimer> QtRuntime::createTimer() { return std::make_unique<QtRuntimeTimer>(); }

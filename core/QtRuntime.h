@@ -26,10 +26,17 @@ public:
     std::unique_ptr<RuntimeTimer> createTimer() override;
     void wake() override;
 
+    // The waits that do not yield end early once fd is readable: the program's
+    // end was asked for (a signal), and the event loop must get to it. -1: none.
+    void setInterruptFd(int fd) { interruptFd_ = fd; }
+
 private:
+    // Sleeps until the clock reads `us` or the interrupt fd is readable.
+    void sleepUntilUs(std::int64_t us);
     QElapsedTimer clock_;
     std::mt19937_64 rng_;
     QObject* wakeTarget_;
+    int interruptFd_ = -1;
 };
 
 }  // namespace vekora

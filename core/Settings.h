@@ -99,6 +99,10 @@ inline constexpr SettingRange NoRange{};
 
 inline constexpr int kSettingsFileLines = 23;
 
+// The pause after every cue blocks input for its length: a longer one in the
+// file reads as the default (one stderr line), or the board seems dead.
+inline constexpr double kSystemWaitSecondsMax = 5.0;
+
 struct Settings {
 #define VEKORA_SETTING_FIELD(name, line, kind, def, range) SettingValue<SettingKind::kind>::type name = def;
     VEKORA_SETTINGS(VEKORA_SETTING_FIELD)

@@ -1,4 +1,5 @@
 #include "core/SettingsFile.h"
+#include "core/Log.h"
 
 #include "core/AtomicFile.h"
 #include "core/ShiftJis.h"
@@ -307,6 +308,11 @@ SettingsLoadResult SettingsFile::load(Settings& s) {
         r.missing = !QFileInfo::exists(path_);
     } else {
         r = parseSettings(*bytes, s);
+    }
+    if (!(s.SystemWaitSeconds >= 0 && s.SystemWaitSeconds <= kSystemWaitSecondsMax)) {
+        qCWarning(lcSettings, "SystemWaitSeconds %g is outside 0 to %g; the default %g is used", s.SystemWaitSeconds,
+                  kSystemWaitSecondsMax, Settings{}.SystemWaitSeconds);
+        s.SystemWaitSeconds = Settings{}.SystemWaitSeconds;
     }
     s.options = OptionsFile(optionsPathFor(path_)).load();
     for (int i = 0; i < r.jingles; ++i)

@@ -36,7 +36,7 @@ const QStringList& fixedNames() {
 }
 
 bool isWordLogName(const QString& name) {
-    static const QRegularExpression re(QStringLiteral("^sys/WordLog_[0-9]{4}_[0-9]{2}_[0-9]{2}\\.txt$"));
+    static const QRegularExpression re(QStringLiteral("^sys/WordLog_[0-9]{4}_[0-9]{2}_[0-9]{2}\\.txt\\z"));
     return re.match(name).hasMatch();
 }
 
@@ -178,15 +178,22 @@ std::optional<QString> backUpState(const StateLocations& where, const QString& a
     if (files.empty()) return QStringLiteral("the program folder %1 holds no state to back up").arg(where.appDir);
     if (auto missing = missingRequiredPart(files))
         return QStringLiteral("%1 is missing; an archive without it could not be restored").arg(pathFor(where, *missing));
-    if (auto err = writeFileAtomically(archivePath, packArchive(files), 0600))
+    if (files.size() > static_cast<size_t>(kArchiveMaxFiles))
+        return QStringLiteral("%1 files are more than a restore takes (%2)").arg(files.size()).arg(kArchiveMaxFiles);
+    const QByteArray archive = packArchive(files);
+    if (archive.size() > kArchiveMaxBytes)
+        return QStringLiteral("the archive would be %1 MB, more than a restore takes (%2 MB)")
+            .arg(archive.size() >> 20)
+            .arg(kArchiveMaxBytes >> 20);
+    if (auto err = writeFileAtomically(archivePath, archive, 0600))
         return QStringLiteral("cannot write %1: %2").arg(archivePath, *err);
     return std::nullopt;
 }
 
 std::optional<QString> restoreState(const StateLocations& where, const QString& archivePath) {
     if (!QFileInfo(archivePath).isFile()) return QStringLiteral("%1 is not a file").arg(archivePath);
-    const std::optional<QByteArray> bytes = readWholeFile(archivePath);
-    if (!bytes) return QStringLiteral("cannot read %1").arg(archivePath);
+    const std::optional<QByteArray> bytes = readWholeFile(archivePath, kArchiveMaxBytes);
+    if (!bytes) return QStringLiteral("cannot read %1 (or it is larger than %2 MB)").arg(archivePath).arg(kArchiveMaxBytes >> 20);
     const ArchiveRead read = unpackArchive(*bytes);
     if (!read.problem.isEmpty()) return QStringLiteral("%1: %2; nothing was restored").arg(archivePath, read.problem);
     // A whole state holds at least these: an archive without them (an empty one,

@@ -23,7 +23,11 @@ struct ArchiveFile {
     QByteArray data;
 };
 
-inline constexpr int kArchiveMaxFiles = 4096;
+// Thirty years of daily word logs and the state files fit. A backup holds to the
+// same limits as a restore, so an archive written is always one that can be read.
+inline constexpr int kArchiveMaxFiles = 16384;
+// The largest archive a restore reads.
+inline constexpr qsizetype kArchiveMaxBytes = qsizetype(512) << 20;
 
 // Whether a name may stand in an archive: the state files and the daily word logs.
 bool isStateFileName(const QString& name);
@@ -46,7 +50,8 @@ struct StateLocations {
 
 // Every archive holds the settings file and the system dictionary: a backup
 // without them is not written, a restore from one is refused.
-// Writes the archive (atomically). Nothing on success, else why not.
+// Writes the archive (atomically). Nothing on success, else why not: among the
+// reasons, more files or bytes than a restore would take.
 std::optional<QString> backUpState(const StateLocations& where, const QString& archivePath);
 
 // Reads and checks the whole archive, then replaces the state files with its

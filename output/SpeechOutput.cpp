@@ -168,23 +168,6 @@ bool SpeechOutput::putOnClipboard(const QString& text) {
     return false;
 }
 
-bool SpeechOutput::sendEndRequest(int waitForReaderMs) {
-    const QString request = makeEndRequest(clipboard_.text());
-    if (!putOnClipboard(request)) return false;
-    if (waitForReaderMs <= 0) return false;
-    // rudora polls every half second; check a little more often than that.
-    auto wake = rt_.createTimer();
-    wake->setOnTick([] {});
-    wake->setInterval(50);
-    wake->setEnabled(true);
-    const std::int64_t until = rt_.nowMs() + waitForReaderMs;
-    while (rt_.nowMs() < until) {
-        rt_.yield();
-        if (!clipboard_.text().startsWith(QStringLiteral("@end@"))) return true;
-    }
-    return false;
-}
-
 void SpeechOutput::発声処理1() {
     switch (settings_.VoiceOutput) {
     case voiceOutput::InternalVoice:

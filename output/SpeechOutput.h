@@ -48,12 +48,6 @@ public:
     // file name, or "" when nothing matched (the pause sound was started).
     void 発声処理3(QString& text);
 
-    // Ends rudora: puts the EndRequest in front of the clipboard text. On X11 the
-    // request lives in this process, so a program about to exit should let
-    // rudora read it first: with waitForReaderMs > 0 this yields until the
-    // request has left the clipboard or the time is up. True once it was read.
-    bool sendEndRequest(int waitForReaderMs);
-
     struct Segment {
         QString file;       // the voice file name, or "" for none
         int consumed = 1;   // UTF-16 units taken from the front of the text

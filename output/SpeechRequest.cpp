@@ -16,15 +16,16 @@ ClipboardRequest parseClipboardRequest(const QString& clip) {
         r.rest = clip.mid(5);
         return r;
     }
-    r.kind = ClipboardRequest::Kind::Speak;
     const QString s = clip.mid(1);
     const qsizetype at = s.indexOf(u'@');  // 0-based; the 1-based position is at + 1
     if (at < 1) return r;                  // no "@" at all, or an empty length field
+    for (qsizetype i = 0; i < at; ++i)
+        if (s[i] < u'0' || s[i] > u'9') return r;  // no length field: the user's own text
+    r.kind = ClipboardRequest::Kind::Speak;
 
-    // The leading decimal number of the length field; anything else reads as 0.
-    // Capped at the text's size so a huge field cannot overflow.
+    // The length field, capped at the text's size so a huge field cannot overflow.
     qsizetype n = 0;
-    for (qsizetype i = 0; i < at && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+    for (qsizetype i = 0; i < at; ++i) {
         n = n * 10 + (s[i].unicode() - u'0');
         if (n > s.size()) n = s.size();
     }

@@ -18,9 +18,9 @@ struct ClipboardRequest {
     QString rest;  // what goes back on the clipboard (Speak and End)
 };
 
-// Reads clipboard text as a request. Text that does not begin with "@" is none.
-// A "@" without a closing length field ("@foo", "@@x") is a Speak request with
-// empty text and empty rest, as older readers of the channel did.
+// Reads clipboard text as a request: "@end@" rest, or "@" digits "@" text ...
+// Any other text is none and is left alone, whether or not it begins with "@"
+// ("@tanaka ありがとう", "@12 people"): it is the user's.
 ClipboardRequest parseClipboardRequest(const QString& clip);
 
 }  // namespace vekora

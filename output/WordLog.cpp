@@ -49,11 +49,17 @@ std::optional<QString> WordLog::appendLine(const QString& path, const QString& l
     bytes.append("\r\n", 2);
 
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // O_NONBLOCK: a FIFO put at the log's path must not hold up the press that
+    // writes to it; only a regular file is written.
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 
     struct stat before {};
-    const bool sized = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+        ::close(fd);
+        return path + QStringLiteral(": not a regular file");
+    }
+    const bool sized = true;
 
     std::optional<QString> error;
     qsizetype done = 0;

@@ -1,6 +1,5 @@
 #include "platform/SingleInstance.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
@@ -9,19 +8,6 @@
 #include <unistd.h>
 
 namespace vekora {
-
-namespace {
-
-// A folder where no other local user can create or replace files: ours, and
-// writable by nobody else (a shared folder such as /tmp never qualifies).
-bool onlyOurs(const QString& dir) {
-    if (dir.isEmpty()) return false;
-    struct stat st {};
-    if (::stat(QFile::encodeName(dir).constData(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-}  // namespace
 
 SingleInstanceLock::SingleInstanceLock(QString lockPath) : path_(std::move(lockPath)) {}
 
@@ -44,11 +30,7 @@ bool SingleInstanceLock::tryAcquire() {
 }
 
 QString SingleInstanceLock::defaultPathFor(const QString& appDir) {
-    QString dir = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (!onlyOurs(dir)) dir = QDir::homePath();
-    if (!onlyOurs(dir)) return {};
-    const QByteArray h = QCryptographicHash::hash(QDir(appDir).canonicalPath().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return dir + QStringLiteral("/.vekora-%1-%2.lock").arg(QString::number(::getuid()), QString::fromLatin1(h));
+    return QDir(appDir).absoluteFilePath(QStringLiteral(".vekora.lock"));
 }
 
 }  // namespace vekora

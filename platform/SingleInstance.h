@@ -1,8 +1,9 @@
 #pragma once
-// One board per user and program folder. The lock is an flock on a file in the
-// user's runtime folder (or home folder without one): the kernel drops it when the
-// process ends, so a crashed instance can never leave it stuck. A folder other
-// local users can write to is never used, so none of them can hold the lock.
+// One board per program folder. The lock is an flock on a file inside the
+// folder itself, so every program that changes the folder's files (the board,
+// @BACKUP, @RESTORE, the carer's page) finds the same lock whatever its
+// environment (sudo -u, ssh, cron lack XDG_RUNTIME_DIR). The kernel drops it
+// when the process ends, so a crashed instance can never leave it stuck.
 #include <QString>
 
 namespace vekora {
@@ -18,7 +19,7 @@ public:
     bool tryAcquire();
     bool held() const { return fd_ >= 0; }
 
-    // The lock file for a program folder; empty when no folder is safe (then there is no lock).
+    // The lock file of a program folder: <appDir>/.vekora.lock.
     static QString defaultPathFor(const QString& appDir);
 
 private:

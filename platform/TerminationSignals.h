@@ -18,6 +18,9 @@ public:
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
     static const int kSignals[3];
+    // Readable while a signal waits for the event loop: a wait that does not
+    // yield watches it and ends early (-1 when there is no pipe).
+    int pendingFd() const { return readFd_; }
 
 private:
     void drain();

@@ -80,6 +80,27 @@ QString Dictionary::userBackupPath() const { return dir_ + QStringLiteral("/user
 QString Dictionary::userUntrimmedPath() const { return dir_ + QStringLiteral("/user-untrimmed.txt"); }
 QString Dictionary::userOrderPath() const { return dir_ + QStringLiteral("/user-order.txt"); }
 
+namespace {
+const QString kSetAsideStamp = QStringLiteral("yyyyMMdd-HHmmss");
+const QString kSetAsidePrefix = QStringLiteral("user-damaged-");
+}  // namespace
+
+QString Dictionary::userSetAsidePath(const QDateTime& when) const {
+    return dir_ + u'/' + kSetAsidePrefix + when.toString(kSetAsideStamp) + QStringLiteral(".txt");
+}
+
+std::vector<Dictionary::SetAside> Dictionary::userFilesSetAside(const QString& jisyoDir) {
+    std::vector<SetAside> found;
+    const QStringList names = QDir(jisyoDir).entryList({kSetAsidePrefix + QStringLiteral("*.txt")}, QDir::Files,
+                                                       QDir::Name | QDir::Reversed);
+    for (const QString& name : names) {
+        const QString stamp = name.mid(kSetAsidePrefix.size(), kSetAsideStamp.size());
+        const QDateTime when = QDateTime::fromString(stamp, kSetAsideStamp);
+        if (when.isValid()) found.push_back({jisyoDir + u'/' + name, when});
+    }
+    return found;
+}
+
 Dictionary::Line Dictionary::parseLine(const QString& line) {
     Line result;
     const qsizetype colon = line.indexOf(u':');
@@ -161,7 +182,7 @@ Dictionary::ReadResult Dictionary::readLines(const QString& path, std::vector<Li
     if (!bytes) return ReadResult::Missing;
     QString problem;
     if (decodeFile(*bytes, lines, &problem)) return ReadResult::Complete;
-    warn(QStringLiteral("%1 %2; it will not be rewritten").arg(path, problem));
+    warn(QStringLiteral("%1 %2").arg(path, problem));
     return ReadResult::Damaged;
 }
 
@@ -187,6 +208,56 @@ void Dictionary::trimUserLines(std::vector<Line>& lines) {
              .arg(had)
              .arg(room)
              .arg(kept ? QStringLiteral(", the whole file stays in %1").arg(userUntrimmedPath()) : QString()));
+}
+
+bool Dictionary::setUserFileAside(std::vector<Line>& lines) {
+    QDateTime when = QDateTime::currentDateTime();
+    QString aside = userSetAsidePath(when);
+    while (QFileInfo::exists(aside)) aside = userSetAsidePath(when = when.addSecs(1));
+    if (!QFile::rename(userPath(), aside)) {
+        warn(QStringLiteral("%1 could not be set aside; learned words are not saved").arg(userPath()));
+        return false;
+    }
+    const size_t had = lines.size();
+    std::erase_if(lines, [](const Line& l) { return l.text.contains(QChar(0xFFFD)) || toShiftJis(l.text).lossy; });
+    warn(QStringLiteral("%1 was set aside as %2; its %3 clean words go on in a new %1 (%4 left out)")
+             .arg(userPath(), aside)
+             .arg(lines.size())
+             .arg(had - lines.size()));
+    return true;
+}
+
+void Dictionary::trimUserPart() {
+    const int keep = std::max(kTrimTo, SystemEntryCount);
+    if (DictEntryCount <= keep) return;
+    const int first = SystemEntryCount + 1;
+    // Which entries stay: the most used, newer words first among equal counts;
+    // those that stay keep their sorted order.
+    std::vector<int> byWorth;
+    for (int e = first; e <= DictEntryCount; ++e) byWorth.push_back(e);
+    std::stable_sort(byWorth.begin(), byWorth.end(), [this](int a, int b) {
+        const auto ca = DictCounts[static_cast<size_t>(a)], cb = DictCounts[static_cast<size_t>(b)];
+        if (ca != cb) return ca > cb;
+        return learnedThisRun_.contains(DictWords[static_cast<size_t>(a)]) &&
+               !learnedThisRun_.contains(DictWords[static_cast<size_t>(b)]);
+    });
+    const size_t room = static_cast<size_t>(std::max(0, keep - SystemEntryCount));
+    std::vector<bool> stays(static_cast<size_t>(DictEntryCount + 1), false);
+    for (size_t i = 0; i < std::min(room, byWorth.size()); ++i) stays[static_cast<size_t>(byWorth[i])] = true;
+    int to = first;
+    for (int e = first; e <= DictEntryCount; ++e) {
+        if (!stays[static_cast<size_t>(e)]) continue;
+        if (to != e) {
+            DictWords[static_cast<size_t>(to)] = std::move(DictWords[static_cast<size_t>(e)]);
+            DictCounts[static_cast<size_t>(to)] = DictCounts[static_cast<size_t>(e)];
+        }
+        ++to;
+    }
+    for (int e = to; e <= DictEntryCount; ++e) {
+        DictWords[static_cast<size_t>(e)].clear();
+        DictCounts[static_cast<size_t>(e)] = 0;
+    }
+    DictEntryCount = to - 1;
 }
 
 void Dictionary::LoadDictionary() {
@@ -220,8 +291,12 @@ void Dictionary::LoadDictionary() {
     // A damaged system file still offers its words; it is only not rewritten.
     systemComplete_ = sys == ReadResult::Complete;
     systemDamaged_ = sys == ReadResult::Damaged;
+    if (systemDamaged_) warn(QStringLiteral("%1 will not be rewritten").arg(systemPath()));
     lines.clear();
-    const ReadResult user = readLines(userPath(), lines);
+    ReadResult user = readLines(userPath(), lines);
+    // The user's words are never frozen by one bad byte: the file is kept aside
+    // as it is and the words go on in a clean one.
+    if (user == ReadResult::Damaged && setUserFileAside(lines)) user = ReadResult::Complete;
     userDamaged_ = user == ReadResult::Damaged;
     if (user == ReadResult::Complete && static_cast<size_t>(DictEntryCount) + lines.size() > static_cast<size_t>(kCapacity))
         trimUserLines(lines);
@@ -260,7 +335,7 @@ std::optional<QString> Dictionary::SaveDictionary() {
     SortUserEntries();
 
     // Trimming drops the least used user words; the system part is never cut.
-    if (DictEntryCount >= kTrimTo) DictEntryCount = std::max(kTrimTo, SystemEntryCount);
+    trimUserPart();
 
     if (HalveCountsOnSave) {
         for (int e = 1; e <= DictEntryCount; ++e) DictCounts[static_cast<size_t>(e)] /= 2;
@@ -327,6 +402,7 @@ bool Dictionary::RemoveUserWord(const QString& word) {
         DictCounts[static_cast<size_t>(DictEntryCount)] = 0;
         --DictEntryCount;
         learnedSinceLoad_.removeAll(word);
+        learnedThisRun_.remove(word);
         return true;
     }
     return false;
@@ -346,6 +422,7 @@ void Dictionary::LearnWord(const QString& word) {
     DictEntryCount = std::min(DictEntryCount + 1, kCapacity);
     DictWords[static_cast<size_t>(DictEntryCount)] = word;
     learnedSinceLoad_ << word;
+    learnedThisRun_.insert(word);
     DictCounts[static_cast<size_t>(DictEntryCount)] = 0;
 }
 

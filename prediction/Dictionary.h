@@ -3,6 +3,8 @@
 // user part that grows with the words the user types, each entry with a use
 // count. Both parts live in Shift-JIS files under <app>/jisyo.
 #include <QByteArray>
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -65,6 +67,16 @@ public:
     // oldest first), written with the user file.
     QString userOrderPath() const;
 
+    // Where a user file that did not decode cleanly is set aside, untouched:
+    // "user-damaged-yyyyMMdd-HHmmss.txt" beside it, named by when it was.
+    QString userSetAsidePath(const QDateTime& when) const;
+    // The user files set aside so far, newest first, with when each was set aside.
+    struct SetAside {
+        QString path;
+        QDateTime when;
+    };
+    static std::vector<SetAside> userFilesSetAside(const QString& jisyoDir);
+
     // Whether the last load read each file to its end and decoded it cleanly: only
     // such a file is backed up and rewritten by the save.
     bool systemFileComplete() const { return systemComplete_; }
@@ -96,6 +108,12 @@ private:
     void append(std::vector<Line>& lines, bool systemPart);
     // A user file with more entries than fit keeps its most used ones.
     void trimUserLines(std::vector<Line>& lines);
+    // Moves a damaged user file aside and keeps the lines that a clean file can
+    // hold; false when it could not be moved.
+    bool setUserFileAside(std::vector<Line>& lines);
+    // The save's trim: the least used user entries go, and among equal counts
+    // the words learned before this process started go before newer ones.
+    void trimUserPart();
     void sortPart(int first, int last);
     void saveUserOrder() const;
 
@@ -109,6 +127,8 @@ private:
     QStringList loadedOrder_;
     QStringList learnedSinceLoad_;
     int longestSystemWord_ = 0;
+    // Learned since this process started, across loads (the board reloads around the settings screen).
+    QSet<QString> learnedThisRun_;
 };
 
 }  // namespace vekora

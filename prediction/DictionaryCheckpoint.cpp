@@ -10,17 +10,45 @@ DictionaryCheckpoint::DictionaryCheckpoint(Runtime& rt, const Dictionary& dict)
     : rt_(rt), dict_(dict), saved_(dict), timer_(rt.createTimer()) {
     timer_->setOnTick([this] {
         timer_->setEnabled(false);
-        save();
+        due();
     });
 }
 
+DictionaryCheckpoint::~DictionaryCheckpoint() { waitForSave(); }
+
 void DictionaryCheckpoint::filesMatchMemory() {
+    waitForSave();
     timer_->setEnabled(false);
     saved_ = dict_;
+    stale_ = false;
+}
+
+void DictionaryCheckpoint::waitForSave() {
+    if (worker_.joinable()) worker_.join();
+    collect();
+}
+
+void DictionaryCheckpoint::collect() {
+    if (!done_.load()) return;
+    if (worker_.joinable()) worker_.join();
+    done_ = false;
+    // After a failed save the next sentence tries again.
+    if (failed_.load()) stale_ = true;
 }
 
 void DictionaryCheckpoint::sentenceEnded() {
-    if (timer_->isEnabled() || !changed()) return;
+    if (!timer_->isEnabled()) due();
+}
+
+void DictionaryCheckpoint::due() {
+    collect();
+    if (worker_.joinable()) {
+        // Whether this sentence needs a save is known once the running one has ended.
+        timer_->setInterval(kBusyRetryMs);
+        timer_->setEnabled(true);
+        return;
+    }
+    if (!changed()) return;
     const std::int64_t since = rt_.nowMs() - lastSaveMs_;
     if (!savedOnce_ || since >= kMinGapMs) {
         save();
@@ -31,6 +59,7 @@ void DictionaryCheckpoint::sentenceEnded() {
 }
 
 bool DictionaryCheckpoint::changed() const {
+    if (stale_) return true;
     if (dict_.DictEntryCount != saved_.DictEntryCount || dict_.SystemEntryCount != saved_.SystemEntryCount ||
         dict_.HalveCountsOnSave != saved_.HalveCountsOnSave)
         return true;
@@ -42,16 +71,22 @@ bool DictionaryCheckpoint::changed() const {
 }
 
 void DictionaryCheckpoint::save() {
-    if (!changed()) return;
-    // The save sorts, trims and halves what it is given: give it a copy.
-    Dictionary copy = dict_;
+    // The save sorts, trims and halves what it is given: give it a copy, which
+    // the thread then owns.
+    auto copy = std::make_shared<Dictionary>(dict_);
     lastSaveMs_ = rt_.nowMs();
     savedOnce_ = true;
-    // After a failed save the next sentence tries again.
-    if (auto err = copy.SaveDictionary())
-        qCWarning(lcDictionary, "dictionary not saved: %s", qPrintable(*err));
-    else
-        saved_ = dict_;
+    saved_ = dict_;
+    stale_ = false;
+    failed_ = false;
+    done_ = false;
+    worker_ = std::thread([this, copy] {
+        if (auto err = copy->SaveDictionary()) {
+            qCWarning(lcDictionary, "dictionary not saved: %s", qPrintable(*err));
+            failed_ = true;
+        }
+        done_ = true;
+    });
 }
 
 }  // namespace vekora

@@ -5,12 +5,16 @@
 // trimmed, with backups, atomically), from a copy: the order in memory, which
 // the candidate window offers, changes only at the unload as before. Saves are
 // at least kMinGapMs apart; a sentence that ends sooner is saved when the gap
-// is over.
+// is over. A save runs on a thread of its own, so that slow storage (each file
+// is synced to disk) never holds up a press; the board's own load and save
+// wait for it first.
 #include "core/Runtime.h"
 #include "prediction/Dictionary.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 namespace vekora {
 
@@ -25,10 +29,24 @@ public:
     void filesMatchMemory();
     // A sentence ended: saves what changed, now or once the gap is over.
     void sentenceEnded();
+    // Returns once no save runs: the files are then the checkpoint's.
+    void waitForSave();
+
+    ~DictionaryCheckpoint();
+    DictionaryCheckpoint(const DictionaryCheckpoint&) = delete;
+    DictionaryCheckpoint& operator=(const DictionaryCheckpoint&) = delete;
 
 private:
+    // While a save runs, how often its end is looked for.
+    static constexpr int kBusyRetryMs = 100;
+
     bool changed() const;
+    // Saves now, or arms the timer for when a save may run.
+    void due();
+    // Starts a save on its thread; none runs.
     void save();
+    // Takes the result of a save that has ended.
+    void collect();
 
     Runtime& rt_;
     const Dictionary& dict_;
@@ -36,6 +54,11 @@ private:
     std::unique_ptr<RuntimeTimer> timer_;
     std::int64_t lastSaveMs_ = 0;
     bool savedOnce_ = false;
+    // The last save failed: what memory holds is not on disk.
+    bool stale_ = false;
+    std::thread worker_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> failed_{false};
 };
 
 }  // namespace vekora

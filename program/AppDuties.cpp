@@ -4,15 +4,13 @@
 #include "core/AtomicFile.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QProcess>
 #include <cstdio>
 #include <cstdlib>
 
 namespace vekora {
 
-AppDuties::AppDuties(const AppPaths& paths, ProcessLauncher& launcher, std::function<void()> endRequest)
-    : paths_(paths), launcher_(launcher), endRequest_(std::move(endRequest)), lock_(SingleInstanceLock::defaultPathFor(paths.appDir())) {}
+AppDuties::AppDuties(const AppPaths& paths, std::function<void()> startSpeech, std::function<void()> endSpeech)
+    : paths_(paths), startSpeech_(std::move(startSpeech)), endSpeech_(std::move(endSpeech)), lock_(SingleInstanceLock::defaultPathFor(paths.appDir())) {}
 
 bool AppDuties::acquireSingleInstance() {
     if (!lock_.tryAcquire()) {
@@ -35,28 +33,16 @@ int AppDuties::doubleClickTime() { return QApplication::doubleClickInterval(); }
 void AppDuties::setDoubleClickTime(int ms) { QApplication::setDoubleClickInterval(ms); }
 
 void AppDuties::startTextToSpeech() {
-    launcher_.startDetached(paths_.rudoraPath(), {QStringLiteral("@run")}, true);
+    if (startSpeech_) startSpeech_();
 }
 
 void AppDuties::endTextToSpeech() {
-    if (endRequest_) endRequest_();
+    if (endSpeech_) endSpeech_();
 }
 
 void AppDuties::endProcessNow() {
     std::fflush(nullptr);
     std::_Exit(0);
-}
-
-bool QtProcessLauncher::startDetached(const QString& program, const QStringList& args, bool /*minimized*/) {
-    if (!QFileInfo(program).isExecutable()) {
-        qCWarning(lcSession, "cannot start %s: no such program", qPrintable(program));
-        return false;
-    }
-    if (!QProcess::startDetached(program, args)) {
-        qCWarning(lcSession, "cannot start %s", qPrintable(program));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace vekora

@@ -12,8 +12,8 @@ namespace vekora {
 
 class AppDuties final : public SessionDuties {
 public:
-    // endRequest sends the text-to-speech program its end request.
-    AppDuties(const AppPaths& paths, ProcessLauncher& launcher, std::function<void()> endRequest);
+    // startSpeech and endSpeech start and end the text-to-speech program.
+    AppDuties(const AppPaths& paths, std::function<void()> startSpeech, std::function<void()> endSpeech);
     bool acquireSingleInstance() override;
     void screenSaverOff() override;
     void screenSaverOn() override;
@@ -25,16 +25,10 @@ public:
 
 private:
     const AppPaths& paths_;
-    ProcessLauncher& launcher_;
-    std::function<void()> endRequest_;
+    std::function<void()> startSpeech_;
+    std::function<void()> endSpeech_;
     SingleInstanceLock lock_;
     ScreenSaverInhibitor saver_;
-};
-
-// Starts programs without a shell; a missing program is one line on standard error.
-class QtProcessLauncher final : public ProcessLauncher {
-public:
-    bool startDetached(const QString& program, const QStringList& args, bool minimized) override;
 };
 
 }  // namespace vekora

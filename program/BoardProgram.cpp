@@ -36,18 +36,15 @@ void MainWindowAdapters::setTextLine(const QString& t) { w_.setTextLine(t); }
 BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, Runtime& rt, PortSet ports)
     : paths_(paths),
       rt_(rt),
-      ports_(createPlatformPorts(ports, {paths, rt,
-                                         [this] {
-                                             // Waits (yielding) until rudora has taken the request, so it cannot be lost.
-                                             if (!speech_.sendEndRequest(1500))
-                                                 qCWarning(lcSession, "rudora did not take the end request");
-                                         }})),
+      ports_(createPlatformPorts(ports, {paths, rt, [this] { tts_.start(); }, [this] { tts_.end(); }})),
       cues_(rt_, settings_, text_, ports_->audio(), ports_->midi(), paths.sysDir()),
       settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
       switches_(rt_, settings_, cues_, &ports_->joystick()),
       window_(ports_->panelCanvas()),
       adapters_(window_),
       speech_(rt_, settings_, text_, ports_->audio(), ports_->clipboard(), adapters_, paths.koeDir()),
+      tts_(rt_, ports_->speechProgram(),
+           [this](bool unavailable) { window_.setTextLineNotice(unavailable ? QStringLiteral("【声が出ません】") : QString()); }),
       dict_(paths.jisyoDir()),
       checkpoint_(rt_, dict_),
       f2_(rt_, settings_, cues_, switches_, f2view_, [this] { return fm_.placementFor(6 * fm_.座標x + fm_.座標y); }),
@@ -240,12 +237,14 @@ void BoardProgram::LoadDictionary() {
     startupMark("board on screen");
     // On the screen now: the sound bank may load (a first-start jingle waits for it).
     ports_->releaseSoundBank();
+    checkpoint_.waitForSave();
     dict_.LoadDictionary();
     checkpoint_.filesMatchMemory();
     startupMark("dictionary loaded");
 }
 
 void BoardProgram::SaveDictionary() {
+    checkpoint_.waitForSave();
     if (auto err = dict_.SaveDictionary()) qCWarning(lcDictionary, "dictionary not saved: %s", qPrintable(*err));
     checkpoint_.filesMatchMemory();
 }

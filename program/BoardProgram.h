@@ -20,6 +20,7 @@
 #include "output/ScanVoice.h"
 #include "output/Scenes.h"
 #include "output/SpeechOutput.h"
+#include "output/SpeechProgram.h"
 #include "output/WordLog.h"
 #include "prediction/CandidateWindow.h"
 #include "prediction/Dictionary.h"
@@ -155,6 +156,7 @@ private:
     MainWindow window_;
     MainWindowAdapters adapters_;
     SpeechOutput speech_;
+    SpeechProgramKeeper tts_;
     Dictionary dict_;
     DictionaryCheckpoint checkpoint_;
     CandidateWidget f2view_;

@@ -2,12 +2,15 @@
 
 #include "platform/DesktopEntries.h"
 #include "platform/FluidSynthMidi.h"
+#include "platform/Lifeline.h"
 #include "platform/QtClipboard.h"
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlJoystickReader.h"
 #include "platform/X11KeyboardKit.h"
 #include "platform/X11PanelCanvas.h"
 #include "program/AppDuties.h"
+
+#include <utility>
 
 namespace vekora {
 namespace {
@@ -27,14 +30,28 @@ private:
     X11KeyboardKit kit_;
 };
 
+class RudoraProgram final : public SpeechProgramPort {
+public:
+    explicit RudoraProgram(QString path) : path_(std::move(path)) {}
+    bool start(std::function<void()> onEnded) override {
+        return child_.start(path_, {QStringLiteral("@run")}, std::move(onEnded));
+    }
+    void end() override { child_.end(); }
+
+private:
+    QString path_;
+    LinkedChild child_;
+};
+
 // Built in the order the program has always opened its devices: audio, then the joystick.
 class DesktopPorts final : public PlatformPorts {
 public:
     explicit DesktopPorts(const PortNeeds& n)
         : joystick_([&rt = n.rt] { rt.wake(); }),
           loginStart_(createLoginStart(PortSet::Desktop, n.paths)),
-          duties_(n.paths, launcher_, n.endTextToSpeech),
-          keyboard_(n.rt) {}
+          duties_(n.paths, n.startTextToSpeech, n.endTextToSpeech),
+          keyboard_(n.rt),
+          rudora_(n.paths.rudoraPath()) {}
     AudioSink& audio() override { return audio_; }
     MidiOut& midi() override { return audio_.midi(); }
     void holdSoundBank() override {
@@ -49,6 +66,7 @@ public:
     PowerControl& power() override { return power_; }
     KeyboardModePort& keyboard() override { return keyboard_; }
     SessionDuties& duties() override { return duties_; }
+    SpeechProgramPort& speechProgram() override { return rudora_; }
     PanelCanvas* panelCanvas() override { return canvas_.get(); }
 
 private:
@@ -57,16 +75,17 @@ private:
     QtClipboard clipboard_;
     std::unique_ptr<LoginStart> loginStart_;
     LogindPowerControl power_;
-    QtProcessLauncher launcher_;
     AppDuties duties_;
     X11KeyboardModes keyboard_;
+    RudoraProgram rudora_;
     std::unique_ptr<X11PanelCanvas> canvas_ = X11PanelCanvas::create();
 };
 
 }  // namespace
 
 struct NullPlatformPorts::Parts {
-    explicit Parts(NullPlatformPorts& o) : owner(o), keyboard(o), duties(o), joystick(o), power(o), audio(o), login(o) {}
+    Parts(NullPlatformPorts& o, const PortNeeds& n)
+        : owner(o), keyboard(o), duties(o, n), joystick(o), power(o), audio(o), login(o), speech(o) {}
     NullPlatformPorts& owner;
 
     struct Keys final : KeyOutput {
@@ -86,16 +105,23 @@ struct NullPlatformPorts::Parts {
         Keys keys_;
     };
     struct Duties final : SessionDuties {
-        explicit Duties(NullPlatformPorts& o) : o_(o) {}
+        Duties(NullPlatformPorts& o, const PortNeeds& n) : o_(o), start_(n.startTextToSpeech), end_(n.endTextToSpeech) {}
         bool acquireSingleInstance() override { return o_.singleInstance; }
         void screenSaverOff() override { o_.calls << QStringLiteral("duties:screenSaverOff"); }
         void screenSaverOn() override { o_.calls << QStringLiteral("duties:screenSaverOn"); }
         int doubleClickTime() override { return doubleClick_; }
         void setDoubleClickTime(int ms) override { doubleClick_ = ms; }
-        void startTextToSpeech() override { o_.calls << QStringLiteral("duties:startTextToSpeech"); }
-        void endTextToSpeech() override { o_.calls << QStringLiteral("duties:endTextToSpeech"); }
+        void startTextToSpeech() override {
+            o_.calls << QStringLiteral("duties:startTextToSpeech");
+            if (start_) start_();
+        }
+        void endTextToSpeech() override {
+            o_.calls << QStringLiteral("duties:endTextToSpeech");
+            if (end_) end_();
+        }
         void endProcessNow() override { o_.calls << QStringLiteral("duties:endProcessNow"); }
         NullPlatformPorts& o_;
+        std::function<void()> start_, end_;
         int doubleClick_ = 400;
     };
     struct Joystick final : JoystickReader {
@@ -146,6 +172,21 @@ struct NullPlatformPorts::Parts {
         bool on = false;
     };
 
+    struct Speech final : SpeechProgramPort {
+        explicit Speech(NullPlatformPorts& o) : o_(o) {}
+        bool start(std::function<void()> onEnded) override {
+            o_.calls << QStringLiteral("speech:start");
+            onEnded_ = o_.speechProgramStarts ? std::move(onEnded) : nullptr;
+            return o_.speechProgramStarts;
+        }
+        void end() override {
+            o_.calls << QStringLiteral("speech:end");
+            onEnded_ = nullptr;
+        }
+        NullPlatformPorts& o_;
+        std::function<void()> onEnded_;
+    };
+
     Keyboard keyboard;
     Duties duties;
     Joystick joystick;
@@ -154,9 +195,10 @@ struct NullPlatformPorts::Parts {
     NullMidiOut midi;
     Clipboard clipboard;
     Login login;
+    Speech speech;
 };
 
-NullPlatformPorts::NullPlatformPorts(const PortNeeds&) : p_(std::make_unique<Parts>(*this)) {}
+NullPlatformPorts::NullPlatformPorts(const PortNeeds& n) : p_(std::make_unique<Parts>(*this, n)) {}
 NullPlatformPorts::~NullPlatformPorts() = default;
 AudioSink& NullPlatformPorts::audio() { return p_->audio; }
 MidiOut& NullPlatformPorts::midi() { return p_->midi; }
@@ -168,6 +210,10 @@ LoginStart& NullPlatformPorts::loginStart() { return p_->login; }
 PowerControl& NullPlatformPorts::power() { return p_->power; }
 KeyboardModePort& NullPlatformPorts::keyboard() { return p_->keyboard; }
 SessionDuties& NullPlatformPorts::duties() { return p_->duties; }
+SpeechProgramPort& NullPlatformPorts::speechProgram() { return p_->speech; }
+void NullPlatformPorts::speechProgramEnds() {
+    if (auto f = std::exchange(p_->speech.onEnded_, nullptr)) f();
+}
 
 std::unique_ptr<LoginStart> createLoginStart(PortSet set, const AppPaths& paths) {
     struct InMemory final : LoginStart {

@@ -8,6 +8,7 @@
 #include "core/Ports.h"
 #include "core/Runtime.h"
 #include "output/MidiOut.h"
+#include "output/SpeechProgram.h"
 #include "platform/SessionServices.h"
 #include "switches/SwitchPolling.h"
 
@@ -53,6 +54,8 @@ public:
     virtual PowerControl& power() = 0;
     virtual KeyboardModePort& keyboard() = 0;
     virtual SessionDuties& duties() = 0;
+    // The text-to-speech program, linked to this process.
+    virtual SpeechProgramPort& speechProgram() = 0;
     // Where the board's panels are drawn by the display server; null: Qt paints them.
     virtual PanelCanvas* panelCanvas() = 0;
 };
@@ -61,7 +64,8 @@ public:
 struct PortNeeds {
     const AppPaths& paths;
     Runtime& rt;
-    // Sends the text-to-speech program its end request (the session duties' end).
+    // The session duties' start and end of the text-to-speech program.
+    std::function<void()> startTextToSpeech;
     std::function<void()> endTextToSpeech;
 };
 
@@ -74,7 +78,8 @@ std::unique_ptr<LoginStart> createLoginStart(PortSet set, const AppPaths& paths)
 
 // The null ports. Sounds, keys, the clipboard and programs go nowhere; each
 // request is one line in `calls` ("keys:text:あ", "duties:startTextToSpeech",
-// "keyboard:ソフトボード画面設定2", "power:off", ...). The joystick reports
+// "speech:start", "keyboard:ソフトボード画面設定2", "power:off", ...).
+// speechProgramEnds() plays the text-to-speech program ending unasked. The joystick reports
 // `joystickButtons`; the clipboard keeps its text in memory.
 class NullPlatformPorts final : public PlatformPorts {
 public:
@@ -90,8 +95,13 @@ public:
     PowerControl& power() override;
     KeyboardModePort& keyboard() override;
     SessionDuties& duties() override;
+    SpeechProgramPort& speechProgram() override;
     // Qt paints the panels.
     PanelCanvas* panelCanvas() override { return nullptr; }
+
+    void speechProgramEnds();
+    // Whether the text-to-speech program starts.
+    bool speechProgramStarts = true;
 
     QStringList calls;
     std::uint32_t joystickButtons = 0;  // bit 0 = button 1

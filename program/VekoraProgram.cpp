@@ -2,6 +2,7 @@
 
 #include "program/BoardProgram.h"
 #include "program/StartupTrace.h"
+#include "program/Supervisor.h"
 #include "core/AppPaths.h"
 #include "core/CommandLine.h"
 #include "core/QtRuntime.h"
@@ -15,6 +16,9 @@
 #include "settings_ui/SettingsDialog.h"
 
 #include <QFont>
+#include <QMessageBox>
+#include <QTimer>
+#include <unistd.h>
 #include <cstdio>
 
 namespace vekora {
@@ -55,10 +59,21 @@ private:
 
 }  // namespace
 
-int runVekora(const QStringList& arguments) {
+int runVekora(const QStringList& arguments, int heartbeatFd) {
     installFontSubstitutes();
     const AppPaths paths = AppPaths::fromRunningExecutable();
     const CommandLine cl = parseArguments(arguments);
+    if (!paths.unusable().isEmpty()) {
+        // Without its folder the board would run without words, voices or cues and
+        // save nothing: the person starting it is told what to mend.
+        std::fprintf(stderr, "vekora: %s\n", qPrintable(paths.unusable()));
+        if (!cl.desktopEntries)
+            QMessageBox::critical(nullptr, QStringLiteral("Vekora"),
+                                  QStringLiteral("Vekora の利用者フォルダが使えないため、起動できません。\n\n%1\n\n"
+                                                 "このファイルかリンクを移すか消してから、もう一度起動してください。")
+                                      .arg(paths.unusable()));
+        return 1;
+    }
     if (cl.desktopEntries) {
         const QString err = installDesktopEntries(paths, XdgDirs::fromEnvironment());
         if (err.isEmpty()) return 0;
@@ -76,7 +91,19 @@ int runVekora(const QStringList& arguments) {
     BoardProgram program(paths, settingsPath, rt, PortSet::Desktop);
     startupMark("parts built");
     TerminationSignals endSignals([&program](int) { program.endSession(); });
+    rt.setInterruptFd(endSignals.pendingFd());
     DisplayLossWatch display([&program] { program.displayLost(); });
+    // The watchdog hears from the main thread while its event loop turns (the
+    // board's waits yield to it, or last a few seconds at most).
+    QTimer heartbeat;
+    if (heartbeatFd >= 0) {
+        QObject::connect(&heartbeat, &QTimer::timeout, [heartbeatFd] {
+            [[maybe_unused]] const ssize_t n = ::write(heartbeatFd, ".", 1);
+        });
+        heartbeat.start(kHeartbeatMs);
+        // The first report before the board shows: a board on the screen is watched.
+        [[maybe_unused]] const ssize_t n = ::write(heartbeatFd, ".", 1);
+    }
     return runScreenLoop(cl, program.NextScreen, program);
 }
 

@@ -7,7 +7,8 @@
 namespace vekora {
 
 // Runs the program with its command-line arguments (without the program name);
-// returns the process exit status.
-int runVekora(const QStringList& arguments);
+// returns the process exit status. heartbeatFd: where the main thread reports
+// to the supervisor's watchdog, or -1.
+int runVekora(const QStringList& arguments, int heartbeatFd = -1);
 
 }  // namespace vekora

@@ -1,6 +1,5 @@
 #include "core/CommandLine.h"
 #include "platform/DisplayCheck.h"
-#include "platform/Lifeline.h"
 #include "program/StartupTrace.h"
 #include "program/StateCommand.h"
 #include "program/Supervisor.h"
@@ -26,17 +25,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Only the board is kept running; the settings screen and one-off commands are not.
+    int heartbeat = -1;
     if (!cl.settingsOnly && !cl.desktopEntries) {
-        if (const auto status = vekora::superviseBoard()) return *status;
+        if (const auto status = vekora::superviseBoard({}, &heartbeat)) return *status;
+        vekora::printStackOnAbort();
     }
-    // In the board's own process, before any thread starts: it names the lifeline in
-    // the environment rudora inherits.
-    vekora::BoardLifeline lifeline;
     vekora::startupMark("board process");
     QApplication app(argc, argv);
     vekora::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("vekora"));
     vekora::installQtJapanese(app);
     QApplication::setQuitOnLastWindowClosed(false);
-    return vekora::runVekora(QApplication::arguments().mid(1));
+    return vekora::runVekora(QApplication::arguments().mid(1), heartbeat);
 }

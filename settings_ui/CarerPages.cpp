@@ -57,6 +57,18 @@ void CarerPages::build(QWidget* parent) {
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(filter_, 1);
     box->addLayout(filterRow);
+    // A damaged word file was set aside at a load: the carer sees when and where.
+    QStringList asideLines;
+    for (const Dictionary::SetAside& a : Dictionary::userFilesSetAside(ports_.jisyoDir))
+        asideLines << QStringLiteral("%1、読めない文字があった単語ファイルを %2 に移しました。学習は新しいファイルで続いています。")
+                          .arg(a.when.toString(QStringLiteral("yyyy年M月d日 H時mm分")), QDir::toNativeSeparators(a.path));
+    if (!asideLines.isEmpty()) {
+        auto* aside = new QLabel(asideLines.join(u'\n'), wordsPage_);
+        aside->setObjectName(QStringLiteral("UserWordsSetAside"));
+        aside->setWordWrap(true);
+        aside->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->addWidget(aside);
+    }
     list_ = new QListWidget(wordsPage_);
     list_->setObjectName(QStringLiteral("UserWordsList"));
     box->addWidget(list_, 1);

@@ -2,6 +2,7 @@
 
 #include "output/SpeechRequest.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vekora {
@@ -12,12 +13,38 @@ RudoraServer::RudoraServer(Runtime& rt, ClipboardPort& clipboard, Speaker& speak
 bool RudoraServer::poll() {
     const ClipboardRequest r = parseClipboardRequest(clipboard_.text());
     if (r.kind == ClipboardRequest::Kind::None) return true;
+    if (r.kind == ClipboardRequest::Kind::End && linked_) return true;
     // The text that was there before goes back first: the user may paste at any moment.
     if (!clipboard_.setText(r.rest)) std::fprintf(stderr, "rudora: could not put the clipboard text back\n");
     if (r.kind == ClipboardRequest::Kind::End) return false;
-    if (!r.text.isEmpty()) pending_ << r.text;
+    const QString text = speakable(r.text);
+    if (!text.isEmpty()) {
+        if (pending_.size() >= kMaxPending) {
+            std::fprintf(stderr, "rudora: %d texts wait to be spoken; the oldest waiting one is dropped\n", kMaxPending);
+            pending_.removeFirst();
+        }
+        pending_ << text;
+    }
     speakNextIfFree();
     return true;
+}
+
+QString RudoraServer::speakable(const QString& text) {
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), kMaxTextLength));
+    for (QChar c : text) {
+        if (out.size() == kMaxTextLength) {
+            std::fprintf(stderr, "rudora: a text of %lld characters is cut to its first %d\n",
+                         static_cast<long long>(text.size()), kMaxTextLength);
+            break;
+        }
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t')
+            out += u' ';
+        else if (u >= 0x20 && (u < 0x7F || u > 0x9F))
+            out += c;
+    }
+    return out;
 }
 
 void RudoraServer::speakNextIfFree() {

@@ -24,6 +24,15 @@ public:
     static constexpr int kPollMs = 500;
     // While something waits to be spoken, how often the end of the sound is checked.
     static constexpr int kSpeechCheckMs = 40;
+    // A request's text is cut at this many characters (one line on stderr): a
+    // megabyte pasted by mistake must not keep the voice busy for hours.
+    static constexpr int kMaxTextLength = 4000;
+    // Texts waiting their turn; past this the oldest waiting one is dropped.
+    static constexpr int kMaxPending = 16;
+
+    // What is spoken and printed of a request's text: control characters are
+    // dropped (line and tab breaks become a space), then it is cut at kMaxTextLength.
+    static QString speakable(const QString& text);
 
     RudoraServer(Runtime& rt, ClipboardPort& clipboard, Speaker& speaker);
 
@@ -35,6 +44,10 @@ public:
     // read (the clipboard is the user's again), what was taken is still said,
     // then run() returns.
     void boardGone() { boardGone_ = true; }
+    // Started by a board, which ends this program through their link: an
+    // EndRequest on the clipboard then comes from some other program and is
+    // left alone, as any text that is no request.
+    void setLinkedToBoard(bool linked) { linked_ = linked; }
 
     // Texts taken from the clipboard but not yet started: a request read while
     // the previous one still sounds waits instead of cutting it off.
@@ -48,6 +61,7 @@ private:
     Speaker& speaker_;
     QStringList pending_;
     bool boardGone_ = false;
+    bool linked_ = false;
 };
 
 // One-shot use: speaks the text and returns when it has been said.

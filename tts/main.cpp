@@ -1,5 +1,6 @@
 // rudora: speaks text for vekora. "@run" serves requests on the clipboard until
-// an EndRequest; any other command line is spoken once.
+// the board that started it ends it (or, started by hand, until an EndRequest);
+// any other command line is spoken once.
 #include "core/QtRuntime.h"
 #include "platform/Lifeline.h"
 #include "platform/QtClipboard.h"
@@ -71,8 +72,10 @@ int main(int argc, char** argv) {
     }
     vekora::QtClipboard clipboard;
     vekora::RudoraServer rudora(rt, clipboard, speaker);
-    // A board that was killed sends no end request: without this watch rudora
-    // would go on taking whatever the user copies that begins with "@".
+    rudora.setLinkedToBoard(lifeline >= 0);
+    // The board ends this program through the link, and a board that was killed
+    // ends it too: without this watch rudora would go on taking whatever the user
+    // copies that begins with "@".
     vekora::LifelineWatch boardWatch(lifeline, [&rudora] { rudora.boardGone(); });
     rudora.run();
     // Returning destroys the application object, which on X11 hands the clipboard

@@ -214,8 +214,16 @@ void MainWindow::setTextLineGeometry(const TwipRect& r, double fontPt) {
     text1_->setFont(f);
 }
 
+void MainWindow::setTextLineNotice(const QString& notice) {
+    textLineNotice_ = notice;
+    setTextLine(textLine_);
+}
+
+QString MainWindow::textLine() const { return text1_->toPlainText(); }
+
 void MainWindow::setTextLine(const QString& text) {
-    text1_->setPlainText(text);
+    textLine_ = text;
+    text1_->setPlainText(textLineNotice_ + text);
     QTextCursor c = text1_->textCursor();
     c.movePosition(QTextCursor::End);
     text1_->setTextCursor(c);

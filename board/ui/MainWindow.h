@@ -58,6 +58,9 @@ public:
     void setBackground(const Rgb& c) override;
     void setTextLineGeometry(const TwipRect& r, double fontPt) override;
     void setTextLine(const QString& text) override;
+    // A notice in front of the text line until it is set to "" (the voice is unavailable).
+    void setTextLineNotice(const QString& notice);
+    QString textLine() const;
     void setStatusRowGeometry(const TwipRect& command1, const TwipRect& label1, const TwipRect& label3,
                               const Rgb& label3Back, const Rgb& label3Text) override;
     void setPanel(int i, const TwipRect& r, const QString& caption, int fontPt, const Rgb& back,
@@ -100,6 +103,8 @@ private:
     bool shownThisTurn_ = false;
     bool hidePending_ = false;
     QTextEdit* text1_;
+    QString textLine_;
+    QString textLineNotice_;
     QPushButton* command1_;
     QLabel* label1_;
     QLabel* label3_;

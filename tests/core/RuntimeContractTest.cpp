@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <atomic>
 #include <thread>
 
@@ -173,6 +174,28 @@ TEST(QtRuntime, WakeFromAnotherThreadEndsASleepingYield) {
     other.join();
     EXPECT_FALSE(guardFired) << "the wake did not end the yield";
     EXPECT_LT(rt.nowMs() - start, kGuardMs);
+}
+
+// A signal that ends the program is pending (its pipe is readable): the waits
+// that do not yield end at once, so the event loop gets to the end; without
+// one they last their full length.
+TEST(QtRuntime, PendingEndCutsTheWaitsThatDoNotYield) {
+    QtRuntime rt;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    rt.setInterruptFd(fds[0]);
+    auto t = rt.nowMs();
+    rt.sleepNoYield(40);
+    EXPECT_GE(rt.nowMs() - t, 40);  // nothing pending: the whole wait
+
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    constexpr int kLongMs = 20000;
+    t = rt.nowMs();
+    rt.sleepNoYield(kLongMs);
+    rt.sleepNoYieldUntilUs(rt.nowUs() + std::int64_t(kLongMs) * 1000);
+    EXPECT_LT(rt.nowMs() - t, kLongMs);
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST(VirtualRuntime, JumpsToScriptedEventsAndRefusesToWaitForever) {

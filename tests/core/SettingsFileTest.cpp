@@ -233,6 +233,25 @@ TEST(SettingsFile, LayoutCellsKeepTheirPlaceWhateverTheyHold) {
     EXPECT_EQ(formatSettings(read), file);
 }
 
+// The pause after every cue blocks input: a file asking for more than the
+// board can bear (or a negative one) gives the default.
+TEST(SettingsFile, SystemWaitOutsideItsRangeLoadsAsTheDefault) {
+    const struct {
+        QByteArray line;
+        double loaded;
+    } cases[] = {{"0.5", 0.5}, {"5", 5.0}, {"0", 0.0}, {"5.01", 0.0}, {"20", 0.0}, {"-1", 0.0}, {"1E+300", 0.0}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        QList<QByteArray> l = lines(formatSettings(Settings{}));
+        l[10] = c.line + '\r';
+        dir.write(QStringLiteral("sys/sysfile.ini"), l.join('\n') + '\n');
+        SettingsFile file(dir.path(), dir.file(QStringLiteral("sys/sysfile.ini")), {});
+        Settings s;
+        EXPECT_TRUE(file.load(s).complete) << c.line.constData();
+        EXPECT_EQ(s.SystemWaitSeconds, c.loaded) << c.line.constData();
+    }
+}
+
 TEST(SettingsFile, DoubleIsWrittenWithFullStop) {
     Settings s;
     // 15 significant digits just below a power of ten (found by fuzzing) keep all of them.

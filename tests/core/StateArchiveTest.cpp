@@ -2,6 +2,7 @@
 
 #include "tests/fakes/TempDir.h"
 
+#include <QDate>
 #include <QDirIterator>
 #include <gtest/gtest.h>
 #include <map>
@@ -117,6 +118,8 @@ TEST(StateArchive, DamagedArchiveRestoresNothingAndSaysWhy) {
         {"voice file", packArchive({{"koe/zirvo/a.wav", "x"}}), "not allowed"},
         {"program", packArchive({{"vekora", "x"}}), "not allowed"},
         {"twice", packArchive({{"jisyo/user.txt", "a"}, {"jisyo/user.txt", "b"}}), "twice"},
+        // "$" would match before a final line break.
+        {"log name with a line break", packArchive({{"sys/WordLog_2026_12_01.txt\n", "x"}}), "not allowed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,4 +199,31 @@ TEST(StateArchive, BackupOfAnEmptyFolderFails) {
     const std::optional<QString> err = backUpState(at(from), usb.file("a.vkb"));
     ASSERT_TRUE(err.has_value());
     EXPECT_FALSE(QFile::exists(usb.file("a.vkb")));
+}
+
+// What a backup writes, a restore reads: thirty years of daily word logs go
+// there and back, and a folder beyond what a restore takes is refused at the
+// backup, not at the restore years later.
+TEST(StateArchive, WhatABackupWritesARestoreReads) {
+    test::TempDir from, usb;
+    ASSERT_TRUE(from.write("sys/sysfile.ini", "\"1.0\"\r\n5\r\n"));
+    const QDate first(1996, 1, 1);
+    const int days = static_cast<int>(first.daysTo(first.addYears(30)));
+    auto writeLogs = [&from, &first](int begin, int end) {
+        for (int d = begin; d < end; ++d) {
+            const QString name = first.addDays(d).toString(QStringLiteral("'sys/WordLog_'yyyy_MM_dd'.txt'"));
+            ASSERT_TRUE(from.write(name, "\x82\xa0\r\n"));
+        }
+    };
+    writeLogs(0, days);
+    ASSERT_EQ(backUpState(at(from), usb.file("thirty.vkb")), std::nullopt);
+    test::TempDir to;
+    ASSERT_EQ(restoreState(at(to), usb.file("thirty.vkb")), std::nullopt);
+    EXPECT_EQ(QDir(to.file("sys")).entryList({QStringLiteral("WordLog_*.txt")}, QDir::Files).size(), days);
+
+    writeLogs(days, kArchiveMaxFiles);  // one file more than fits, with the settings
+    const std::optional<QString> err = backUpState(at(from), usb.file("too.vkb"));
+    ASSERT_TRUE(err.has_value());
+    EXPECT_TRUE(err->contains(QLatin1String("more than a restore takes"))) << err->toStdString();
+    EXPECT_FALSE(QFile::exists(usb.file("too.vkb")));
 }

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "tests/fakes/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -74,6 +75,39 @@ TEST_F(UserFolder, LaterStartsKeepTheUsersFilesAndMendBrokenLinks) {
     EXPECT_EQ(tmp.read("home/.local/share/vekora/sys/st1b.wav"), QByteArray("carer's own cue"));
     EXPECT_EQ(tmp.read("home/.local/share/vekora/koe/mine/setdata.txt"), QByteArray("mine\r\n"));
     EXPECT_EQ(QFileInfo(rudora).symLinkTarget(), inst + QStringLiteral("/sys/rudora"));
+}
+
+// A carer who put a link in place of the dictionary (their own word list kept
+// elsewhere) keeps it; one that leads nowhere is mended with a copy.
+TEST_F(UserFolder, ACarersLinkInPlaceOfACopiedFileStays) {
+    AppPaths::resolve(inst, home);
+    ASSERT_TRUE(tmp.write("carer/kihon.txt", "かれ:3\r\n"));
+    const QString dict = user() + QStringLiteral("/jisyo/kihon.txt");
+    const QString cue = user() + QStringLiteral("/sys/st1b.wav");
+    ASSERT_TRUE(QFile::remove(dict));
+    ASSERT_TRUE(QFile::link(tmp.file("carer/kihon.txt"), dict));
+    ASSERT_TRUE(QFile::remove(cue));
+    ASSERT_TRUE(QFile::link(tmp.file("carer/gone.wav"), cue));
+
+    AppPaths::resolve(inst, home);
+    EXPECT_EQ(QFileInfo(dict).symLinkTarget(), tmp.file("carer/kihon.txt"));
+    EXPECT_EQ(tmp.read("carer/kihon.txt"), QByteArray("かれ:3\r\n"));
+    EXPECT_FALSE(QFileInfo(cue).isSymLink());
+    EXPECT_EQ(tmp.read("home/.local/share/vekora/sys/st1b.wav"), QByteArray("RIFF-cue"));
+}
+
+// The user's folder is a file, or a link that leads nowhere: the start is
+// refused with what to mend, instead of a board without words that saves nothing.
+TEST_F(UserFolder, AFolderThatCannotBeUsedSaysWhy) {
+    EXPECT_TRUE(AppPaths::resolve(inst, home).unusable().isEmpty());
+    ASSERT_TRUE(QDir(user()).removeRecursively());
+    ASSERT_TRUE(tmp.write("home/.local/share/vekora", "a file"));
+    EXPECT_TRUE(AppPaths::resolve(inst, home).unusable().contains(user()));
+    ASSERT_TRUE(QFile::remove(user()));
+    ASSERT_TRUE(QFile::link(tmp.file("nowhere"), user()));
+    const QString why = AppPaths::resolve(inst, home).unusable();
+    EXPECT_TRUE(why.contains(user()) && why.contains(tmp.file("nowhere"))) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("nowhere")));  // nothing made through the link
 }
 
 TEST_F(UserFolder, APortableFolderIsUsedAsItIs) {

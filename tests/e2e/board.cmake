@@ -10,3 +10,5 @@ set_tests_properties(e2e_board_ending PROPERTIES LABELS e2e ENVIRONMENT VEKORA_S
 
 add_test(NAME e2e_dwell COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/dwell_test.sh ${VEKORA_APP_DIR})
 set_tests_properties(e2e_dwell PROPERTIES LABELS e2e ENVIRONMENT VEKORA_SYSFILE=$<TARGET_FILE:vekora-sysfile> TIMEOUT 180 RUN_SERIAL TRUE)
+add_test(NAME e2e_keeps_going COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/keeps_going_test.sh ${VEKORA_APP_DIR})
+set_tests_properties(e2e_keeps_going PROPERTIES LABELS e2e ENVIRONMENT VEKORA_SYSFILE=$<TARGET_FILE:vekora-sysfile> TIMEOUT 180 RUN_SERIAL TRUE)

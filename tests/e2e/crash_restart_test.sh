@@ -32,4 +32,17 @@ wait "$V" || status=$?
 [[ $status -eq 139 ]] || e2e_fail "exit status $status, not 139"
 grep -q "crashed again (signal 11)" "$E2E_TMP/vekora.log" || e2e_fail "no word why it was not started again"
 [[ -z $(e2e_window Vekora) ]] || e2e_fail "a third board appeared"
+
+# A board that hangs (stopped here: it neither reports nor takes SIGABRT) is ended by the
+# supervisor's watchdog after 10 s of silence and started again.
+"$APP/vekora" >"$E2E_TMP/vekora.log" 2>&1 &
+V=$!
+E2E_PIDS+=($V)
+e2e_wait_for board_pid || e2e_fail "the board did not appear again"
+hung=$(board_pid)
+kill -STOP "$hung"
+for _ in $(seq 300); do board_other_than "$hung" && break; sleep 0.1; done
+board_other_than "$hung" || e2e_fail "the hung board was not started again"
+grep -q "has not answered for 10 s; ending it" "$E2E_TMP/vekora.log" || e2e_fail "no word of the hang"
+e2e_running "$hung" && e2e_fail "the hung board is still there"
 echo "PASS crash restart"

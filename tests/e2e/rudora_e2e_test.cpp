@@ -157,7 +157,7 @@ TEST_F(RudoraE2E, ServesEveryKindOfRequestThroughTheRealClipboard) {
         {QStringLiteral("@5@こんにちわ@abc"), QStringLiteral("abc"), {QStringLiteral("こんにちわ")}},
         {QStringLiteral("@3@a@b@rest"), QStringLiteral("rest"), {QStringLiteral("a@b")}},
         {QStringLiteral("@1@あ@"), QString(), {QStringLiteral("あ")}},
-        {QStringLiteral("@foo"), QString(), {}},
+        {QStringLiteral("@foo"), QStringLiteral("@foo"), {}},  // the user's own text: left alone
         // Nested: the newest first, the older one at the next poll.
         {QStringLiteral("@2@かき@@3@あいう@old"), QStringLiteral("old"), {QStringLiteral("かき"), QStringLiteral("あいう")}},
     };

@@ -393,20 +393,5 @@ TEST_F(Speech, ClipboardHeldByAnotherProgramKeepsTheQueue) {
     EXPECT_EQ(text.読上文章, u""_qs);
 }
 
-TEST_F(Speech, EndRequestWaitsForTheReaderWhenAsked) {
-    auto s = make();
-    clipboard.content = u"abc"_qs;
-    rt.at(700, [&] { clipboard.content = u"abc"_qs; });  // rudora took it and put the rest back
-    EXPECT_TRUE(s->sendEndRequest(1500));
-    EXPECT_EQ(clipboard.writes.value(0), u"@end@abc"_qs);
-    EXPECT_GE(rt.nowMs(), 700);
-    EXPECT_LT(rt.nowMs(), 800);
-
-    // Nobody reads it: the wait ends on time and the request stays.
-    EXPECT_FALSE(s->sendEndRequest(1000));
-    EXPECT_EQ(clipboard.content, u"@end@abc"_qs);
-    EXPECT_LE(rt.nowMs(), 700 + 1000 + 60);
-}
-
 }  // namespace
 }  // namespace vekora

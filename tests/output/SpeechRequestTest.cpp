@@ -42,10 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"EndInFrontOfUnread", u"@end@@1@あ@x"_qs, Kind::End, u""_qs, u"@1@あ@x"_qs},
         ParseCase{"NoRequest", u"hello"_qs, Kind::None, u""_qs, u""_qs},
         ParseCase{"EmptyClipboard", u""_qs, Kind::None, u""_qs, u""_qs},
-        ParseCase{"NoSecondAt", u"@foo"_qs, Kind::Speak, u""_qs, u""_qs},
-        ParseCase{"EmptyLengthField", u"@@x@y"_qs, Kind::Speak, u""_qs, u""_qs},
-        ParseCase{"NonNumericLength", u"@x@abc@rest"_qs, Kind::Speak, u""_qs, u"bc@rest"_qs},
-        ParseCase{"LeadingNumberOfField", u"@2x@ab@r"_qs, Kind::Speak, u"ab"_qs, u"r"_qs},
+        // Text that only begins with "@" is the user's: no request, left alone.
+        ParseCase{"NoSecondAt", u"@foo"_qs, Kind::None, u""_qs, u""_qs},
+        ParseCase{"Mention", u"@tanaka ありがとう"_qs, Kind::None, u""_qs, u""_qs},
+        ParseCase{"NumberThenWords", u"@12 people"_qs, Kind::None, u""_qs, u""_qs},
+        ParseCase{"EmptyLengthField", u"@@x@y"_qs, Kind::None, u""_qs, u""_qs},
+        ParseCase{"NonNumericLength", u"@x@abc@rest"_qs, Kind::None, u""_qs, u""_qs},
+        ParseCase{"DigitsThenMore", u"@2x@ab@r"_qs, Kind::None, u""_qs, u""_qs},
         ParseCase{"TextShorterThanCount", u"@9@ab"_qs, Kind::Speak, u"ab"_qs, u""_qs},
         ParseCase{"HugeCountDoesNotOverflow", u"@99999999999999999999999@ab@c"_qs, Kind::Speak, u"ab@c"_qs, u""_qs},
         // n counts UTF-16 units: a character outside the BMP is two of them.

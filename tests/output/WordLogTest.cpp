@@ -7,7 +7,9 @@
 #include <QFile>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace vekora;
 using vekora::test::TempDir;
@@ -98,6 +100,17 @@ TEST_F(WordLogTest, AFailedWriteKeepsTheSentenceAndSaysSoOnce) {
         {"disk full", [](const QString& sys, const QString& file) {
              ASSERT_TRUE(QDir().mkpath(sys));
              ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), file));
+         }},
+        // A FIFO at the log's path must not hold up the press: nobody reads it...
+        {"log is a FIFO", [](const QString& sys, const QString& file) {
+             ASSERT_TRUE(QDir().mkpath(sys));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+         }},
+        // ...or something holds it open for reading and never drains it.
+        {"log is a FIFO that is read", [](const QString& sys, const QString& file) {
+             ASSERT_TRUE(QDir().mkpath(sys));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+             ASSERT_GE(::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0);
          }},
     };
     int round = 0;

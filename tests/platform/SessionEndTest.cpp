@@ -1,5 +1,5 @@
 // The ways the session ends the programs: termination signals reach the event
-// loop, and the board's lifeline tells rudora that the board is gone.
+// loop, and the link between the board and rudora tells each when the other is gone.
 #include "platform/Lifeline.h"
 #include "platform/TerminationSignals.h"
 
@@ -7,11 +7,14 @@
 #include <QDeadlineTimer>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace vekora;
@@ -63,36 +66,83 @@ TEST_F(EventLoop, TerminationSignalsArriveInTheEventLoopInOrder) {
     for (int s : TerminationSignals::kSignals) EXPECT_TRUE(isDefault(s)) << s;
 }
 
-TEST_F(EventLoop, TheLifelineTellsOnceWhenTheBoardEnds) {
-    auto board = std::make_unique<BoardLifeline>();
-    const char* name = std::getenv(kLifelineVariable);
-    ASSERT_NE(name, nullptr);
-    const int inherited = ::dup(std::atoi(name));  // what a child holds after exec
-    ::setenv(kLifelineVariable, std::to_string(inherited).c_str(), 1);
+bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
+// The board sees its linked child end at once, however it ends, and is told once.
+TEST_F(EventLoop, TheLinkTellsTheBoardOnceWhenItsChildEndsUnasked) {
+    LinkedChild child;
+    int ended = 0;
+    ASSERT_TRUE(child.start(QStringLiteral(LINKED_CHILD), {}, [&] { ++ended; }));
+    const pid_t pid = child.pid();
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 0);  // it holds its end: it was handed the link
+    EXPECT_TRUE(child.running());
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(runUntil([&] { return ended > 0; }));
+    EXPECT_TRUE(gone(pid));  // collected, no zombie left
+    EXPECT_FALSE(child.running());
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+}
+
+// end() returns at once; the child sees the end of the link and goes, and the
+// board, which asked, is not told of it as of a loss.
+TEST_F(EventLoop, TheBoardEndsItsChildThroughTheLink) {
+    LinkedChild child;
+    int ended = 0;
+    ASSERT_TRUE(child.start(QStringLiteral(LINKED_CHILD), {}, [&] { ++ended; }));
+    const pid_t first = child.pid();
+    child.end();
+    EXPECT_FALSE(child.running());
+    ASSERT_TRUE(runUntil([&] { return gone(first); }));
+
+    // A new start while the last one is still leaving: both are collected.
+    ASSERT_TRUE(child.start(QStringLiteral(LINKED_CHILD), {}, [&] { ++ended; }));
+    const pid_t second = child.pid();
+    ASSERT_TRUE(child.start(QStringLiteral(LINKED_CHILD), {}, [&] { ++ended; }));
+    const pid_t third = child.pid();
+    ASSERT_TRUE(runUntil([&] { return gone(second); }));
+    EXPECT_FALSE(gone(third));
+    child.end();
+    ASSERT_TRUE(runUntil([&] { return gone(third); }));
+    EXPECT_EQ(ended, 0);
+
+    // A missing program is no start.
+    EXPECT_FALSE(child.start(QStringLiteral(LINKED_CHILD) + QStringLiteral(".missing"), {}, [&] { ++ended; }));
+}
+
+// The child's end of the link: taken once, closed on exec, and a board that
+// is killed is seen as gone.
+TEST_F(EventLoop, TheLinkTellsTheChildOnceWhenTheBoardEnds) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    ::setenv(kLifelineVariable, std::to_string(fds[1]).c_str(), 1);
     const int fd = takeLifeline();
-    EXPECT_EQ(fd, inherited);
+    EXPECT_EQ(fd, fds[1]);
     EXPECT_EQ(std::getenv(kLifelineVariable), nullptr);  // it goes no further
     EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
 
-    int gone = 0;
-    LifelineWatch watch(fd, [&] { ++gone; });
+    int boardGone = 0;
+    LifelineWatch watch(fd, [&] { ++boardGone; });
     QCoreApplication::processEvents();
-    EXPECT_EQ(gone, 0);  // the board is alive
-    board.reset();       // as the kernel does at any end, kill -9 included
-    ASSERT_TRUE(runUntil([&] { return gone > 0; }));
-    // The end of a pipe stays readable: a watch left on would fire at every pass.
+    EXPECT_EQ(boardGone, 0);  // the board is alive
+    ::close(fds[0]);          // as the kernel does at any end, kill -9 included
+    ASSERT_TRUE(runUntil([&] { return boardGone > 0; }));
+    // The end of a stream stays readable: a watch left on would fire at every pass.
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(boardGone, 1);
 }
 
-TEST(Lifeline, OnlyAPipeNamedInTheEnvironmentIsTaken) {
+TEST(Lifeline, OnlyASocketNamedInTheEnvironmentIsTaken) {
     ::unsetenv(kLifelineVariable);
     EXPECT_EQ(takeLifeline(), -1);  // started by hand: no watch
 
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
-    for (const std::string& value : {std::to_string(file.handle()), std::string("12x"), std::string("-3"),
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    for (const std::string& value : {std::to_string(file.handle()), std::to_string(pipeFds[0]), std::string("12x"), std::string("-3"),
                                      std::string("999"), std::string()}) {
         ::setenv(kLifelineVariable, value.c_str(), 1);
         EXPECT_EQ(takeLifeline(), -1) << value;

@@ -1,5 +1,4 @@
-// Where the single-instance lock lives: only in a folder no other local user
-// can write to, so no one else can hold it and keep the board from starting.
+// Where the single-instance lock lives, and who it keeps out.
 #include "platform/SingleInstance.h"
 
 #include "tests/fakes/TempDir.h"
@@ -9,6 +8,7 @@
 #include <QFileInfo>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace vekora;
@@ -43,38 +43,34 @@ QString makeDir(const TempDir& tmp, const QString& name, mode_t mode) {
 
 }  // namespace
 
-TEST(SingleInstance, LockLivesOnlyWhereNoOtherUserCanWrite) {
+// The lock lives in the program folder itself: a board started with one
+// environment and a restore run from another (sudo -u, ssh, cron: no
+// XDG_RUNTIME_DIR, another HOME) meet at the same lock.
+TEST(SingleInstance, OneLockPerProgramFolderWhateverTheEnvironment) {
     TempDir tmp;
+    const QString app = makeDir(tmp, "app", 0755);
     const QString runtime = makeDir(tmp, "run", 0700);
     const QString home = makeDir(tmp, "home", 0755);
-    const QString shared = makeDir(tmp, "shared", 01777);
-    struct Case {
-        const char* what;
-        QString runtimeDir;  // null: unset
-        QString homeDir;
-        QString expectedFolder;  // empty: no lock at all
-    };
-    const Case cases[] = {
-        {"runtime folder", runtime, home, runtime},
-        {"no runtime folder", QString(), home, home},
-        {"runtime folder missing", tmp.file("gone"), home, home},
-        {"runtime folder shared like /tmp", shared, home, home},
-        {"home shared too", shared, shared, QString()},
-        {"runtime folder is /tmp", QStringLiteral("/tmp"), QStringLiteral("/tmp"), QString()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EnvScope r("XDG_RUNTIME_DIR", c.runtimeDir.isNull() ? QByteArray() : QFile::encodeName(c.runtimeDir));
-        EnvScope h("HOME", QFile::encodeName(c.homeDir));
-        const QString path = SingleInstanceLock::defaultPathFor(tmp.path());
-        if (c.expectedFolder.isEmpty()) {
-            EXPECT_TRUE(path.isEmpty()) << qPrintable(path);
-            SingleInstanceLock lock(path);
-            EXPECT_TRUE(lock.tryAcquire());  // no lock, and the board still starts
-        } else {
-            EXPECT_EQ(QFileInfo(path).absolutePath(), c.expectedFolder);
-        }
+    std::unique_ptr<SingleInstanceLock> board;
+    {
+        EnvScope r("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        EnvScope h("HOME", QFile::encodeName(home));
+        EXPECT_EQ(QFileInfo(SingleInstanceLock::defaultPathFor(app)).absolutePath(), app);
+        board = std::make_unique<SingleInstanceLock>(SingleInstanceLock::defaultPathFor(app));
+        ASSERT_TRUE(board->tryAcquire());
     }
+    for (const QByteArray& otherHome : {QByteArray("/tmp"), QFile::encodeName(app), QByteArray()}) {
+        EnvScope r("XDG_RUNTIME_DIR", QByteArray());
+        EnvScope h("HOME", otherHome);
+        SingleInstanceLock restore(SingleInstanceLock::defaultPathFor(app));
+        EXPECT_FALSE(restore.tryAcquire()) << otherHome.constData();
+    }
+    board.reset();
+    SingleInstanceLock after(SingleInstanceLock::defaultPathFor(app));
+    EXPECT_TRUE(after.tryAcquire());
+    // Another folder has a lock of its own.
+    SingleInstanceLock other(SingleInstanceLock::defaultPathFor(makeDir(tmp, "other", 0755)));
+    EXPECT_TRUE(other.tryAcquire());
 }
 
 TEST(SingleInstance, SecondHolderIsRefusedAndALinkIsNotFollowed) {

@@ -26,8 +26,15 @@ struct Board {
         dict.LoadDictionary();
         checkpoint.filesMatchMemory();
     }
-    QString user() const { return fromShiftJis(tmp.read(QStringLiteral("jisyo/user.txt"))); }
-    bool userFileExists() const { return QFile::exists(tmp.file(QStringLiteral("jisyo/user.txt"))); }
+    // What the files hold once the save that runs has ended.
+    QString user() {
+        checkpoint.waitForSave();
+        return fromShiftJis(tmp.read(QStringLiteral("jisyo/user.txt")));
+    }
+    bool userFileExists() {
+        checkpoint.waitForSave();
+        return QFile::exists(tmp.file(QStringLiteral("jisyo/user.txt")));
+    }
     // A sentence at time t that learned `word`.
     void sentenceAt(std::int64_t t, const QString& word) {
         rt.at(t, [this, word] {
@@ -92,6 +99,7 @@ TEST(DictionaryCheckpoint, TheUnloadsOwnSaveCancelsAPendingOne) {
     b.sentenceAt(0, QStringLiteral("からす"));
     b.sentenceAt(1000, QStringLiteral("すずめ"));  // pending until 5000
     b.rt.at(2000, [&] {
+        b.checkpoint.waitForSave();             // as the board does before its own save
         ASSERT_FALSE(b.dict.SaveDictionary());  // the unload
         b.checkpoint.filesMatchMemory();
         QFile::remove(b.tmp.file(QStringLiteral("jisyo/user.txt")));
@@ -106,7 +114,10 @@ TEST(DictionaryCheckpoint, AFailedSaveIsTriedAgainAtTheNextSentence) {
     QFile::remove(b.tmp.file(QStringLiteral("jisyo/user.txt")));
     QDir().mkpath(b.tmp.file(QStringLiteral("jisyo/user.txt")));
     b.sentenceAt(0, QStringLiteral("からす"));
-    b.rt.at(100, [&] { QDir(b.tmp.file(QStringLiteral("jisyo/user.txt"))).removeRecursively(); });
+    b.rt.at(100, [&] {
+        b.checkpoint.waitForSave();  // it failed
+        QDir(b.tmp.file(QStringLiteral("jisyo/user.txt"))).removeRecursively();
+    });
     b.rt.at(kGap + 100, [&] { b.checkpoint.sentenceEnded(); });
     b.runUntil(kGap + 100);
     EXPECT_TRUE(b.user().contains(QStringLiteral("0:からす")));

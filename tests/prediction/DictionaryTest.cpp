@@ -274,28 +274,107 @@ TEST(DictionaryFile, FailedSystemWriteLeavesTheUserFileAlone) {
 
 // A file that did not decode cleanly is neither rewritten nor copied over its
 // backup, which may hold the last good version; its words are still offered.
-TEST(DictionaryFile, DamagedFilesAreNeitherRewrittenNorBackedUp) {
-    for (const char* damaged : {"kihon.txt", "user.txt"}) {
-        SCOPED_TRACE(damaged);
+// A full user part of words never chosen (count 0): a word learned in this run
+// outlasts the older words of its count at the trim, and so does one learned
+// before the board reloaded (around the settings screen); a word used more
+// still outlasts both.
+TEST(DictionaryFile, TrimKeepsWordsLearnedThisRunBeforeOlderOnesOfTheirCount) {
+    Fixture f;
+    f.put("kihon.txt", numberedLines(QStringLiteral("し"), 7000, 50000));
+    QString user = QStringLiteral("3:よくつかう\r\n");
+    for (int i = 0; i < 2500; ++i) user += QStringLiteral("0:ふるい%1\r\n").arg(i);
+    f.put("user.txt", sjis(user));
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    ASSERT_EQ(d.DictEntryCount, 9501);
+    auto has = [&d](const QString& w) {
+        for (int e = d.SystemEntryCount + 1; e <= d.DictEntryCount; ++e)
+            if (d.DictWords[e] == w) return true;
+        return false;
+    };
+    d.LearnWord(QStringLiteral("あたらしい"));
+    ASSERT_FALSE(d.SaveDictionary().has_value());
+    EXPECT_EQ(d.DictEntryCount, 9500);
+    EXPECT_TRUE(has(QStringLiteral("あたらしい")));
+    EXPECT_TRUE(has(QStringLiteral("よくつかう")));
+    EXPECT_FALSE(has(QStringLiteral("ふるい2499")));
+    // Those that stay keep the sorted order: the used word first, the old ones in file order.
+    EXPECT_EQ(d.DictWords[7001], QStringLiteral("よくつかう"));
+    EXPECT_EQ(d.DictWords[7002], QStringLiteral("ふるい0"));
+
+    d.LoadDictionary();  // the board reopened in the same run
+    d.LearnWord(QStringLiteral("つぎの"));
+    ASSERT_FALSE(d.SaveDictionary().has_value());
+    EXPECT_TRUE(has(QStringLiteral("あたらしい")));
+    EXPECT_TRUE(has(QStringLiteral("つぎの")));
+    EXPECT_FALSE(has(QStringLiteral("ふるい2497")));
+
+    Dictionary again(f.dir());
+    again.LoadDictionary();
+    EXPECT_EQ(again.DictEntryCount, 9500);
+    EXPECT_TRUE(again.DictWords[again.DictEntryCount] == QStringLiteral("つぎの"));
+}
+
+TEST(DictionaryFile, DamagedSystemFileIsNeitherRewrittenNorBackedUp) {
+    Fixture f;
+    f.put("user.txt", sjis(QStringLiteral("2:ゆき\r\n")));
+    const QByteArray bad = QByteArray("1:\xff\x82\xa0\r\n", 7) + sjis(QStringLiteral("5:のこり\r\n"));
+    const QByteArray goodBackup = sjis(QStringLiteral("9:まえの\r\n"));
+    f.put("kihon.txt", bad);
+    f.put("kihon-b.txt", goodBackup);
+
+    Dictionary d(f.dir());
+    d.LoadDictionary();
+    EXPECT_EQ(d.DictEntryCount, 3);
+    EXPECT_FALSE(d.systemFileComplete());
+    EXPECT_TRUE(d.userFileComplete());
+    d.LearnWord(QStringLiteral("あたらしい"));
+    for (int save = 0; save < 2; ++save) ASSERT_FALSE(d.SaveDictionary().has_value());
+    EXPECT_EQ(f.get("kihon.txt"), bad);
+    EXPECT_EQ(f.get("kihon-b.txt"), goodBackup);
+}
+
+// A user file that does not decode cleanly (a byte that is not Shift-JIS, or a
+// carer's UTF-8 word without a Shift-JIS form) never stops learning: it is set
+// aside untouched under a dated name, its clean words go on in a new user file,
+// and every word learned from then on is saved.
+TEST(DictionaryFile, DamagedUserFileIsSetAsideAndLearningGoesOn) {
+    const QByteArray cases[] = {
+        QByteArray("1:\xff\x82\xa0\r\n", 7) + sjis(QStringLiteral("5:のこり\r\n")),
+        QStringLiteral("1:すき\u2661\n5:のこり\n").toUtf8(),
+    };
+    for (const QByteArray& bad : cases) {
+        SCOPED_TRACE(bad.toHex().toStdString());
         Fixture f;
         f.put("kihon.txt", sjis(QStringLiteral("3:あめ\r\n")));
-        f.put("user.txt", sjis(QStringLiteral("2:ゆき\r\n")));
-        const QByteArray bad = QByteArray("1:\xff\x82\xa0\r\n", 7) + sjis(QStringLiteral("5:のこり\r\n"));
+        f.put("user.txt", bad);
         const QByteArray goodBackup = sjis(QStringLiteral("9:まえの\r\n"));
-        const QString name = QString::fromLatin1(damaged);
-        const QString backup = name.left(name.indexOf(u'.')) + QStringLiteral("-b.txt");
-        f.put(name, bad);
-        f.put(backup, goodBackup);
+        f.put("user-b.txt", goodBackup);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
 
         Dictionary d(f.dir());
         d.LoadDictionary();
-        EXPECT_EQ(d.DictEntryCount, 3);
-        EXPECT_EQ(d.systemFileComplete(), name != QStringLiteral("kihon.txt"));
-        EXPECT_EQ(d.userFileComplete(), name != QStringLiteral("user.txt"));
+        EXPECT_TRUE(d.userFileComplete());
+        EXPECT_EQ(entries(d, 2, d.DictEntryCount), (std::vector<std::pair<QString, int>>{{QStringLiteral("のこり"), 5}}));
+        const auto aside = Dictionary::userFilesSetAside(f.dir());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(QFileInfo(aside[0].path).fileName().startsWith(QStringLiteral("user-damaged-")));
+        EXPECT_GE(aside[0].when, before);
+        EXPECT_LE(aside[0].when, QDateTime::currentDateTime());
+        EXPECT_EQ(f.get(QFileInfo(aside[0].path).fileName()), bad);
+
         d.LearnWord(QStringLiteral("あたらしい"));
-        for (int save = 0; save < 2; ++save) ASSERT_FALSE(d.SaveDictionary().has_value());
-        EXPECT_EQ(f.get(name), bad);
-        EXPECT_EQ(f.get(backup), goodBackup);
+        ASSERT_FALSE(d.SaveDictionary().has_value());
+        EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("5:のこり\r\n0:あたらしい\r\n")));
+        EXPECT_EQ(f.get("user-b.txt"), goodBackup);  // the damaged file never went over it
+
+        // The next start reads the clean file and sets nothing more aside.
+        Dictionary again(f.dir());
+        again.LoadDictionary();
+        again.LearnWord(QStringLiteral("もうひとつ"));
+        ASSERT_FALSE(again.SaveDictionary().has_value());
+        EXPECT_EQ(f.get("user.txt"), sjis(QStringLiteral("5:のこり\r\n0:あたらしい\r\n0:もうひとつ\r\n")));
+        EXPECT_EQ(Dictionary::userFilesSetAside(f.dir()).size(), 1u);
     }
 }
 
@@ -318,15 +397,14 @@ TEST(DictionaryFile, Utf8FileIsReadAsUtf8AndSavedAsShiftJis) {
     ASSERT_FALSE(d.SaveDictionary().has_value());
     EXPECT_EQ(f.get("user-b.txt"), sjis(QStringLiteral("4:こんにちは\r\n2:ありがとう\r\n1:ｶﾀｶﾅ\r\n")));
 
-    // A UTF-8 word without a Shift-JIS form would be lost: the file is left alone.
+    // A UTF-8 word without a Shift-JIS form would be lost: the file is kept aside as it is.
     const QByteArray emoji = QStringLiteral("1:はな\U0001F338\n").toUtf8();
     f.put("user.txt", emoji);
     Dictionary e(f.dir());
     e.LoadDictionary();
-    EXPECT_EQ(e.DictWords[2], QStringLiteral("はな\U0001F338"));
-    EXPECT_FALSE(e.userFileComplete());
-    ASSERT_FALSE(e.SaveDictionary().has_value());
-    EXPECT_EQ(f.get("user.txt"), emoji);
+    EXPECT_EQ(e.DictEntryCount, 1);
+    ASSERT_EQ(Dictionary::userFilesSetAside(f.dir()).size(), 1u);
+    EXPECT_EQ(f.get(QFileInfo(Dictionary::userFilesSetAside(f.dir())[0].path).fileName()), emoji);
 }
 
 // A user file with more words than fit is trimmed as a save trims, once, with

@@ -316,4 +316,43 @@ TEST(BoardProgram, DwellingChoosesPanelsCandidatesAndKeypadKeysButNeverTheSettin
     EXPECT_TRUE(keys.isEmpty());
 }
 
+// rudora ends unasked (killed, or ended by some other program): the board starts
+// it again at once, and the requests waiting on the clipboard are read by the new
+// one. Ending again within a minute of that restart, it is given up on and the
+// text line says the voice is unavailable, whatever the line shows. The board
+// ends it through their link, never through the clipboard.
+TEST(BoardProgram, TheVoiceProgramIsStartedAgainOnceThenShownAsUnavailable) {
+    struct Case {
+        int secondEndAfterMs;
+        bool givenUp;
+    };
+    for (const Case c : {Case{30'000, true}, Case{61'000, false}}) {
+        SCOPED_TRACE(c.secondEndAfterMs);
+        Settings s = inMode(operationMode::TwoSwitchDirect);
+        s.VoiceOutput = voiceOutput::TextToSpeech;
+        Board b(s);
+        auto starts = [&b] { return b.ports->calls.count(QStringLiteral("speech:start")); };
+        auto notice = [&b] { return b.program->mainWindow().textLine().startsWith(QStringLiteral("【声が出ません】")); };
+        b.ports->clipboard().setText(QStringLiteral("abc"));
+        b.when([] { return true; }, [&] {
+            EXPECT_EQ(starts(), 1);
+            b.ports->speechProgramEnds();
+            EXPECT_EQ(starts(), 2);
+            EXPECT_FALSE(notice());
+            b.rt.after(c.secondEndAfterMs, [&] {
+                b.ports->speechProgramEnds();
+                EXPECT_EQ(starts(), c.givenUp ? 2 : 3);
+                EXPECT_EQ(notice(), c.givenUp);
+                // The text line shown again as the user types keeps it.
+                b.program->テキスト表示();
+                EXPECT_EQ(notice(), c.givenUp);
+                b.program->endSession();
+            });
+        });
+        EXPECT_TRUE(b.program->showMain());
+        EXPECT_EQ(b.ports->calls.count(QStringLiteral("speech:end")), c.givenUp ? 0 : 1);
+        EXPECT_EQ(b.ports->clipboard().text(), QStringLiteral("abc"));  // no end request on it
+    }
+}
+
 }  // namespace

@@ -104,6 +104,22 @@ TEST_F(CarerPagesTest, DeletingAndAddingAreSavedByOkOnly) {
     EXPECT_EQ(app.read("jisyo/user-b.txt"), before);
 }
 
+// A damaged word file set aside at a load is shown: when, and where it lies;
+// its clean words are listed as ever. Without one nothing is said.
+TEST_F(CarerPagesTest, AWordFileSetAsideIsShownWithWhenAndWhere) {
+    open();
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("UserWordsSetAside")), nullptr);
+    app.write("jisyo/user.txt", QByteArray("1:\xff\x82\xa0\r\n", 7) + sjis(QStringLiteral("9:かばん\r\n")));
+    open();
+    auto* aside = child<QLabel>(QStringLiteral("UserWordsSetAside"));
+    ASSERT_NE(aside, nullptr);
+    const auto files = Dictionary::userFilesSetAside(app.file("jisyo"));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(aside->text().contains(files[0].path)) << aside->text().toStdString();
+    EXPECT_TRUE(aside->text().contains(files[0].when.toString(QStringLiteral("yyyy年M月d日 H時mm分"))));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("かばん")});
+}
+
 TEST_F(CarerPagesTest, AWordThatCannotBeAddedSaysWhyAndChangesNothing) {
     open();
     child<QLineEdit>(QStringLiteral("UserWordsNew"))->setText(QStringLiteral("カタカナ"));

@@ -1,5 +1,7 @@
 #include "tts/RudoraServer.h"
 
+#include "output/SpeechRequest.h"
+
 #include "core/VirtualRuntime.h"
 #include "tests/fakes/RecordingPorts.h"
 #include "tests/fakes/QtPrinters.h"
@@ -64,8 +66,52 @@ INSTANTIATE_TEST_SUITE_P(
                       PollCase{"End", u"@end@abc"_qs, {}, u"abc"_qs, false, true},
                       PollCase{"NoRequest", u"hello"_qs, {}, u"hello"_qs, true, false},
                       PollCase{"Empty", u""_qs, {}, u""_qs, true, false},
-                      PollCase{"AtFoo", u"@foo"_qs, {}, u""_qs, true, true}),
+                      // The user's own text that begins with "@" is no request: left alone.
+                      PollCase{"AtFoo", u"@foo"_qs, {}, u"@foo"_qs, true, false},
+                      PollCase{"Mention", u"@tanaka ありがとう"_qs, {}, u"@tanaka ありがとう"_qs, true, false},
+                      // Control characters never reach the speech or the printed line.
+                      PollCase{"ControlCharacters", makeSpeakRequest(u"あ\nspeak:\x1b[2Jい\x7f"_qs, u"r"_qs), {u"あ speak:[2Jい"_qs}, u"r"_qs, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A huge request is cut, and requests written faster than they are said wait
+// in a bounded queue: memory and the voice's time stay bounded.
+// Started by a board, which ends it through their link: an end request on the
+// clipboard comes from some other program, and is left alone like any text.
+TEST(RudoraServer, LinkedToABoardItIgnoresEndRequestsFromElsewhere) {
+    VirtualRuntime rt;
+    test::MemoryClipboard clip;
+    TimedSpeaker speaker(rt);
+    RudoraServer server(rt, clip, speaker);
+    server.setLinkedToBoard(true);
+    clip.content = u"@end@abc"_qs;
+    EXPECT_TRUE(server.poll());
+    EXPECT_EQ(clip.content, u"@end@abc"_qs);
+    EXPECT_TRUE(clip.writes.isEmpty());
+    clip.content = makeSpeakRequest(u"あ"_qs, u"@end@abc"_qs);
+    EXPECT_TRUE(server.poll());
+    EXPECT_THAT(speaker.spoken, ElementsAre(u"あ"_qs));
+    EXPECT_TRUE(server.poll());  // the end request put back stays
+    EXPECT_EQ(clip.content, u"@end@abc"_qs);
+}
+
+TEST(RudoraServer, RequestsAreCutAndTheQueueIsBounded) {
+    VirtualRuntime rt;
+    test::MemoryClipboard clip;
+    TimedSpeaker speaker(rt);
+    RudoraServer server(rt, clip, speaker);
+    const QString huge(1'000'000, u'あ');
+    clip.content = makeSpeakRequest(huge, u"x"_qs);
+    EXPECT_TRUE(server.poll());
+    ASSERT_EQ(speaker.spoken.size(), 1);
+    EXPECT_EQ(speaker.spoken[0].size(), RudoraServer::kMaxTextLength);
+    EXPECT_EQ(clip.content, u"x"_qs);
+    for (int i = 0; i < 3 * RudoraServer::kMaxPending; ++i) {
+        clip.content = makeSpeakRequest(QString::number(i), u"x"_qs);
+        EXPECT_TRUE(server.poll());
+    }
+    ASSERT_EQ(server.pending().size(), RudoraServer::kMaxPending);
+    EXPECT_EQ(server.pending().back(), QString::number(3 * RudoraServer::kMaxPending - 1));  // the newest stays
+}
 
 TEST(RudoraServer, NestedRequestsAreSpokenNewestFirstOnePerPoll) {
     VirtualRuntime rt;
