@@ -28,7 +28,8 @@ enum class OptionKind {
     X(PauseWhileSpeaking, Flag, 0, 1, 0, "発声中はスキャンを止める")                                 \
     X(AuditoryScanning, Level, 0, 2, 0, "読み上げスキャン (0=なし 1=盤面 2=リモコン・候補も)")                 \
     X(SettingsLock, Level, 0, 2, 0, "設定ボタンのロック (0=なし 1=3秒長押し 2=暗証番号)")                  \
-    X(SettingsLockCode, Count, 0, 9999, 0, "設定ボタンの暗証番号 (4桁、0012 なら 12)")
+    X(SettingsLockCode, Count, 0, 9999, 0, "設定ボタンの暗証番号 (4桁、0012 なら 12)")                 \
+    X(NextWordPrediction, Level, 0, 1, 0, "単語の後に次の単語と話した文を出す (0=しない 1=する)")
 
 struct Options {
 #define VEKORA_OPTION_FIELD(name, kind, lo, hi, def, caption) int name = def;

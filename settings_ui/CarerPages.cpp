@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -26,6 +27,13 @@ ArchiveChooser systemArchiveChooser() {
             return QFileDialog::getSaveFileName(parent, QStringLiteral("バックアップの保存先"), suggested, filter);
         }
         return QFileDialog::getOpenFileName(parent, QStringLiteral("戻すバックアップ"), QDir::homePath(), filter);
+    };
+}
+
+std::function<bool(QWidget*, const QString&)> systemConfirm() {
+    return [](QWidget* parent, const QString& question) {
+        return QMessageBox::question(parent, QStringLiteral("確認"), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
 }
 
@@ -58,6 +66,9 @@ void CarerPages::build(QWidget* parent) {
     addRow->addWidget(newWord_, 1);
     addRow->addWidget(add);
     box->addLayout(addRow);
+    auto* forget = new QPushButton(QStringLiteral("話した文を忘れる(&F)"), wordsPage_);
+    forget->setObjectName(QStringLiteral("UserWordsForgetSentences"));
+    box->addWidget(forget);
     wordsMessage_ = new QLabel(QStringLiteral("新しい順。変更は「ＯＫ」で保存され、「キャンセル」で取り消されます。"), wordsPage_);
     wordsMessage_->setObjectName(QStringLiteral("UserWordsMessage"));
     wordsMessage_->setWordWrap(true);
@@ -68,6 +79,7 @@ void CarerPages::build(QWidget* parent) {
     auto* delKey = new QShortcut(QKeySequence::Delete, list_, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(delKey, &QShortcut::activated, wordsPage_, [this] { deleteSelected(); });
     QObject::connect(add, &QPushButton::clicked, wordsPage_, [this] { addTyped(); });
+    QObject::connect(forget, &QPushButton::clicked, wordsPage_, [this] { forgetSentences(); });
     refreshList();
 
     backupPage_ = new QGroupBox(QStringLiteral("バックアップ"), parent);
@@ -126,6 +138,15 @@ void CarerPages::addTyped() {
     newWord_->clear();
     refreshList();
     wordsMessage_->setText(QStringLiteral("「%1」を追加します（「ＯＫ」で保存）。").arg(word));
+}
+
+void CarerPages::forgetSentences() {
+    const QString question =
+        QStringLiteral("話した文 %1 件と、単語のつながりをすべて忘れます。よろしいですか？（「ＯＫ」で保存）")
+            .arg(words_.sentencesSaid());
+    if (!ports_.confirm || !ports_.confirm(wordsPage_, question)) return;
+    words_.forgetSentences();
+    wordsMessage_->setText(QStringLiteral("話した文と単語のつながりを忘れます（「ＯＫ」で保存）。"));
 }
 
 std::optional<QString> CarerPages::commit() {

@@ -28,7 +28,11 @@ struct CarerPorts {
     // folder runs in another process (it would write its own over them).
     std::function<bool()> mayChangeState;
     ArchiveChooser chooseArchive;
+    // Asks the carer a yes/no question; true for yes. Without it the answer is no.
+    std::function<bool(QWidget* parent, const QString& question)> confirm;
 };
+// Asks with a message box.
+std::function<bool(QWidget*, const QString&)> systemConfirm();
 
 namespace carerText {
 inline const QString UserWordsPage = QStringLiteral("利用者の単語 (Alt+W)");
@@ -62,6 +66,7 @@ private:
     void refreshList();
     void deleteSelected();
     void addTyped();
+    void forgetSentences();
     void backUp();
     void restore();
 

@@ -671,7 +671,8 @@ QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths
                           std::function<bool()> mayChangeState) {
     SettingsScreen screen(settings, file, paths, loginStart);
     SettingsDialog dialog(screen, systemColourPicker());
-    CarerPages carer({paths.jisyoDir(), {paths.appDir(), file.path()}, std::move(mayChangeState), systemArchiveChooser()});
+    CarerPages carer({paths.jisyoDir(), {paths.appDir(), file.path()}, std::move(mayChangeState), systemArchiveChooser(),
+                      systemConfirm()});
     dialog.attachCarerPages(carer);
     dialog.loadScreen();
     dialog.exec();

@@ -2,6 +2,7 @@
 // dictionary of 10000 entries.
 #include "core/AtomicFile.h"
 #include "core/VirtualRuntime.h"
+#include "prediction/NextWords.h"
 #include "prediction/Prediction.h"
 #include "tests/fakes/RecordingCues.h"
 #include "tests/fakes/RecordingPorts.h"
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <random>
 
 using namespace vekora;
@@ -134,5 +136,51 @@ void BM_SaveDictionary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveDictionary)->Unit(benchmark::kMillisecond);
+
+// Building the next-word list with the learning file at its bounds (every pair
+// and sentence about a small vocabulary, so that words have many followers and
+// many sentences share their start) and a general model of 8000 words. The
+// p99 of single builds is reported as a counter.
+void BM_NextWordList(benchmark::State& state) {
+    std::mt19937 rng(2);
+    constexpr int kVocabulary = 600;
+    auto word = [](int i) { return QStringLiteral("ことば%1").arg(i); };
+    std::uniform_int_distribution<int> pick(0, kVocabulary - 1), length(2, 8);
+    LearnedSpeech learned;
+    while (learned.pairCount() < LearnedSpeech::kMaxPairs * 9 / 10 || learned.sentenceCount() < LearnedSpeech::kMaxSentences * 9 / 10) {
+        QStringList s;
+        const int n = length(rng);
+        for (int i = 0; i < n; ++i) s << word(i < 2 ? pick(rng) % 20 : pick(rng));
+        learned.learnSentence(s);
+    }
+    QByteArray model;
+    for (int i = 0; i < 8000; ++i) {
+        model += word(i).toUtf8();
+        for (int k = 0; k < GeneralModel::kMaxNext; ++k) model += '\t' + word(pick(rng)).toUtf8();
+        model += '\n';
+    }
+    GeneralModel general;
+    general.parse(model);
+    std::vector<QStringList> queries;
+    for (int i = 0; i < 1000; ++i) {
+        QStringList q{word(pick(rng) % 20)};
+        if (i % 2) q << word(pick(rng));
+        queries.push_back(q);
+    }
+    std::vector<double> micros;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto list = buildNextWordList(learned, general, queries[i++ % queries.size()]);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::DoNotOptimize(list.size());
+    }
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+        state.counters["max_us"] = micros.back();
+    }
+}
+BENCHMARK(BM_NextWordList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -37,7 +37,11 @@ protected:
         dialog.reset();
         pages = std::make_unique<CarerPages>(
             CarerPorts{app.file("jisyo"), {app.path(), app.file("sys/sysfile.ini")}, [this] { return mayChange; },
-                       [this](QWidget*, bool) { return chosenArchive; }});
+                       [this](QWidget*, bool) { return chosenArchive; },
+                       [this](QWidget*, const QString& q) {
+                           questions << q;
+                           return confirmAnswer;
+                       }});
         dialog = std::make_unique<SettingsDialog>(screen, [](QWidget*) { return std::optional<QColor>(); });
         dialog->attachCarerPages(*pages);
         dialog->loadScreen();
@@ -63,6 +67,8 @@ protected:
     SettingsScreen screen;
     bool mayChange = true;
     QString chosenArchive;
+    bool confirmAnswer = false;
+    QStringList questions;
     std::unique_ptr<CarerPages> pages;
     std::unique_ptr<SettingsDialog> dialog;
 };
@@ -93,6 +99,48 @@ TEST_F(CarerPagesTest, DeletingAndAddingAreSavedByOkOnly) {
     EXPECT_EQ(dialog->nextScreen(), QStringLiteral("main"));
     EXPECT_EQ(app.read("jisyo/user.txt"), sjis(QStringLiteral("0:かえ\r\n")));
     EXPECT_EQ(app.read("jisyo/user-b.txt"), before);
+}
+
+TEST_F(CarerPagesTest, DeletingAWordForgetsItsPairsAndSentencesAndTheButtonForgetsAllAfterAsking) {
+    LearnedSpeech said;
+    said.learnSentence(LearnedSpeech::wordsOf(QStringLiteral("かばん を とって")));
+    said.learnSentence(LearnedSpeech::wordsOf(QStringLiteral("かえ ります")));
+    app.write("jisyo/next.txt", said.format());
+    auto reload = [this] {
+        LearnedSpeech l;
+        LearnedSpeechFile(app.file("jisyo")).load(l);
+        return l;
+    };
+
+    open();
+    child<QListWidget>(QStringLiteral("UserWordsList"))->setCurrentRow(1);  // かばん
+    click(QStringLiteral("UserWordsDelete"));
+    click(QStringLiteral("Ok"));
+    LearnedSpeech after = reload();
+    EXPECT_TRUE(after.nextWords(QStringLiteral("かばん"), 4).isEmpty());
+    EXPECT_EQ(after.sentenceCount(), 1);
+    EXPECT_EQ(after.nextWords(QStringLiteral("かえ"), 4), QStringList{QStringLiteral("ります")});
+
+    // Asked, answered no: nothing is forgotten.
+    open();
+    click(QStringLiteral("UserWordsForgetSentences"));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("1 件"))) << questions[0].toStdString();
+    click(QStringLiteral("Ok"));
+    EXPECT_EQ(reload().sentenceCount(), 1);
+    // Yes, then Cancel: still nothing; yes and OK: all forgotten, the dictionary untouched.
+    confirmAnswer = true;
+    open();
+    click(QStringLiteral("UserWordsForgetSentences"));
+    click(QStringLiteral("Cancel"));
+    EXPECT_EQ(reload().sentenceCount(), 1);
+    const QByteArray words = app.read("jisyo/user.txt");
+    open();
+    click(QStringLiteral("UserWordsForgetSentences"));
+    click(QStringLiteral("Ok"));
+    EXPECT_EQ(reload().sentenceCount(), 0);
+    EXPECT_EQ(reload().pairCount(), 0);
+    EXPECT_EQ(app.read("jisyo/user.txt"), words);
 }
 
 TEST_F(CarerPagesTest, AWordThatCannotBeAddedSaysWhyAndChangesNothing) {
