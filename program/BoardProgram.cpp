@@ -291,7 +291,10 @@ PanelHooks BoardProgram::panelHooks() {
         saveLearnedSpeech();
     };
     h.sentenceSaid = [this] {
-        if (nextWords_.enabled() && nextWords_.sentenceSaid()) learnedFile_.changed();
+        if (!nextWords_.enabled() || !nextWords_.sentenceSaid()) return;
+        learnedFile_.changed();
+        // "Ent" ends no sentence of the board's own: its checkpoint comes now.
+        if (isKeyboardMode(settings_.VoiceOutput)) saveLearnedSpeech();
     };
     return h;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <random>
 
 using namespace vekora;
@@ -167,18 +168,30 @@ void BM_NextWordList(benchmark::State& state) {
         if (i % 2) q << word(pick(rng));
         queries.push_back(q);
     }
-    std::vector<double> micros;
+    // Wall time, and the thread's own CPU time (which a busy machine's preemption does not inflate).
+    auto cpuMicros = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    std::vector<double> wall, cpu;
     size_t i = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuMicros();
         const auto list = buildNextWordList(learned, general, queries[i++ % queries.size()]);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        cpu.push_back(cpuMicros() - c0);
+        wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         benchmark::DoNotOptimize(list.size());
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-        state.counters["max_us"] = micros.back();
+    auto p99 = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    };
+    if (!wall.empty()) {
+        state.counters["p99_us"] = p99(wall);
+        state.counters["p99_cpu_us"] = p99(cpu);
+        state.counters["max_us"] = wall.back();
     }
 }
 BENCHMARK(BM_NextWordList)->Unit(benchmark::kMicrosecond);
