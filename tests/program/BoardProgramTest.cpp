@@ -343,4 +343,36 @@ TEST(BoardProgram, NextWordListAndSentenceRecallInTheXYScan) {
     EXPECT_EQ(said.nextWords(QStringLiteral("ください"), 1), QStringList{QStringLiteral("♪")});
 }
 
+// Mouse mode: a click on the board while the next-word list shows closes the
+// list and acts on the board (here ♪ speaks the word taken).
+TEST(BoardProgram, AClickOnTheBoardClosesTheNextWordListAndActs) {
+    Settings s = inMode(operationMode::MouseDirect);
+    s.WordLog = true;
+    s.options.NextWordPrediction = 1;
+    Board b(s);
+    ASSERT_TRUE(b.dir.write(QStringLiteral("jisyo/kihon.txt"), toShiftJis(QStringLiteral("5:みず\r\n")).bytes));
+    ASSERT_TRUE(b.dir.write(QStringLiteral("jisyo/next-general.txt"), QStringLiteral("みず\tを\n").toUtf8()));
+    const PanelCaptions cells = layoutCells(s.ActiveLayout);
+    auto at = [&cells](const QString& caption) {
+        return static_cast<int>(std::find(cells.begin(), cells.end(), caption) - cells.begin());
+    };
+    auto click = [&b](int panel) { b.program->mainWindow().events.panelClicked(panel); };
+    CandidateWindow& f2 = b.program->candidates();
+    b.when([] { return true; }, [&] { click(at(QStringLiteral("み"))); });
+    b.when([&b] { return b.choosing({"み", "みず"}, 0); }, [&f2] {
+        f2.mouseDown(1, MouseButton::Left);
+        f2.mouseUp(1, MouseButton::Left);
+    });
+    b.when([&b] { return b.choosing({"閉じる", "を"}, 0); }, [&] {
+        click(at(QStringLiteral("♪")));
+        b.when([&b] { return !b.program->candidates().waiting() && b.program->text().確定文章.isEmpty(); },
+               [&b] { b.program->endSession(); });
+    });
+    EXPECT_TRUE(b.program->showMain());
+    const QStringList logs = QDir(b.dir.file(QStringLiteral("sys"))).entryList({QStringLiteral("WordLog_*.txt")});
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(fromShiftJis(b.dir.read(QStringLiteral("sys/") + logs[0])), QStringLiteral("みず　　\r\n"));
+    EXPECT_FALSE(b.program->candidates().waiting());
+}
+
 }  // namespace
