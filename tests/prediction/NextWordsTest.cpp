@@ -258,6 +258,18 @@ TEST(NextWordStep, EndRecallAndOff) {
         EXPECT_EQ(t.text.確定文章, QStringLiteral("みず　を　ください　"));
     }
     {
+        // A word taken and then undone ("戻" restores the confirmed text) is not learned.
+        StepFixture t;
+        t.text.確定文章 = QStringLiteral("みず　");
+        t.pickAfterSteps(1, 100);  // を
+        t.pickAfterSteps(0, 1000);
+        EXPECT_EQ(t.step.run(), NextWordStep::Outcome::Closed);
+        EXPECT_EQ(t.text.確定文章, QStringLiteral("みず　を　"));
+        t.text.確定文章 = QStringLiteral("みず　");
+        EXPECT_TRUE(t.step.sentenceSaid());
+        EXPECT_EQ(t.learned.nextWords(QStringLiteral("みず"), 4), QStringList{LearnedSpeech::kEnd});
+    }
+    {
         // The option off: no list, nothing shown.
         StepFixture t;
         t.settings.options.NextWordPrediction = 0;
