@@ -33,7 +33,8 @@ enum class OptionKind {
     X(DwellTime, MillisOrOff, 300, 5000, 0, "マウスを止めて選ぶまでの時間 (マウス ダイレクト、0=使わない)")          \
     X(DwellLockOn, Millis, 0, 1000, 250, "止めてから進み表示が出るまで (通り過ぎても選ばない)")                  \
     X(DwellResume, Millis, 0, 2000, 750, "外れてもこの時間内に戻れば続きから")                                \
-    X(DwellCue, Flag, 0, 1, 0, "進み表示の始めにステップ音")
+    X(DwellCue, Flag, 0, 1, 0, "進み表示の始めにステップ音")                                \
+    X(NextWordPrediction, Level, 0, 1, 0, "単語の後に次の単語と話した文を出す (0=しない 1=する)")
 
 struct Options {
 #define VEKORA_OPTION_FIELD(name, kind, lo, hi, def, caption) int name = def;

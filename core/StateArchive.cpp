@@ -28,10 +28,11 @@ const QString kOptionsName = QStringLiteral("sys/vekora.ini");
 const QString kSystemDictName = QStringLiteral("jisyo/kihon.txt");
 const QString kUserDictName = QStringLiteral("jisyo/user.txt");
 const QString kOrderName = QStringLiteral("jisyo/user-order.txt");
+const QString kSaidName = QStringLiteral("jisyo/next.txt");  // the word pairs and sentences said
 
 // The state files other than word logs, in the order they are packed.
 const QStringList& fixedNames() {
-    static const QStringList names{kSettingsName, kOptionsName, kSystemDictName, kUserDictName, kOrderName};
+    static const QStringList names{kSettingsName, kOptionsName, kSystemDictName, kUserDictName, kOrderName, kSaidName};
     return names;
 }
 
@@ -84,6 +85,7 @@ QString pathFor(const StateLocations& where, const QString& name) {
 QString dictionaryBackupFor(const StateLocations& where, const QString& name) {
     if (name == kSystemDictName) return where.appDir + QStringLiteral("/jisyo/kihon-b.txt");
     if (name == kUserDictName) return where.appDir + QStringLiteral("/jisyo/user-b.txt");
+    if (name == kSaidName) return where.appDir + QStringLiteral("/jisyo/next-b.txt");
     return {};
 }
 
@@ -204,7 +206,7 @@ std::optional<QString> restoreState(const StateLocations& where, const QString& 
     // What each target becomes: new content, or removal (nullopt).
     std::map<QString, std::optional<QByteArray>> plan;
     for (const ArchiveFile& f : read.files) plan[f.name] = f.data;
-    for (const QString& name : {kSettingsName, kOptionsName, kOrderName})
+    for (const QString& name : {kSettingsName, kOptionsName, kOrderName, kSaidName})
         if (!plan.count(name)) plan[name] = std::nullopt;
     if (!plan.count(kUserDictName)) plan[kUserDictName] = QByteArray();
 

@@ -58,7 +58,7 @@ std::optional<QString> backUpState(const StateLocations& where, const QString& a
 // contents. Nothing is replaced unless every part is good and every new file
 // was written beside its target first. The dictionary files replaced keep their
 // previous content in their "-b" backups, as a dictionary save does. A settings
-// file, options file or word-order file that the archive lacks is removed (the
+// file, options file, word-order file or file of sentences said that the archive lacks is removed (the
 // archive's state had none); a user dictionary it lacks becomes empty. Word logs
 // the archive lacks are kept. Nothing on success, else why not.
 std::optional<QString> restoreState(const StateLocations& where, const QString& archivePath);

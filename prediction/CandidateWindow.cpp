@@ -229,6 +229,12 @@ std::optional<int> CandidateWindow::choose(const QStringList& texts) {
     return index;
 }
 
+void CandidateWindow::pickFirst() {
+    if (settings_.OperationMode != operationMode::MouseDirect || !waiting_) return;
+    p変換項目カウンタ = 0;
+    mouseChosen_ = true;
+}
+
 void CandidateWindow::mouseDown(int row, MouseButton button) {
     if (button == MouseButton::Left) switches_.mouseButton(1, true);
     if (button == MouseButton::Right) switches_.mouseButton(2, true);

@@ -79,6 +79,10 @@ public:
     void ParkOffScreen();
     void ShowParked();
 
+    // Mouse mode: the waiting list takes its first text, as a click on that row
+    // would (a click on the board closes the next-word list this way).
+    void pickFirst();
+
     // From the window: a mouse button on row r (0..5) or, with r = -1, on the background.
     void mouseDown(int row, MouseButton button);
     void mouseUp(int row, MouseButton button);

@@ -107,6 +107,7 @@ void Prediction::入力処理1b(const QStringList& offered) {
 }
 
 void Prediction::入力処理1b() {
+    confirmedWord_.clear();
     const int n = std::clamp(f2_.p変換項目数, 0, CandidateWindow::kListSize);
     for (int k = 0; k < n; ++k)
         PrefixList[static_cast<size_t>(k)] = text_.入力文章 + f2_.CandidateList[static_cast<size_t>(k)];
@@ -121,41 +122,44 @@ void Prediction::入力処理1b() {
     }
     // Without a choice (the screen is closing) nothing is applied.
     if (!chosen) return;
+    applyChoice(f2_.CandidateList[static_cast<size_t>(i)]);
+}
 
-    const QString c = f2_.CandidateList[static_cast<size_t>(i)];
-    const bool kana = c.size() == 1;
+void Prediction::applyChoice(const QString& c) {
+    if (c.size() == 1)
+        applyKana(c);
+    else
+        applyWord(c);
+}
+
+void Prediction::applyKana(const QString& c) {
+    text_.入力文章 += c;
+    if (settings_.VoiceOutput == voiceOutput::KeyBord) {
+        keys_.キーボードイベント(c);
+        text_.確定文章.clear();
+    }
+}
+
+void Prediction::applyWord(const QString& c) {
     switch (settings_.VoiceOutput) {
     case voiceOutput::SendKey:
-        if (kana) {
-            text_.入力文章 += c;
-        } else {
-            text_.確定文章 += c + kIdeographicSpace;
-            text_.入力文章.clear();
-            keys_.SendKeysText(text_.確定文章);
-            text_.確定文章.clear();
-        }
+        text_.確定文章 += c + kIdeographicSpace;
+        text_.入力文章.clear();
+        keys_.SendKeysText(text_.確定文章);
+        text_.確定文章.clear();
         break;
     case voiceOutput::KeyBord:
-        if (kana) {
-            text_.入力文章 += c;
-            keys_.キーボードイベント(c);
-            text_.確定文章.clear();
-        } else {
-            // Every pending kana was typed as it was chosen: type only the rest of the word.
-            for (qsizetype p = text_.入力文章.size(); p < c.size(); ++p) keys_.キーボードイベント(QString(c[p]));
-            text_.入力文章.clear();
-            text_.確定文章.clear();
-        }
+        // Every pending kana was typed as it was chosen: type only the rest of the word.
+        for (qsizetype p = text_.入力文章.size(); p < c.size(); ++p) keys_.キーボードイベント(QString(c[p]));
+        text_.入力文章.clear();
+        text_.確定文章.clear();
         break;
     default:
-        if (kana) {
-            text_.入力文章 += c;
-        } else {
-            text_.確定文章 += c + kIdeographicSpace;
-            text_.入力文章.clear();
-        }
+        text_.確定文章 += c + kIdeographicSpace;
+        text_.入力文章.clear();
         break;
     }
+    confirmedWord_ = c;
 }
 
 }  // namespace vekora

@@ -31,6 +31,15 @@ public:
     bool SearchSystemFirst(int& index);
     bool SearchUserFirst(int& index);
 
+    // Applies a chosen text as step 3 of the candidate step does, by VoiceOutput:
+    // one character goes on the pending kana, anything longer is a word.
+    void applyChoice(const QString& c);
+    void applyKana(const QString& c);
+    // Confirms the pending kana as the word c, whatever its length (a predicted word may be one kana).
+    void applyWord(const QString& c);
+    // The word the last candidate step confirmed; empty when it took a kana or nothing.
+    const QString& confirmedWord() const { return confirmedWord_; }
+
     // Adds the dictionary words for PrefixList as the search of the current
     // DictionaryPriority does, without running the chooser.
     void AddDictionaryWords();
@@ -49,6 +58,7 @@ private:
     const Settings& settings_;
     TextState& text_;
     KeyOutput& keys_;
+    QString confirmedWord_;
 };
 
 }  // namespace vekora

@@ -16,11 +16,12 @@ bool isHiragana(QChar c) {
 
 }  // namespace
 
-UserWords::UserWords(QString jisyoDir) : dict_(std::move(jisyoDir)) {}
+UserWords::UserWords(QString jisyoDir) : dict_(jisyoDir), learnedFile_(jisyoDir) {}
 
 void UserWords::load() {
     dict_.LoadDictionary();
-    changed_ = false;
+    learnedFile_.load(learned_);
+    changed_ = dictChanged_ = false;
     added_.clear();
 }
 
@@ -38,8 +39,16 @@ std::vector<UserWords::Entry> UserWords::list(const QString& start) const {
 bool UserWords::remove(const QString& word) {
     if (!dict_.RemoveUserWord(word)) return false;
     added_.removeAll(word);
-    changed_ = true;
+    learned_.forgetWord(word);
+    learnedFile_.changed();
+    changed_ = dictChanged_ = true;
     return true;
+}
+
+void UserWords::forgetSentences() {
+    learned_.forgetAll();
+    learnedFile_.changed();
+    changed_ = true;
 }
 
 std::optional<QString> UserWords::problemWith(const QString& word) {
@@ -61,17 +70,22 @@ std::optional<QString> UserWords::add(const QString& word) {
     if (dict_.DictEntryCount >= Dictionary::kCapacity) return QStringLiteral("辞書がいっぱいです。");
     dict_.LearnWord(word);
     added_ << word;
-    changed_ = true;
+    changed_ = dictChanged_ = true;
     return std::nullopt;
 }
 
 std::optional<QString> UserWords::save() {
     if (!changed_) return std::nullopt;
-    if (!dict_.userFileComplete())
-        return QStringLiteral("%1 did not read cleanly and is not rewritten").arg(dict_.userPath());
-    auto err = dict_.SaveDictionary();
-    if (!err) changed_ = false;
-    return err;
+    if (learnedFile_.dirty()) {
+        if (auto err = learnedFile_.save(learned_)) return err;
+    }
+    if (dictChanged_) {
+        if (!dict_.userFileComplete())
+            return QStringLiteral("%1 did not read cleanly and is not rewritten").arg(dict_.userPath());
+        if (auto err = dict_.SaveDictionary()) return err;
+    }
+    changed_ = dictChanged_ = false;
+    return std::nullopt;
 }
 
 }  // namespace vekora

@@ -4,6 +4,7 @@
 // and adds words here; nothing reaches the files until save(), which writes
 // them as the dictionary's own save does (atomically, with backups).
 #include "prediction/Dictionary.h"
+#include "prediction/LearnedSpeech.h"
 
 #include <QString>
 #include <optional>
@@ -26,7 +27,11 @@ public:
     // Newest first; only the words that begin with `start` (all when it is empty).
     std::vector<Entry> list(const QString& start = {}) const;
 
+    // Takes the word out of the dictionary, and its pairs and the sentences holding it out of what was said.
     bool remove(const QString& word);
+    // Forgets every sentence and word pair said ("話した文を忘れる").
+    void forgetSentences();
+    int sentencesSaid() const { return learned_.sentenceCount(); }
     // Adds a word the carer typed, with count 0. Nothing on success, else why
     // not (a text for the carer).
     std::optional<QString> add(const QString& word);
@@ -37,13 +42,16 @@ public:
 
     int longestWord() const { return dict_.LongestWord(); }
     bool changed() const { return changed_; }
-    // Writes the dictionary; nothing on success, else what went wrong.
+    // Writes the dictionary and what was said; nothing on success, else what went wrong.
     std::optional<QString> save();
 
 private:
     Dictionary dict_;
+    LearnedSpeech learned_;
+    LearnedSpeechFile learnedFile_;
     bool changed_ = false;
     QStringList added_;
+    bool dictChanged_ = false;
 };
 
 }  // namespace vekora

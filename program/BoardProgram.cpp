@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <QWindow>
 #include <cstdio>
+#include <utility>
 
 namespace vekora {
 
@@ -49,6 +50,8 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
       checkpoint_(rt_, dict_),
       f2_(rt_, settings_, cues_, switches_, f2view_, [this] { return fm_.placementFor(6 * fm_.座標x + fm_.座標y); }),
       prediction_(dict_, f2_, settings_, text_, ports_->keyboard().keys()),
+      learnedFile_(paths.jisyoDir()),
+      nextWords_(settings_, text_, f2_, prediction_, dict_, learned_, general_),
       wordLog_(settings_, text_, rt_, paths.sysDir()),
       scenes_(rt_, text_),
       panels_(settings_, text_, cues_, ports_->keyboard().keys(), wordLog_, scenes_, panelHooks()),
@@ -79,7 +82,17 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     window_.winId();
     frmView_.winId();
     f2view_.winId();
-    window_.events.panelClicked = [this](int i) { modes_.panelClicked(i); };
+    window_.events.panelClicked = [this](int i) {
+        // In mouse mode a click on the board closes the next-word list, then acts on the board.
+        if (nextWordsShowing_ && settings_.OperationMode == operationMode::MouseDirect && f2_.waiting()) {
+            pendingPanelClick_ = i;
+            f2_.pickFirst();
+            return;
+        }
+        modes_.panelClicked(i);
+        while (const std::optional<int> next = std::exchange(pendingPanelClick_, std::nullopt))
+            modes_.panelClicked(*next);
+    };
     window_.events.pictureClicked = [this](QChar k, int n) { modes_.pictureClicked(k, n); };
     window_.events.settingsButton = [this] { settingsLock_.buttonClicked(); };
     window_.events.settingsButtonDown = [this](bool down) {
@@ -240,6 +253,13 @@ void BoardProgram::LoadDictionary() {
     checkpoint_.waitForSave();
     dict_.LoadDictionary();
     checkpoint_.filesMatchMemory();
+    if (nextWords_.enabled()) {
+        learnedFile_.load(learned_);
+        if (!std::exchange(generalLoaded_, true) &&
+            !general_.load(paths_.appDir() + QStringLiteral("/jisyo/") + QLatin1String(kGeneralModelFile)))
+            qCWarning(lcDictionary, "the general word-pair model %s/jisyo/%s cannot be read; only the user's own pairs are offered",
+                      qPrintable(paths_.appDir()), kGeneralModelFile);
+    }
     startupMark("dictionary loaded");
 }
 
@@ -247,6 +267,12 @@ void BoardProgram::SaveDictionary() {
     checkpoint_.waitForSave();
     if (auto err = dict_.SaveDictionary()) qCWarning(lcDictionary, "dictionary not saved: %s", qPrintable(*err));
     checkpoint_.filesMatchMemory();
+    saveLearnedSpeech();
+}
+
+void BoardProgram::saveLearnedSpeech() {
+    if (auto err = learnedFile_.save(learned_))
+        qCWarning(lcDictionary, "sentences said not saved: %s", qPrintable(*err));
 }
 
 void BoardProgram::音声ファイル検索() {
@@ -327,9 +353,19 @@ PanelHooks BoardProgram::panelHooks() {
         ensureSubWindows();
         f2_.offer(offered);
         prediction_.入力処理1b();
+        if (prediction_.confirmedWord().isEmpty()) return;
+        nextWords_.wordConfirmed(prediction_.confirmedWord());
+        nextWordsShowing_ = true;
+        const NextWordStep::Outcome outcome = nextWords_.run();
+        nextWordsShowing_ = false;
+        // ♪ from the list speaks as the panel does.
+        if (outcome == NextWordStep::Outcome::Speak) panels_.入力処理1(QStringLiteral("♪"));
     };
     h.変換選択 = [this](const QStringList& texts) { return choose(texts); };
-    h.LearnWord = [this](const QString& w) { dict_.LearnWord(w); };
+    h.LearnWord = [this](const QString& w) {
+        dict_.LearnWord(w);
+        nextWords_.wordConfirmed(w);
+    };
     h.発声処理1 = [this] { speech_.発声処理1(); };
     h.closeRemoteAndCandidate = [this] { closeSubWindows(); };
     h.メニューb = [this] {
@@ -338,7 +374,17 @@ PanelHooks BoardProgram::panelHooks() {
     };
     h.画面設定 = [this] { fm_.画面設定(); };
     h.showMainWindow = [this] { window_.showWindow(); };
-    h.sentenceEnded = [this] { checkpoint_.sentenceEnded(); };
+    h.sentenceEnded = [this] {
+        checkpoint_.sentenceEnded();
+        nextWords_.sentenceEnded();
+        saveLearnedSpeech();
+    };
+    h.sentenceSaid = [this] {
+        if (!nextWords_.enabled() || !nextWords_.sentenceSaid()) return;
+        learnedFile_.changed();
+        // "Ent" ends no sentence of the board's own: its checkpoint comes now.
+        if (isKeyboardMode(settings_.VoiceOutput)) saveLearnedSpeech();
+    };
     return h;
 }
 

@@ -25,6 +25,8 @@
 #include "prediction/CandidateWindow.h"
 #include "prediction/Dictionary.h"
 #include "prediction/DictionaryCheckpoint.h"
+#include "prediction/LearnedSpeech.h"
+#include "prediction/NextWords.h"
 #include "prediction/Prediction.h"
 #include "prediction/ui/CandidateWidget.h"
 #include "program/PlatformPorts.h"
@@ -144,6 +146,7 @@ private:
     void ensureSubWindows();
     std::optional<int> choose(const QStringList& texts);
     PanelHooks panelHooks();
+    void saveLearnedSpeech();
 
     const AppPaths& paths_;
     Runtime& rt_;
@@ -162,6 +165,13 @@ private:
     CandidateWidget f2view_;
     CandidateWindow f2_;
     Prediction prediction_;
+    LearnedSpeech learned_;
+    LearnedSpeechFile learnedFile_;
+    GeneralModel general_;
+    bool generalLoaded_ = false;
+    bool nextWordsShowing_ = false;
+    std::optional<int> pendingPanelClick_;  // a board click that closed the next-word list
+    NextWordStep nextWords_;
     WordLog wordLog_;
     Scenes scenes_;
     PanelProcessing panels_;

@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   mecab-ipadic-utf8 mecab-ipadic mecab-naist-jdic-eucjp edict kanjidic
   librsvg2-bin dpkg-dev
+  libkkc-data libmarisa-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-xserver-utils x11-xkb-utils x11-utils xclip xdotool openbox xfwm4 metacity kwin-x11 imagemagick
   dbus sox gdb

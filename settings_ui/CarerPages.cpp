@@ -85,6 +85,9 @@ void CarerPages::build(QWidget* parent) {
     addRow->addWidget(newWord_, 1);
     addRow->addWidget(add);
     box->addLayout(addRow);
+    auto* forget = new QPushButton(QStringLiteral("話した文を忘れる(&F)"), wordsPage_);
+    forget->setObjectName(QStringLiteral("UserWordsForgetSentences"));
+    box->addWidget(forget);
     wordsMessage_ = new QLabel(QStringLiteral("新しい順。（n回）は候補から選んだ回数です。覚えるのは2～%1文字の単語です"
                                               "（辞書のいちばん長い単語に合わせています）。"
                                               "変更は「ＯＫ」で保存され、「キャンセル」で取り消されます。")
@@ -99,6 +102,7 @@ void CarerPages::build(QWidget* parent) {
     auto* delKey = new QShortcut(QKeySequence::Delete, list_, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(delKey, &QShortcut::activated, wordsPage_, [this] { deleteSelected(); });
     QObject::connect(add, &QPushButton::clicked, wordsPage_, [this] { addTyped(); });
+    QObject::connect(forget, &QPushButton::clicked, wordsPage_, [this] { forgetSentences(); });
     refreshList();
 
     backupPage_ = new QGroupBox(QStringLiteral("バックアップ"), parent);
@@ -171,6 +175,15 @@ void CarerPages::addTyped() {
     newWord_->clear();
     refreshList();
     wordsMessage_->setText(QStringLiteral("「%1」を追加します（「ＯＫ」で保存）。").arg(word));
+}
+
+void CarerPages::forgetSentences() {
+    const QString question =
+        QStringLiteral("話した文 %1 件と、単語のつながりをすべて忘れます。よろしいですか？（「ＯＫ」で保存）")
+            .arg(words_.sentencesSaid());
+    if (!ports_.confirm || !ports_.confirm(wordsPage_, question)) return;
+    words_.forgetSentences();
+    wordsMessage_->setText(QStringLiteral("話した文と単語のつながりを忘れます（「ＯＫ」で保存）。"));
 }
 
 std::optional<QString> CarerPages::commit() {

@@ -80,6 +80,7 @@ private:
     void refreshList();
     void deleteSelected();
     void addTyped();
+    void forgetSentences();
     void backUp();
     void restore();
 

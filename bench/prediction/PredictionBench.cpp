@@ -2,6 +2,7 @@
 // dictionary of 10000 entries.
 #include "core/AtomicFile.h"
 #include "core/VirtualRuntime.h"
+#include "prediction/NextWords.h"
 #include "prediction/Prediction.h"
 #include "tests/fakes/RecordingCues.h"
 #include "tests/fakes/RecordingPorts.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
 #include <random>
 
 using namespace vekora;
@@ -134,5 +137,63 @@ void BM_SaveDictionary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveDictionary)->Unit(benchmark::kMillisecond);
+
+// Building the next-word list with the learning file at its bounds (every pair
+// and sentence about a small vocabulary, so that words have many followers and
+// many sentences share their start) and a general model of 8000 words. The
+// p99 of single builds is reported as a counter.
+void BM_NextWordList(benchmark::State& state) {
+    std::mt19937 rng(2);
+    constexpr int kVocabulary = 600;
+    auto word = [](int i) { return QStringLiteral("ことば%1").arg(i); };
+    std::uniform_int_distribution<int> pick(0, kVocabulary - 1), length(2, 8);
+    LearnedSpeech learned;
+    while (learned.pairCount() < LearnedSpeech::kMaxPairs * 9 / 10 || learned.sentenceCount() < LearnedSpeech::kMaxSentences * 9 / 10) {
+        QStringList s;
+        const int n = length(rng);
+        for (int i = 0; i < n; ++i) s << word(i < 2 ? pick(rng) % 20 : pick(rng));
+        learned.learnSentence(s);
+    }
+    QByteArray model;
+    for (int i = 0; i < 8000; ++i) {
+        model += word(i).toUtf8();
+        for (int k = 0; k < GeneralModel::kMaxNext; ++k) model += '\t' + word(pick(rng)).toUtf8();
+        model += '\n';
+    }
+    GeneralModel general;
+    general.parse(model);
+    std::vector<QStringList> queries;
+    for (int i = 0; i < 1000; ++i) {
+        QStringList q{word(pick(rng) % 20)};
+        if (i % 2) q << word(pick(rng));
+        queries.push_back(q);
+    }
+    // Wall time, and the thread's own CPU time (which a busy machine's preemption does not inflate).
+    auto cpuMicros = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    std::vector<double> wall, cpu;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuMicros();
+        const auto list = buildNextWordList(learned, general, queries[i++ % queries.size()]);
+        cpu.push_back(cpuMicros() - c0);
+        wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::DoNotOptimize(list.size());
+    }
+    auto p99 = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    };
+    if (!wall.empty()) {
+        state.counters["p99_us"] = p99(wall);
+        state.counters["p99_cpu_us"] = p99(cpu);
+        state.counters["max_us"] = wall.back();
+    }
+}
+BENCHMARK(BM_NextWordList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "board/panel/PanelProcessing.h"
 
+#include "core/Modes.h"
+
 #include <utility>
 
 namespace vekora {
@@ -99,6 +101,7 @@ PanelProcessing::PanelProcessing(const Settings& settings, TextState& text, Cues
     for (const char* key : {"変換", "Ent"}) {
         const QString code = QString::fromUtf8(key);
         rows_.insert(code, [this, code] {
+            if (code == QLatin1String("Ent") && isKeyboardMode(settings_.VoiceOutput)) call(hooks_.sentenceSaid);
             keys_.キーボードイベント(code);
             // In "KeyBord" output the pending kana were typed as they were chosen; the
             // input method now converts or commits them, so they are pending here no
@@ -170,6 +173,7 @@ void PanelProcessing::undoStep() {
 
 void PanelProcessing::speak() {
     入力確定();
+    call(hooks_.sentenceSaid);
     cues_.SpeakCue();
     if (!text_.確定文章.isEmpty() || !text_.入力文章.isEmpty())
         text_.読上文章 += kSpace + text_.確定文章 + text_.入力文章;

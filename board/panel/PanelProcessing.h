@@ -50,6 +50,9 @@ struct PanelHooks {
     // A sentence was spoken or ended ("♪", "次", "前", "消"), after all the panel
     // does: what was learned can be kept.
     std::function<void()> sentenceEnded;
+    // The sentence is said: "♪" with the confirmed text in place (before it is
+    // cleared), or "Ent" in the keyboard output modes.
+    std::function<void()> sentenceSaid;
 };
 
 class PanelProcessing {

@@ -21,6 +21,7 @@ namespace {
 constexpr int kColumns = 10;
 constexpr int kRows = 6;
 const QString kConfirmPanel = QStringLiteral("確");
+const QString kSpeakPanel = QStringLiteral("♪");
 
 // Where a kana is on the board: its panel, and its place among the kana that panel offers.
 struct KanaPlace {
@@ -37,6 +38,7 @@ public:
             const QStringList offered = PanelProcessing::offeredKana(cells[static_cast<size_t>(i)]);
             for (int k = 0; k < offered.size(); ++k) kana_.insert(offered[k], {i, k, offered});
             if (cells[static_cast<size_t>(i)] == kConfirmPanel) confirm_ = i;
+            if (cells[static_cast<size_t>(i)] == kSpeakPanel) speak_ = i;
         }
     }
     const KanaPlace* place(const QString& kana) const {
@@ -44,10 +46,12 @@ public:
         return it == kana_.cend() ? nullptr : &*it;
     }
     int confirmPanel() const { return confirm_; }
+    int speakPanel() const { return speak_; }
 
 private:
     QHash<QString, KanaPlace> kana_;
     int confirm_ = 0;
+    int speak_ = 0;
 };
 
 // One typist: the XY scan's column is remembered from pick to pick.
@@ -57,11 +61,13 @@ public:
     void pickPanel(int panel) {
         const int column = panel / kRows, row = panel % kRows;
         cost_.selections += 1;
+        cost_.presses += 2;
         cost_.scanSteps += (column - column_ + kColumns) % kColumns + row;
         column_ = column;
     }
     void pickFromList(int position) {
         cost_.selections += 1;
+        cost_.presses += 1;
         cost_.scanSteps += position;
     }
 
@@ -111,6 +117,31 @@ double SavingReport::savedStepsPercent() const {
     return percentSaved(withoutPrediction.scanSteps, withPrediction.scanSteps);
 }
 
+double SavingReport::savedIntervalsPercent() const {
+    return percentSaved(withoutPrediction.scanIntervals(), withPrediction.scanIntervals());
+}
+
+QString SavingReport::passLine(int pass) const {
+    const long long intervals = withPrediction.scanIntervals();
+    const double perMinute = intervals > 0 ? 60.0 * kana / double(intervals) : 0.0;
+    QString line = QStringLiteral("pass %1: %2 selections (%3 % saved), %4 scan steps (%5 % saved), %6 scan intervals "
+                                  "(%7 % saved), %8 kana/min at 1 s per step")
+                       .arg(pass)
+                       .arg(withPrediction.selections)
+                       .arg(savedSelectionsPercent(), 0, 'f', 1)
+                       .arg(withPrediction.scanSteps)
+                       .arg(savedStepsPercent(), 0, 'f', 1)
+                       .arg(intervals)
+                       .arg(savedIntervalsPercent(), 0, 'f', 1)
+                       .arg(perMinute, 0, 'f', 1);
+    if (listsShown > 0)
+        line += QStringLiteral("; next-word lists used: %1 of %2 (%3 %)")
+                    .arg(listsUsed)
+                    .arg(listsShown)
+                    .arg(100.0 * listsUsed / listsShown, 0, 'f', 1);
+    return line + u'\n';
+}
+
 QString SavingReport::text() const {
     QString out;
     out += QStringLiteral("sentences: %1, words: %2, kana: %3\n").arg(sentences).arg(words).arg(kana);
@@ -128,10 +159,12 @@ QString SavingReport::text() const {
     return out;
 }
 
-SavingReport measureSaving(const QStringList& sentences, Dictionary& dict) {
+SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const Options& options,
+                           LearnedSpeech& learned, const GeneralModel& general) {
     static const Board board;
     VirtualRuntime rt;
-    const Settings settings;  // the default candidate limit and dictionary priority
+    Settings settings;  // the default candidate limit and dictionary priority
+    settings.options = options;
     SilentCues cues;
     SwitchPolling switches(rt, settings, cues, nullptr);
     NoView view;
@@ -139,25 +172,87 @@ SavingReport measureSaving(const QStringList& sentences, Dictionary& dict) {
     TextState text;
     NoKeys keys;
     Prediction prediction(dict, f2, settings, text, keys);
+    const bool nextWords = options.NextWordPrediction != 0;
 
     SavingReport report;
     Typist plain(report.withoutPrediction);
     Typist predicted(report.withPrediction);
     static const QRegularExpression blanks(QStringLiteral("[\\s\u3000]+"));
     for (const QString& sentence : sentences) {
-        const QStringList words = sentence.split(blanks, Qt::SkipEmptyParts);
+        QStringList words;
+        for (const QString& word : sentence.split(blanks, Qt::SkipEmptyParts)) {
+            bool typable = true;
+            for (QChar c : word) typable = typable && board.place(QString(c));
+            if (typable)
+                words << word;
+            else
+                ++report.untypableWords;
+        }
         if (words.isEmpty()) continue;
         ++report.sentences;
-        for (const QString& word : words) {
-            std::vector<const KanaPlace*> places;
-            for (QChar c : word) places.push_back(board.place(QString(c)));
-            if (std::find(places.begin(), places.end(), nullptr) != places.end()) {
-                ++report.untypableWords;
-                continue;
+
+        QStringList said;  // the words confirmed so far
+        bool listOpen = false;  // a word was just taken from a list: the next-word list opens
+        std::vector<NextWordItem> list;
+        auto openList = [&] {
+            list = nextWords ? buildNextWordList(learned, general, said) : std::vector<NextWordItem>{};
+            listOpen = !list.empty();
+            if (listOpen) ++report.listsShown;
+        };
+        auto closeList = [&] {
+            if (!listOpen) return;
+            predicted.pickFromList(0);  // "閉じる"
+            listOpen = false;
+        };
+
+        for (qsizetype w = 0; w < words.size();) {
+            const QString& word = words[w];
+            if (listOpen) {
+                // The sentence that says the rest, else the word.
+                int pick = -1;
+                qsizetype taken = 0;
+                for (size_t k = 0; k < list.size(); ++k) {
+                    const NextWordItem& item = list[k];
+                    if (item.kind == NextWordItem::Kind::Sentence && item.words.size() > taken &&
+                        words.mid(w, item.words.size()) == item.words) {
+                        pick = static_cast<int>(k);
+                        taken = item.words.size();
+                    } else if (item.kind == NextWordItem::Kind::Word && taken == 0 && item.text == word) {
+                        pick = static_cast<int>(k);
+                        taken = 1;
+                    }
+                }
+                if (pick >= 0) {
+                    predicted.pickFromList(pick);
+                    ++report.listsUsed;
+                    for (qsizetype i = 0; i < taken; ++i) {
+                        const QString& t = words[w + i];
+                        report.words += 1;
+                        report.kana += static_cast<int>(t.size());
+                        for (QChar c : t) {
+                            const KanaPlace* p = board.place(QString(c));
+                            plain.pickPanel(p->panel);
+                            plain.pickFromList(p->offeredIndex);
+                        }
+                        plain.pickPanel(board.confirmPanel());
+                        for (int e = 1; e <= dict.DictEntryCount; ++e)
+                            if (dict.DictWords[static_cast<size_t>(e)] == t) {
+                                dict.CountUse(e);
+                                break;
+                            }
+                        said << t;
+                    }
+                    w += taken;
+                    openList();
+                    continue;
+                }
+                closeList();
             }
+
             ++report.words;
             report.kana += static_cast<int>(word.size());
-
+            std::vector<const KanaPlace*> places;
+            for (QChar c : word) places.push_back(board.place(QString(c)));
             for (const KanaPlace* p : places) {
                 plain.pickPanel(p->panel);
                 plain.pickFromList(p->offeredIndex);
@@ -186,12 +281,31 @@ SavingReport measureSaving(const QStringList& sentences, Dictionary& dict) {
                 predicted.pickFromList(p->offeredIndex);
                 pending += p->offered[p->offeredIndex];
             }
-            if (!taken) {
+            said << word;
+            ++w;
+            if (taken) {
+                openList();
+            } else {
                 // Confirming typed kana learns them as a word, as the confirm panel does.
                 predicted.pickPanel(board.confirmPanel());
                 if (pending.size() >= 2) dict.LearnWord(pending);
             }
         }
+
+        // The sentence is said: ♪ from the list, or from its panel.
+        plain.pickPanel(board.speakPanel());
+        bool spoken = false;
+        if (listOpen) {
+            for (size_t k = 0; k < list.size() && !spoken; ++k)
+                if (list[k].kind == NextWordItem::Kind::End) {
+                    predicted.pickFromList(static_cast<int>(k));
+                    ++report.listsUsed;
+                    spoken = true;
+                }
+            if (!spoken) closeList();
+        }
+        if (!spoken) predicted.pickPanel(board.speakPanel());
+        if (nextWords) learned.learnSentence(said);
     }
     return report;
 }

@@ -39,6 +39,7 @@ const Tree kState = {
     {"jisyo/kihon.txt", "12:\x82\xa0\x82\xe8\x82\xaa\x82\xc6\x82\xa4\r\n3:\x82\xa9\x82\xb3\r\n"},
     {"jisyo/user.txt", QByteArray("7:\x82\xa9\x82\xce\x82\xf1\r\n0:\x82\xa0\x82\xa2\r\n") + QByteArray(1, '\0') + "tail"},
     {"jisyo/user-order.txt", "あい\nかばん\n"},
+    {"jisyo/next.txt", "vekora-next\t1\ns\t1\np\t1\t1\tかばん\t♪\n"},
     {"sys/WordLog_2026_12_01.txt", "\x82\xa0\r\n"},
     {"sys/WordLog_2026_12_13.txt", "\x82\xa2\r\n"},
 };
@@ -75,11 +76,13 @@ TEST(StateArchive, RestoreReplacesTheStateAndKeepsDictionaryBackups) {
                    {"sys/vekora.ini", "SettingsLock=1\n"},
                    {"jisyo/user.txt", "1:other\r\n"},
                    {"jisyo/kihon.txt", "1:sys\r\n"},
+                   {"jisyo/next.txt", "other sentences"},
                    {"sys/WordLog_2020_01_01.txt", "an old day"}});
     ASSERT_EQ(restoreState(at(to), usb.file("a.vkb")), std::nullopt);
     Tree expected = small;
     expected["jisyo/user-b.txt"] = "1:other\r\n";  // the replaced dictionary files, as a save keeps them
     expected["jisyo/kihon-b.txt"] = "1:sys\r\n";
+    expected["jisyo/next-b.txt"] = "other sentences";
     expected["sys/WordLog_2020_01_01.txt"] = "an old day";  // logs the archive lacks stay
     EXPECT_EQ(readTree(to.path()), expected);
 }

@@ -37,18 +37,23 @@ QMap<QString, QByteArray> folderContents(const QString& dir) {
 }
 
 // Figures by hand, XY scan from column 0. Without prediction every kana is its
-// panel and its place in the list, and every word ends with 確 (11 + 17 + 9
-// choices, 34 + 68 + 28 steps). With prediction ありがとう is taken after あ
-// (2 choices, 4 steps), みず after み (2, 9), を is typed (3, 8), ください typed
-// the first time (9, 28) and learned, and taken after く the second time (2, 6).
-// こーひー has a long mark no panel types.
+// panel and its place in the list, every word ends with 確 and every sentence
+// with ♪ (the top of column 0: 9 steps back from 確, and the next sentence's
+// column scan starts from there) (12 + 18 + 10 choices, 43 + 78 + 38 steps). With
+// prediction ありがとう is taken after あ (2 choices, 4 steps), ♪ (1, 9), みず
+// after み (2, 10), を is typed (3, 8), ください typed the first time (9, 28)
+// and learned, ♪ (1, 9), and ください taken after く the second time (2, 7), ♪
+// (1, 8). こーひー has a long mark no panel types. A scan interval is a step or
+// a press: two presses for a panel, one for a list's text.
 const char* kSentences = "ありがとう\nみず を ください\n\nこーひー ください\n";
 const char* kReport =
     "sentences: 3, words: 5, kana: 16\n"
     "left out: 1 words with characters the board does not type\n"
-    "without prediction: 37 selections, 130 scan steps\n"
-    "with prediction: 18 selections, 55 scan steps\n"
-    "saved: 51.4 % of selections, 57.7 % of scan steps\n";
+    "without prediction: 40 selections, 159 scan steps\n"
+    "with prediction: 21 selections, 83 scan steps\n"
+    "saved: 47.5 % of selections, 47.8 % of scan steps\n"
+    "pass 1: 21 selections (47.5 % saved), 83 scan steps (47.8 % saved), 117 scan intervals (47.5 % saved), "
+    "8.2 kana/min at 1 s per step\n";
 
 }  // namespace
 
@@ -82,8 +87,45 @@ TEST(Ksr, ReadsTheProgramFoldersDictionaryByDefault) {
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("dictionary: %1,").arg(QDir(appJisyo).absolutePath())))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.trimmed().section(u'\n', -1).startsWith(QStringLiteral("saved: "))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\nsaved: "))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.trimmed().section(u'\n', -1).startsWith(QStringLiteral("pass 1: "))) << r.out.toStdString();
     EXPECT_EQ(folderContents(appJisyo), before);
+}
+
+// Two passes with the next-word list: the second pass starts with what the
+// first learned. Pass 1 as without the list (no word pair known yet, and no
+// general model in the folder): み, みず (10 steps), を typed and confirmed (8),
+// く, ください (6), ♪ (8). Pass 2: み, みず (10), the sentence said before from
+// the list [閉じる, を, を　ください] (2), ♪ from the list [閉じる, ♪] (1).
+TEST(Ksr, PassesCarryWhatWasLearnedAndOptionsAreReadAsInTheOptionsFile) {
+    test::TempDir tmp;
+    tmp.write(QStringLiteral("s.txt"), QByteArray("みず を ください\n"));
+    tmp.write(QStringLiteral("j/kihon.txt"), toShiftJis(QStringLiteral("1:みず\r\n0:ください\r\n")).bytes);
+    const QString s = tmp.file(QStringLiteral("s.txt")), j = tmp.file(QStringLiteral("j"));
+    const auto before = folderContents(j);
+    const KsrRun on = ksr({QStringLiteral("--passes"), QStringLiteral("2"), QStringLiteral("--option"),
+                           QStringLiteral("NextWordPrediction=1"), s, j});
+    ASSERT_EQ(on.exitCode, 0);
+    EXPECT_TRUE(on.out.endsWith(QStringLiteral(
+        "pass 1: 8 selections (55.6 % saved), 32 scan steps (59.0 % saved), 45 scan intervals (57.9 % saved), "
+        "9.3 kana/min at 1 s per step\n"
+        "pass 2: 4 selections (77.8 % saved), 13 scan steps (83.3 % saved), 18 scan intervals (83.2 % saved), "
+        "23.3 kana/min at 1 s per step; next-word lists used: 2 of 2 (100.0 %)\n")))
+        << on.out.toStdString();
+    EXPECT_EQ(folderContents(j), before);
+    // The option off: the second pass gains only from the dictionary's counts.
+    const KsrRun off = ksr({QStringLiteral("--passes"), QStringLiteral("2"), s, j});
+    ASSERT_EQ(off.exitCode, 0);
+    EXPECT_TRUE(off.out.contains(QStringLiteral("pass 2: 8 selections"))) << off.out.toStdString();
+    EXPECT_FALSE(off.out.contains(QStringLiteral("next-word lists"))) << off.out.toStdString();
+
+    for (const QStringList& bad : {QStringList{QStringLiteral("--option"), QStringLiteral("NextWordPrediction=2"), s, j},
+                                   QStringList{QStringLiteral("--option"), QStringLiteral("NoSuchOption=1"), s, j},
+                                   QStringList{QStringLiteral("--passes"), QStringLiteral("0"), s, j},
+                                   QStringList{s, j, QStringLiteral("--passes")}}) {
+        SCOPED_TRACE(bad.join(u' ').toStdString());
+        EXPECT_EQ(ksr(bad).exitCode, 2);
+    }
 }
 
 TEST(Ksr, RefusesWhatItCannotMeasure) {

@@ -10,13 +10,17 @@
 #include "tests/fakes/TempDir.h"
 #include "tests/fakes/TestApplication.h"
 
+#include "core/ShiftJis.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -354,5 +358,110 @@ TEST(BoardProgram, TheVoiceProgramIsStartedAgainOnceThenShownAsUnavailable) {
         EXPECT_EQ(b.ports->clipboard().text(), QStringLiteral("abc"));  // no end request on it
     }
 }
+
+// The XY scan (mode 5): switch 1 when the panel's column lights, again when its row does.
+void pickPanelXY(Board& b, int panel, std::function<void()> then) {
+    const int sibling = panel / 6 * 6 + (panel % 6 + 1) % 6;  // another panel of the same column
+    b.when([&b, panel, sibling] { return b.panelLit(panel) && b.panelLit(sibling); }, [&b, panel, sibling, then] {
+        b.press(kSwitch1);
+        b.when([&b, panel, sibling] { return b.panelLit(panel) && !b.panelLit(sibling); }, [&b, then] {
+            b.press(kSwitch1);
+            then();
+        });
+    });
+}
+// The list scan: switch 1 when row i of `list` lights.
+void pickFromList(Board& b, const QStringList& list, int i, std::function<void()> then) {
+    b.when([&b, list, i] { return b.choosing(list, i); }, [&b, then] {
+        b.press(kSwitch1);
+        then();
+    });
+}
+
+// Two sentences in the XY scan with the next-word list: the first is built from
+// the general model's next words after a picked word and spoken with the ♪
+// panel; the second is recalled whole after its first word and spoken with ♪
+// from the list. Both reach the word log, and what was said is in jisyo/next.txt.
+TEST(BoardProgram, NextWordListAndSentenceRecallInTheXYScan) {
+    Settings s = inMode(operationMode::XYScan);
+    s.ScanInterval = 400;
+    s.WordLog = true;
+    s.options.NextWordPrediction = 1;
+    Board b(s);
+    ASSERT_TRUE(b.dir.write(QStringLiteral("jisyo/kihon.txt"), toShiftJis(QStringLiteral("5:みず\r\n3:ください\r\n")).bytes));
+    ASSERT_TRUE(b.dir.write(QStringLiteral("jisyo/next-general.txt"), QStringLiteral("みず\tを\nを\tください\n").toUtf8()));
+    const PanelCaptions cells = layoutCells(s.ActiveLayout);
+    auto at = [&cells](const QString& caption) {
+        return static_cast<int>(std::find(cells.begin(), cells.end(), caption) - cells.begin());
+    };
+    const int mi = at(QStringLiteral("み")), speak = at(QStringLiteral("♪"));
+    const QString close = QStringLiteral("閉じる");
+
+    // Sentence 1: み, みず from the candidates, を and ください from the next-word lists, then ♪.
+    pickPanelXY(b, mi, [&] {
+        pickFromList(b, {"み", "みず"}, 1, [&] {
+            pickFromList(b, {close, "を"}, 1, [&] {
+                pickFromList(b, {close, "ください"}, 1, [&] {
+                    pickPanelXY(b, speak, [&] {
+                        // Sentence 2: みず, then the sentence said before, then ♪ from the list.
+                        pickPanelXY(b, mi, [&] {
+                            pickFromList(b, {"み", "みず"}, 1, [&] {
+                                pickFromList(b, {close, "を", "を　ください"}, 2, [&] {
+                                    pickFromList(b, {close, "♪"}, 1, [&] {
+                                        b.when([&b] { return b.program->text().確定文章.isEmpty(); },
+                                               [&b] { b.program->endSession(); });
+                                    });
+                                });
+                            });
+                        });
+                    });
+                });
+            });
+        });
+    });
+    EXPECT_TRUE(b.program->showMain());
+    const QStringList logs = QDir(b.dir.file(QStringLiteral("sys"))).entryList({QStringLiteral("WordLog_*.txt")});
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(fromShiftJis(b.dir.read(QStringLiteral("sys/") + logs[0])),
+              // ♪ confirms the (empty) pending text after the last word, as the panel always does.
+              QStringLiteral("みず　を　ください　　\r\nみず　を　ください　　\r\n"));
+    LearnedSpeech said;
+    LearnedSpeechFile(b.paths.jisyoDir()).load(said);
+    EXPECT_EQ(said.sentencesStartingWith({QStringLiteral("みず")}, 2).size(), 1u);
+    EXPECT_EQ(said.nextWords(QStringLiteral("ください"), 1), QStringList{QStringLiteral("♪")});
+}
+
+// Mouse mode: a click on the board while the next-word list shows closes the
+// list and acts on the board (here ♪ speaks the word taken).
+TEST(BoardProgram, AClickOnTheBoardClosesTheNextWordListAndActs) {
+    Settings s = inMode(operationMode::MouseDirect);
+    s.WordLog = true;
+    s.options.NextWordPrediction = 1;
+    Board b(s);
+    ASSERT_TRUE(b.dir.write(QStringLiteral("jisyo/kihon.txt"), toShiftJis(QStringLiteral("5:みず\r\n")).bytes));
+    ASSERT_TRUE(b.dir.write(QStringLiteral("jisyo/next-general.txt"), QStringLiteral("みず\tを\n").toUtf8()));
+    const PanelCaptions cells = layoutCells(s.ActiveLayout);
+    auto at = [&cells](const QString& caption) {
+        return static_cast<int>(std::find(cells.begin(), cells.end(), caption) - cells.begin());
+    };
+    auto click = [&b](int panel) { b.program->mainWindow().events.panelClicked(panel); };
+    CandidateWindow& f2 = b.program->candidates();
+    b.when([] { return true; }, [&] { click(at(QStringLiteral("み"))); });
+    b.when([&b] { return b.choosing({"み", "みず"}, 0); }, [&f2] {
+        f2.mouseDown(1, MouseButton::Left);
+        f2.mouseUp(1, MouseButton::Left);
+    });
+    b.when([&b] { return b.choosing({"閉じる", "を"}, 0); }, [&] {
+        click(at(QStringLiteral("♪")));
+        b.when([&b] { return !b.program->candidates().waiting() && b.program->text().確定文章.isEmpty(); },
+               [&b] { b.program->endSession(); });
+    });
+    EXPECT_TRUE(b.program->showMain());
+    const QStringList logs = QDir(b.dir.file(QStringLiteral("sys"))).entryList({QStringLiteral("WordLog_*.txt")});
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(fromShiftJis(b.dir.read(QStringLiteral("sys/") + logs[0])), QStringLiteral("みず　　\r\n"));
+    EXPECT_FALSE(b.program->candidates().waiting());
+}
+
 
 }  // namespace

@@ -120,6 +120,49 @@ TEST_F(CarerPagesTest, AWordFileSetAsideIsShownWithWhenAndWhere) {
     EXPECT_EQ(listed(), QStringList{QStringLiteral("かばん")});
 }
 
+TEST_F(CarerPagesTest, DeletingAWordForgetsItsPairsAndSentencesAndTheButtonForgetsAllAfterAsking) {
+    confirmAnswer = false;
+    LearnedSpeech said;
+    said.learnSentence(LearnedSpeech::wordsOf(QStringLiteral("かばん を とって")));
+    said.learnSentence(LearnedSpeech::wordsOf(QStringLiteral("かえ ります")));
+    app.write("jisyo/next.txt", said.format());
+    auto reload = [this] {
+        LearnedSpeech l;
+        LearnedSpeechFile(app.file("jisyo")).load(l);
+        return l;
+    };
+
+    open();
+    child<QListWidget>(QStringLiteral("UserWordsList"))->setCurrentRow(1);  // かばん
+    click(QStringLiteral("UserWordsDelete"));
+    click(QStringLiteral("Ok"));
+    LearnedSpeech after = reload();
+    EXPECT_TRUE(after.nextWords(QStringLiteral("かばん"), 4).isEmpty());
+    EXPECT_EQ(after.sentenceCount(), 1);
+    EXPECT_EQ(after.nextWords(QStringLiteral("かえ"), 4), QStringList{QStringLiteral("ります")});
+
+    // Asked, answered no: nothing is forgotten.
+    open();
+    click(QStringLiteral("UserWordsForgetSentences"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("1 件"))) << asked[0].toStdString();
+    click(QStringLiteral("Ok"));
+    EXPECT_EQ(reload().sentenceCount(), 1);
+    // Yes, then Cancel: still nothing; yes and OK: all forgotten, the dictionary untouched.
+    confirmAnswer = true;
+    open();
+    click(QStringLiteral("UserWordsForgetSentences"));
+    click(QStringLiteral("Cancel"));
+    EXPECT_EQ(reload().sentenceCount(), 1);
+    const QByteArray words = app.read("jisyo/user.txt");
+    open();
+    click(QStringLiteral("UserWordsForgetSentences"));
+    click(QStringLiteral("Ok"));
+    EXPECT_EQ(reload().sentenceCount(), 0);
+    EXPECT_EQ(reload().pairCount(), 0);
+    EXPECT_EQ(app.read("jisyo/user.txt"), words);
+}
+
 TEST_F(CarerPagesTest, AWordThatCannotBeAddedSaysWhyAndChangesNothing) {
     open();
     child<QLineEdit>(QStringLiteral("UserWordsNew"))->setText(QStringLiteral("カタカナ"));

@@ -61,6 +61,7 @@ void writeSources(const test::TempDir& tmp) {
     // the list at most eight may rank above a learned word.
     QString phrases = QStringLiteral("# a comment\nもういちど\n\n  もう  \nこーひー\nく\n");
     for (QChar c : QStringLiteral("あかさたはまやらわん")) phrases += QStringLiteral("なな") + c + u'\n';
+    phrases += QStringLiteral("くつした\n");
     tmp.write(QStringLiteral("phrases.txt"), phrases.toUtf8());
 }
 
@@ -107,6 +108,7 @@ TEST(Dictgen, CommonWordsAndPhrasesWithoutNoiseOneSpellingEachWithRoomToLearn) {
                           "おいしくて", "おいしかった", "おいしくない"})
         expected << QString::fromUtf8(f);
     for (QChar c : QStringLiteral("あかさたはまやらわん")) expected << QStringLiteral("なな") + c;
+    expected << QStringLiteral("くつした");
     QStringList sortedGot = words, sortedExpected = expected;
     sortedGot.sort();
     sortedExpected.sort();
@@ -115,6 +117,8 @@ TEST(Dictgen, CommonWordsAndPhrasesWithoutNoiseOneSpellingEachWithRoomToLearn) {
     // Phrases first; a word before the longer words it begins.
     EXPECT_EQ(words.mid(0, 3), (QStringList{QStringLiteral("もう"), QStringLiteral("もういちど"), QStringLiteral("こーひー")}));
     EXPECT_LT(words.indexOf(QStringLiteral("いく")), words.indexOf(QStringLiteral("いきます")));
+    // A phrase does not lift a lexicon word that only begins it: くつ keeps its own rank.
+    EXPECT_GT(words.indexOf(QStringLiteral("くつ")), words.indexOf(QStringLiteral("くつした")));
 
     // Counts are 1 or 0, highest first; of the ten なな words eight have count 1.
     int nanaCounted = 0;

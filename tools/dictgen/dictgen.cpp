@@ -430,12 +430,14 @@ int main(int argc, char** argv) {
 
     // Ranked words: the phrases in their order, then the common words by cost.
     QStringList ranked;
+    QSet<QString> phrases;
     for (const QString& p : readPhrases(phrasesPath)) {
         if (!isKana(p) || !usable(p)) {
             std::fprintf(stderr, "dictgen: phrase skipped: %s\n", qPrintable(p));
             continue;
         }
         ranked << *toHiragana(p);
+        phrases.insert(ranked.last());
     }
     const QHash<QChar, int> grades = readKanjiGrades(kanjidicPath);
     if (grades.isEmpty()) {
@@ -482,6 +484,8 @@ int main(int argc, char** argv) {
 
     // A word comes no later than the longer words it begins: もう before
     // もういちど, so that a word typed whole is offered once its last kana is.
+    // A phrase does not lift a lexicon word that merely begins it (こんにち of
+    // こんにちは, さよう of さようなら): such fragments would crowd the lists.
     {
         QHash<QString, int> rank;
         for (int i = 0; i < static_cast<int>(words.size()); ++i) rank.insert(words[i], i);
@@ -489,7 +493,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < static_cast<int>(words.size()); ++i) key[static_cast<size_t>(i)] = i;
         for (int i = 0; i < static_cast<int>(words.size()); ++i)
             for (qsizetype n = 2; n < words[i].size(); ++n)
-                if (const auto r = rank.constFind(words[i].left(n)); r != rank.cend())
+                if (const auto r = rank.constFind(words[i].left(n));
+                    r != rank.cend() && (!phrases.contains(words[i]) || phrases.contains(words[i].left(n))))
                     key[static_cast<size_t>(*r)] = std::min(key[static_cast<size_t>(*r)], i);
         std::vector<int> order(static_cast<size_t>(words.size()));
         for (int i = 0; i < static_cast<int>(order.size()); ++i) order[static_cast<size_t>(i)] = i;
