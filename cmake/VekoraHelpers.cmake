@@ -56,8 +56,9 @@ function(vekora_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vekora_test_fakes GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  # Unit tests also carry "quick": `ctest -L quick` runs them alone, in seconds.
   if(NOT T_LABELS)
-    set(T_LABELS unit)
+    set(T_LABELS unit quick)
   endif()
   # Whole-program tests drive X servers, input methods and the clipboard: one at a time.
   set(serial FALSE)
