@@ -23,7 +23,8 @@ BUILD_RUN_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxdamage-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-xserver-utils x11-xkb-utils x11-utils xclip xdotool imagemagick dbus gdb
+  xvfb xauth x11-xserver-utils x11-xkb-utils x11-utils xclip xdotool imagemagick dbus gdb python3
+  # window managers the whole-program tests drive
   openbox
   fcitx5 fcitx5-anthy fcitx5-mozc fcitx5-frontend-qt6 fcitx5-frontend-gtk3
   ibus ibus-anthy ibus-mozc mozc-server ibus-gtk3 l3afpad
