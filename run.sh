@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program folder build/app, and starts Vekora.
+# Installs what is missing for building and running (no test packages), builds
+# the programs into the program folder build/app, and starts Vekora. Tests and
+# benchmarks are built by ./test.sh.
 #   ./run.sh               build and start
 #   ./run.sh --build-only  build, do not start
 #   ./run.sh --package     build, then make the Debian package build/vekora_<version>_amd64.deb

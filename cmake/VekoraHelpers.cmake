@@ -56,8 +56,9 @@ function(vekora_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vekora_test_fakes GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  # Unit tests also carry "quick": `ctest -L quick` runs them alone.
   if(NOT T_LABELS)
-    set(T_LABELS unit)
+    set(T_LABELS unit quick)
   endif()
   # Whole-program tests drive X servers, input methods and the clipboard: one at a time.
   set(serial FALSE)
@@ -68,10 +69,21 @@ function(vekora_add_gtest name)
   # only the first item of a list-valued ENVIRONMENT property.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "/usr/bin/env;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;VEKORA_APP_DIR=${VEKORA_APP_DIR};VEKORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # gtest_discover_tests flattens its PROPERTIES into one list, so a second label
+  # would be read as a property name: it is given the first label, and a script
+  # CTest reads after the discovered tests sets them all.
+  list(GET T_LABELS 0 first_label)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES
-      LABELS "${T_LABELS}"
+      LABELS ${first_label}
       RUN_SERIAL ${serial}
       TIMEOUT 300)
+  list(LENGTH T_LABELS label_count)
+  if(label_count GREATER 1)
+    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${labels_file}
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  endif()
 endfunction()

@@ -1,6 +1,7 @@
 #include "settings_ui/SettingsDialog.h"
 
 #include "core/Twips.h"
+#include "settings_ui/AboutDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -141,6 +142,15 @@ void SettingsDialog::build() {
     auto* ok = new QPushButton(T::Ok, this);
     ok->setObjectName(QStringLiteral("Ok"));
     buttons->addWidget(endNow);
+    // 情報: the licence and the notices, in a window of its own over this one.
+    auto* about = new QPushButton(QStringLiteral("情報"), this);
+    about->setObjectName(QStringLiteral("About"));
+    buttons->addWidget(about);
+    connect(about, &QPushButton::clicked, this, [this] {
+        auto* d = new AboutDialog(this);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->open();
+    });
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
