@@ -2,12 +2,11 @@
 
 namespace vekora {
 
-void setNoFocusWindow(QWidget* w, bool on, bool unmanaged) {
+void setNoFocusWindow(QWidget* w, bool on) {
     if (!w) return;
     const bool visible = w->isVisible();
     Qt::WindowFlags flags = w->windowFlags() | Qt::WindowStaysOnTopHint;
     flags.setFlag(Qt::WindowDoesNotAcceptFocus, on);
-    flags.setFlag(Qt::X11BypassWindowManagerHint, on && unmanaged);
     if (flags != w->windowFlags()) w->setWindowFlags(flags);
     w->setAttribute(Qt::WA_ShowWithoutActivating, on);
     w->setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
@@ -47,11 +46,7 @@ void QtKeyboardWindows::moveBoard(int left, int top) {
     if (fm_) fm_->move(left, top);
 }
 
-// The candidate and remote windows stand over a board that is never the active
-// window: some window managers hide the tool windows of an application that is
-// not active, so these are kept out of the manager's hands. The board itself
-// stays managed, to be placed and moved beside the program in front.
-void QtKeyboardWindows::SubclassNoActivate(OwnWindow w) { setNoFocusWindow(widget(w), true, w != OwnWindow::fm); }
+void QtKeyboardWindows::SubclassNoActivate(OwnWindow w) { setNoFocusWindow(widget(w), true); }
 void QtKeyboardWindows::RestoreWindowProc(OwnWindow w) { setNoFocusWindow(widget(w), false); }
 
 }  // namespace vekora

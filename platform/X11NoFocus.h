@@ -10,11 +10,10 @@
 namespace vekora {
 
 // Sets (on) or clears (off) the no-focus window flags of a top-level widget:
-// Qt::WindowDoesNotAcceptFocus, WA_ShowWithoutActivating and Qt::NoFocus, and,
-// with `unmanaged`, keeps the window manager out of it while on. The window
-// stays on top either way. A visible window is shown again, as changing flags
-// hides it.
-void setNoFocusWindow(QWidget* window, bool on, bool unmanaged = false);
+// Qt::WindowDoesNotAcceptFocus, WA_ShowWithoutActivating and Qt::NoFocus. The
+// window stays on top either way. A visible window is shown again, as
+// changing flags hides it.
+void setNoFocusWindow(QWidget* window, bool on);
 
 // The program's three windows, as the keyboard modes need them.
 class QtKeyboardWindows final : public KeyboardWindows, public NoActivateWindows {

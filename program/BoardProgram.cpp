@@ -220,12 +220,9 @@ void BoardProgram::loadSubWindows(bool keyboardModes) {
     subWindowsLoaded_ = false;
     // A window manager stacks a full-screen board above every other window, "stay
     // on top" ones included, unless they belong to it: the windows that open over
-    // it are its transients. Not in the keyboard modes, where the board is never
-    // the active window and some managers hide the transient tool windows of an
-    // application that is not active; there the board is not full screen, and
-    // staying on top keeps them above it.
+    // it are its transients.
     for (QWidget* over : {static_cast<QWidget*>(&frmView_), static_cast<QWidget*>(&f2view_)})
-        over->windowHandle()->setTransientParent(keyboardModes ? nullptr : window_.windowHandle());
+        over->windowHandle()->setTransientParent(window_.windowHandle());
     ensureSubWindows();
     if (keyboardModes) {
         f2_.ShowParked();
