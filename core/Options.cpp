@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -33,7 +34,7 @@ std::optional<int> readValue(const OptionEntry& s, const QString& text) {
     }
     bool ok = false;
     const int v = text.toInt(&ok);
-    if (!ok || v < s.minimum || v > s.maximum) return std::nullopt;
+    if (!ok || !optionValueValid(s, v)) return std::nullopt;
     return v;
 }
 
@@ -62,6 +63,16 @@ QStringList linesOf(const QByteArray& utf8) {
 }  // namespace
 
 std::span<const OptionEntry> optionTable() { return kTable; }
+
+bool optionValueValid(const OptionEntry& e, int v) {
+    if (e.kind == OptionKind::OffOrMillis && v == 0) return true;
+    return v >= e.minimum && v <= e.maximum;
+}
+
+int clampOption(const OptionEntry& e, int v) {
+    if (e.kind == OptionKind::OffOrMillis && v < e.minimum) return 0;
+    return std::clamp(v, e.minimum, e.maximum);
+}
 
 OptionsParse parseOptions(const QByteArray& utf8) {
     OptionsParse r;

@@ -16,6 +16,7 @@ enum class OptionKind {
     Count,   // a whole number
     Level,   // one of a few numbered choices
     Flag,    // true/false
+    OffOrMillis,  // 0 (off), or a time in milliseconds from the minimum up
 };
 
 // X(name, kind, minimum, maximum, default, caption on the settings screen)
@@ -28,7 +29,8 @@ enum class OptionKind {
     X(PauseWhileSpeaking, Flag, 0, 1, 0, "発声中はスキャンを止める")                                 \
     X(AuditoryScanning, Level, 0, 2, 0, "読み上げスキャン (0=なし 1=盤面 2=リモコン・候補も)")                 \
     X(SettingsLock, Level, 0, 2, 0, "設定ボタンのロック (0=なし 1=3秒長押し 2=暗証番号)")                  \
-    X(SettingsLockCode, Count, 0, 9999, 0, "設定ボタンの暗証番号 (4桁、0012 なら 12)")
+    X(SettingsLockCode, Count, 0, 9999, 0, "設定ボタンの暗証番号 (4桁、0012 なら 12)")                    \
+    X(CallBellHold, OffOrMillis, 1000, 10000, 0, "スイッチ1をこの時間押し続けると呼び出し音 (0=しない)")
 
 struct Options {
 #define VEKORA_OPTION_FIELD(name, kind, lo, hi, def, caption) int name = def;
@@ -48,6 +50,11 @@ struct OptionEntry {
 };
 
 std::span<const OptionEntry> optionTable();
+
+// Whether a value is one the option takes.
+bool optionValueValid(const OptionEntry& e, int v);
+// The nearest value the option takes (an OffOrMillis value below its minimum is off).
+int clampOption(const OptionEntry& e, int v);
 
 // Reads vekora.ini's text. Every problem (a value out of range or unreadable)
 // leaves that option at its default and adds one line to `problems`. Lines

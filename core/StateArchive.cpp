@@ -27,10 +27,12 @@ const QString kOptionsName = QStringLiteral("sys/vekora.ini");
 const QString kSystemDictName = QStringLiteral("jisyo/kihon.txt");
 const QString kUserDictName = QStringLiteral("jisyo/user.txt");
 const QString kOrderName = QStringLiteral("jisyo/user-order.txt");
+// The call bell: the generated one, or the carer's own recording.
+const QString kBellName = QStringLiteral("sys/bell.wav");
 
 // The state files other than word logs, in the order they are packed.
 const QStringList& fixedNames() {
-    static const QStringList names{kSettingsName, kOptionsName, kSystemDictName, kUserDictName, kOrderName};
+    static const QStringList names{kSettingsName, kOptionsName, kSystemDictName, kUserDictName, kOrderName, kBellName};
     return names;
 }
 

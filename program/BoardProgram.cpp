@@ -30,7 +30,15 @@ bool FirstPaintMark::eventFilter(QObject* watched, QEvent* e) {
 
 void MainWindowAdapters::setLabel1(const QString& t) { w_.label1()->setText(t); }
 void MainWindowAdapters::setLabel3(const QString& t) { w_.label3()->setText(t); }
-void MainWindowAdapters::setTextLine(const QString& t) { w_.setTextLine(t); }
+void MainWindowAdapters::setTextLine(const QString& t) {
+    text_ = t;
+    if (!calling_) w_.setTextLine(t);
+}
+
+void MainWindowAdapters::showCalling(bool calling) {
+    calling_ = calling;
+    w_.setTextLine(calling ? QStringLiteral("呼び出し中") : text_);
+}
 
 BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, Runtime& rt, PortSet ports)
     : paths_(paths),
@@ -42,6 +50,7 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
                                                  qCWarning(lcSession, "rudora did not take the end request");
                                          }})),
       cues_(rt_, settings_, text_, ports_->audio(), ports_->midi(), paths.sysDir()),
+      bell_(rt_, ports_->bell(), paths.sysDir()),
       settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
       switches_(rt_, settings_, cues_, &ports_->joystick()),
       window_(ports_->panelCanvas()),
@@ -79,8 +88,15 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     window_.winId();
     frmView_.winId();
     f2view_.winId();
-    window_.events.panelClicked = [this](int i) { modes_.panelClicked(i); };
-    window_.events.pictureClicked = [this](QChar k, int n) { modes_.pictureClicked(k, n); };
+    // A click that rang or silenced the call bell is no choice.
+    window_.events.panelClicked = [this](int i) {
+        if (!switches_.mouseTakenByBell()) modes_.panelClicked(i);
+    };
+    window_.events.pictureClicked = [this](QChar k, int n) {
+        if (!switches_.mouseTakenByBell()) modes_.pictureClicked(k, n);
+    };
+    switches_.setCallBell(&bell_);
+    bell_.ringingChanged = [this](bool on) { adapters_.showCalling(on); };
     window_.events.settingsButton = [this] { settingsLock_.buttonClicked(); };
     window_.events.settingsButtonDown = [this](bool down) {
         if (down)
@@ -256,6 +272,7 @@ PanelHooks BoardProgram::panelHooks() {
     h.画面設定 = [this] { fm_.画面設定(); };
     h.showMainWindow = [this] { window_.showWindow(); };
     h.sentenceEnded = [this] { checkpoint_.sentenceEnded(); };
+    h.callBell = [this] { switches_.callBell(); };
     return h;
 }
 

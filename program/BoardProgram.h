@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/TextState.h"
+#include "output/CallBell.h"
 #include "output/FeedbackSounds.h"
 #include "output/ScanVoice.h"
 #include "output/Scenes.h"
@@ -48,9 +49,13 @@ public:
     void setLabel1(const QString& t) override;
     void setLabel3(const QString& t) override;
     void setTextLine(const QString& t) override;
+    // While the call bell rings the text line says so; the text comes back after.
+    void showCalling(bool calling);
 
 private:
     MainWindow& w_;
+    QString text_;
+    bool calling_ = false;
 };
 
 // Members are built in order.
@@ -74,6 +79,8 @@ public:
     RemoteWindow& remoteWindow() { return frmView_; }
     CandidateWindow& candidates() { return f2_; }
     RemoteControl& remote() { return frm_; }
+    SwitchPolling& switches() { return switches_; }
+    const CallBell& callBell() const { return bell_; }
     const TextState& text() const { return text_; }
 
     // Screens
@@ -131,6 +138,7 @@ private:
     Settings settings_;
     TextState text_;
     FeedbackSounds cues_;
+    CallBell bell_;
     SettingsFile settingsFile_;
     SwitchPolling switches_;
     MainWindow window_;

@@ -400,11 +400,13 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
             grid->addWidget(control, row, 0, 1, 2);
         } else {
             auto* spin = new QSpinBox(frame);
-            spin->setRange(o.minimum, o.maximum);
-            if (o.kind == OptionKind::Millis) {
+            spin->setRange(o.kind == OptionKind::OffOrMillis ? 0 : o.minimum, o.maximum);
+            if (o.kind == OptionKind::Millis || o.kind == OptionKind::OffOrMillis) {
                 spin->setSuffix(QStringLiteral(" ms"));
-                spin->setSingleStep(50);
+                spin->setSingleStep(o.kind == OptionKind::Millis ? 50 : 500);
             }
+            // Values between off and the minimum are taken as off when the page is read.
+            if (o.kind == OptionKind::OffOrMillis) spin->setSpecialValueText(QStringLiteral("しない"));
             auto* label = new QLabel(caption, frame);
             label->setWordWrap(true);
             label->setBuddy(spin);

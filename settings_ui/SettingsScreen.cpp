@@ -221,7 +221,7 @@ void SettingsScreen::パラメータ更新() {
     settings_.FeedbackSound = valueFor(state.Option3, FeedbackSoundRange);
     for (size_t i = 0; i < 5; ++i) settings_.QuickKeywords[i] = state.Text6[i];
     for (const OptionEntry& o : optionTable())
-        settings_.options.*(o.field) = std::clamp(state.SwitchOptions.*(o.field), o.minimum, o.maximum);
+        settings_.options.*(o.field) = clampOption(o, state.SwitchOptions.*(o.field));
 }
 
 void SettingsScreen::Sub_操作方式説明() {

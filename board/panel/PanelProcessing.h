@@ -50,6 +50,8 @@ struct PanelHooks {
     // A sentence was spoken or ended ("♪", "次", "前", "消"), after all the panel
     // does: what was learned can be kept.
     std::function<void()> sentenceEnded;
+    // Rings the call bell ("呼").
+    std::function<void()> callBell;
 };
 
 class PanelProcessing {

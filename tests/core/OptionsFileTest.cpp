@@ -30,8 +30,7 @@ TEST(OptionsFile, TableDefaultsAreTheRecordsDefaultsAndInsideTheirRanges) {
     for (const OptionEntry& s : optionTable()) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(d.*(s.field), s.defaultValue);
-        EXPECT_LE(s.minimum, s.defaultValue);
-        EXPECT_GE(s.maximum, s.defaultValue);
+        EXPECT_TRUE(optionValueValid(s, s.defaultValue));
     }
 }
 
@@ -58,6 +57,9 @@ TEST(OptionsFile, DamagedValuesFallBackToTheirDefaultsOneLineEach) {
         {"AcceptanceTime=2000", true},   {"AcceptanceTime=2001", false}, {"AcceptanceTime=-1", false},
         {"ReleaseTime=abc", false},      {"ReleaseTime=", false},        {"AuditoryScanning=3", false},
         {"PauseWhileSpeaking=1", false}, {"PauseWhileSpeaking=true", true}, {" FirstStepExtra = 40 ", true},
+        // Off (the default), or a hold from one to ten seconds.
+        {"CallBellHold=999", false},     {"CallBellHold=1000", true},    {"CallBellHold=10000", true},
+        {"CallBellHold=10001", false},   {"CallBellHold=-1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

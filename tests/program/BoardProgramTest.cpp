@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -264,6 +265,59 @@ TEST(BoardProgram, KeyboardModesParkTheSubWindowsOffScreen) {
                                           "keyboard:ソフトボード画面設定3"}));
         else
             EXPECT_TRUE(steps.isEmpty()) << steps.join(u' ').toStdString();
+    }
+}
+
+// Holding switch 1 rings the call bell from the board's scan and from the waiting
+// chooser; the text line says so until the next press, which silences it and
+// takes nothing: the scan goes on past the panel it lit, the chooser still waits.
+TEST(BoardProgram, HeldSwitchRingsTheCallBellAndTheNextPressSilencesIt) {
+    for (const bool inChooser : {false, true}) {
+        SCOPED_TRACE(inChooser ? "chooser" : "XY scan");
+        Settings s = inMode(inChooser ? operationMode::TwoSwitchDirect : operationMode::XYScan);
+        s.options.CallBellHold = 1000;
+        Board b(s);
+        const QString ring = QStringLiteral("bell:ring:%1/bell.wav:2000:60000").arg(b.paths.sysDir());
+        auto textLine = [&b] { return b.program->mainWindow().findChild<QTextEdit*>()->toPlainText(); };
+        CandidateWindow& f2 = b.program->candidates();
+        int counter = -1;
+        std::function<void()> afterSilence;
+        auto ringThenSilence = [&](int litBeforePress) {
+            b.ports->joystickButtons = kSwitch1;
+            b.rt.after(1500, [&b] { b.ports->joystickButtons = 0; });
+            b.when([&] { return b.ports->calls.contains(ring); }, [&, litBeforePress] {
+                EXPECT_EQ(textLine(), QStringLiteral("呼び出し中"));
+                EXPECT_TRUE(b.program->callBell().ringing());
+                b.when([&, litBeforePress] { return litBeforePress < 0 || b.panelLit(litBeforePress); }, [&] {
+                    counter = f2.p変換項目カウンタ;
+                    b.press(kSwitch2);
+                    b.when([&] { return b.ports->calls.contains(QStringLiteral("bell:silence")); }, afterSilence);
+                });
+            });
+        };
+        if (inChooser) {
+            afterSilence = [&] {
+                EXPECT_EQ(textLine(), QStringLiteral("[]"));
+                EXPECT_TRUE(f2.waiting());
+                EXPECT_EQ(f2.p変換項目カウンタ, counter);
+                b.program->endSession();
+            };
+            b.presses({kSwitch2, kSwitch1, kBoth});
+            b.when([&] { return f2.waiting(); }, [&] { ringThenSilence(-1); });
+        } else {
+            afterSilence = [&] {
+                EXPECT_EQ(textLine(), QStringLiteral("[]"));
+                b.when([&] { return b.panelLit(kA + 1); }, [&] {
+                    EXPECT_FALSE(f2.waiting()) << "the silencing press took あ";
+                    b.program->endSession();
+                });
+            };
+            // The hold takes the column of あ as it goes down; the silencing press comes as あ lights.
+            b.when([&] { return b.panelLit(kA - 1) && b.panelLit(kA + 1); }, [&] { ringThenSilence(kA); });
+        }
+        EXPECT_TRUE(b.program->showMain());
+        EXPECT_EQ(b.ports->calls.count(ring), 1);
+        EXPECT_TRUE(b.program->text().入力文章.isEmpty());
     }
 }
 
