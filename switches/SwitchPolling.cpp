@@ -68,6 +68,8 @@ int SwitchPolling::ReadSwitchState(int /*joystick*/, int& word) {
     return 0;
 }
 
+bool SwitchPolling::holdSwitchIsRead() const { return joystickRingsBell() == bool(settings_.UseJoystickSwitch); }
+
 bool SwitchPolling::joystickRingsBell() const {
     return settings_.UseJoystickSwitch && settings_.OperationMode != operationMode::MouseDirect;
 }
@@ -125,6 +127,9 @@ void SwitchPolling::bellTick() {
     const int hold = settings_.options.CallBellHold;
     if (holdDown_ && !holdRang_ && hold > 0 && rt_.nowMs() - holdSince_ >= hold) {
         holdRang_ = true;
+        // A hold not yet taken as a press (AcceptanceTime is longer) never becomes one.
+        Contact& c = contacts_[0];
+        if (c.contact && !c.accepted && holdSwitchIsRead()) c.ignored = true;
         callBell();
     }
     armBellTimer();

@@ -90,6 +90,8 @@ private:
     // The joystick as the bell sees it: its buttons after each read.
     void watchJoystick(std::uint32_t bits);
     bool joystickRingsBell() const;
+    // The bell's switch 1 is the one the routines read.
+    bool holdSwitchIsRead() const;
     // A read of the joystick for the bell alone; what it saw goes to the next read.
     void readJoystickForBell();
     void bellTick();

@@ -5,7 +5,8 @@
 # Holding switch 1 (the left button) for CallBellHold rings it, again every two
 # seconds, from
 #  1. a paused XY scan with the settings button locked,
-#  2. the candidate window waiting in the two-switch mode,
+#  2. the candidate window waiting in the two-switch mode (the hold's press takes
+#     its candidate as it goes down; the bell rings all the same),
 #  3. mouse mode, where the hold's click takes no panel;
 # and a "呼" panel of the user's layout rings it. Each time the next click
 # silences it: the device then closes and its stream stops growing.
@@ -78,14 +79,14 @@ e2e_click_at 700 700 3
 e2e_click_at 700 700 1
 xdotool mousedown 1 mousedown 3 mouseup 1 mouseup 3
 e2e_wait_for e2e_window 変換 || e2e_fail "the candidate window did not open"
+# The hold's press takes the lit candidate as it goes down, as every press there does.
 hold_to_ring 700 700 "candidate window"
-e2e_window 変換 >/dev/null || e2e_fail "the candidate window closed"
 stop_board
 
 # --- 3. Mouse mode, a user layout with "呼" in column 4, row 0.
 LAYOUT="♪s1s2s3s4s5確あいうえお空かきくけこ戻さしすせそ呼たちつてと　なにぬねの　はひふへほ　まみむめもやゆよわをん終らりるれろ"
 e2e_settings OperationMode=6 UseJoystickSwitch=false VoiceOutput=1 FeedbackSound=3 LayoutChoice=1 \
-  "UserLayout=\"$LAYOUT\"" "ActiveLayout=\"$LAYOUT\""
+  "UserLayout=$LAYOUT" "ActiveLayout=$LAYOUT"
 printf 'CallBellHold=1000\n' >"$APP/sys/vekora.ini"
 start_board
 e2e_wait_for e2e_is_pixel 320 470 255,255,255 || e2e_fail "the board was not drawn"

@@ -340,6 +340,7 @@ struct BellCase {
     std::vector<Step> steps;  // switch 1 on the mouse, or joystick button 1
     std::vector<std::int64_t> rings, silences;
     std::vector<std::int64_t> pressTimes;  // seen by the polling routine
+    int acceptanceTime = 0;
 };
 
 TEST_F(Switches, HoldingSwitchOneRingsTheBell) {
@@ -353,6 +354,10 @@ TEST_F(Switches, HoldingSwitchOneRingsTheBell) {
         {"off", 0, {{100, 1, true}, {9000, 1, false}}, {}, {}, {100}},
         {"a long press that silences does not ring again", 1000,
          {{100, 1, true}, {1500, 1, false}, {2000, 1, true}, {4000, 1, false}}, {1100}, {2000}, {100}},
+        // A hold that rings before AcceptanceTime took it as a press is no press at all.
+        // (Without that it would be taken at 1600.)
+        {"rang before it was accepted", 1000, {{100, 1, true}, {3000, 1, false}, {4000, 1, true}, {4100, 1, false}},
+         {1100}, {4000}, {}, 1500},
     };
     for (const bool joystickSwitch : {false, true})
         for (const bool polling : {true, false})
@@ -366,6 +371,7 @@ TEST_F(Switches, HoldingSwitchOneRingsTheBell) {
                 set.UseJoystickSwitch = joystickSwitch;
                 set.OperationMode = operationMode::XYScan;
                 set.options.CallBellHold = c.hold;
+                set.options.AcceptanceTime = c.acceptanceTime;
                 FakeJoystick joy;
                 TimedCues tc(vrt);
                 TimedBell bell(vrt);
