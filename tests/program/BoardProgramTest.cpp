@@ -270,7 +270,8 @@ TEST(BoardProgram, KeyboardModesParkTheSubWindowsOffScreen) {
 
 // Holding switch 1 rings the call bell from the board's scan and from the waiting
 // chooser; the text line says so until the next press, which silences it and
-// takes nothing: the scan goes on past the panel it lit, the chooser still waits.
+// takes nothing: the scan goes on past the panel it lit, the board's highlight
+// stays. (In the chooser the hold's press takes the lit kana as it goes down.)
 TEST(BoardProgram, HeldSwitchRingsTheCallBellAndTheNextPressSilencesIt) {
     for (const bool inChooser : {false, true}) {
         SCOPED_TRACE(inChooser ? "chooser" : "XY scan");
@@ -280,7 +281,8 @@ TEST(BoardProgram, HeldSwitchRingsTheCallBellAndTheNextPressSilencesIt) {
         const QString ring = QStringLiteral("bell:ring:%1/bell.wav:2000:60000").arg(b.paths.sysDir());
         auto textLine = [&b] { return b.program->mainWindow().findChild<QTextEdit*>()->toPlainText(); };
         CandidateWindow& f2 = b.program->candidates();
-        int counter = -1;
+        MainScreen& fm = b.program->mainScreen();
+        int x = -1, y = -1;
         std::function<void()> afterSilence;
         auto ringThenSilence = [&](int litBeforePress) {
             b.ports->joystickButtons = kSwitch1;
@@ -289,7 +291,8 @@ TEST(BoardProgram, HeldSwitchRingsTheCallBellAndTheNextPressSilencesIt) {
                 EXPECT_EQ(textLine(), QStringLiteral("呼び出し中"));
                 EXPECT_TRUE(b.program->callBell().ringing());
                 b.when([&, litBeforePress] { return litBeforePress < 0 || b.panelLit(litBeforePress); }, [&] {
-                    counter = f2.p変換項目カウンタ;
+                    x = fm.座標x;
+                    y = fm.座標y;
                     b.press(kSwitch2);
                     b.when([&] { return b.ports->calls.contains(QStringLiteral("bell:silence")); }, afterSilence);
                 });
@@ -297,9 +300,10 @@ TEST(BoardProgram, HeldSwitchRingsTheCallBellAndTheNextPressSilencesIt) {
         };
         if (inChooser) {
             afterSilence = [&] {
-                EXPECT_EQ(textLine(), QStringLiteral("[]"));
-                EXPECT_TRUE(f2.waiting());
-                EXPECT_EQ(f2.p変換項目カウンタ, counter);
+                EXPECT_EQ(textLine(), QStringLiteral("[あ]"));
+                EXPECT_FALSE(b.program->callBell().ringing());
+                EXPECT_EQ(fm.座標x, x) << "the silencing press moved the highlight";
+                EXPECT_EQ(fm.座標y, y);
                 b.program->endSession();
             };
             b.presses({kSwitch2, kSwitch1, kBoth});
@@ -317,7 +321,7 @@ TEST(BoardProgram, HeldSwitchRingsTheCallBellAndTheNextPressSilencesIt) {
         }
         EXPECT_TRUE(b.program->showMain());
         EXPECT_EQ(b.ports->calls.count(ring), 1);
-        EXPECT_TRUE(b.program->text().入力文章.isEmpty());
+        EXPECT_EQ(b.program->text().入力文章, inChooser ? QStringLiteral("あ") : QString());
     }
 }
 
