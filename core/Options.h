@@ -1,5 +1,5 @@
 #pragma once
-// Switch-access options kept beside the settings file in vekora.ini, so the
+// Switch-access and other options kept beside the settings file in vekora.ini, so the
 // settings file itself stays as other programs expect it. Each option is one
 // line of VEKORA_OPTIONS; that line drives the field, its default, the file and
 // the settings screen.
@@ -30,7 +30,9 @@ enum class OptionKind {
     X(AuditoryScanning, Level, 0, 2, 0, "読み上げスキャン (0=なし 1=盤面 2=リモコン・候補も)")                 \
     X(SettingsLock, Level, 0, 2, 0, "設定ボタンのロック (0=なし 1=3秒長押し 2=暗証番号)")                  \
     X(SettingsLockCode, Count, 0, 9999, 0, "設定ボタンの暗証番号 (4桁、0012 なら 12)")                    \
-    X(CallBellHold, OffOrMillis, 1000, 10000, 0, "スイッチ1をこの時間押し続けると呼び出し音 (0=しない)")
+    X(CallBellHold, OffOrMillis, 1000, 10000, 0, "スイッチ1をこの時間押し続けると呼び出し音 (0=しない)")          \
+    X(PartnerWindow, Flag, 0, 1, 0, "相手用の表示 (書いている文と最後に話した文)")                             \
+    X(PartnerScreen, Count, 0, 8, 0, "相手用の表示の画面 (0=盤面の画面)")
 
 struct Options {
 #define VEKORA_OPTION_FIELD(name, kind, lo, hi, def, caption) int name = def;

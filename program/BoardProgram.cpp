@@ -33,6 +33,7 @@ void MainWindowAdapters::setLabel3(const QString& t) { w_.label3()->setText(t); 
 void MainWindowAdapters::setTextLine(const QString& t) {
     text_ = t;
     if (!calling_) w_.setTextLine(t);
+    if (textShown) textShown();
 }
 
 void MainWindowAdapters::showCalling(bool calling) {
@@ -97,6 +98,9 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     };
     switches_.setCallBell(&bell_);
     bell_.ringingChanged = [this](bool on) { adapters_.showCalling(on); };
+    adapters_.textShown = [this] {
+        if (partner_) partner_->setWriting(text_.確定文章 + text_.入力文章);
+    };
     window_.events.settingsButton = [this] { settingsLock_.buttonClicked(); };
     window_.events.settingsButtonDown = [this](bool down) {
         if (down)
@@ -157,6 +161,7 @@ void BoardProgram::loadSubWindows(bool keyboardModes) {
     for (QWidget* over : {static_cast<QWidget*>(&frmView_), static_cast<QWidget*>(&f2view_)})
         over->windowHandle()->setTransientParent(keyboardModes ? nullptr : window_.windowHandle());
     ensureSubWindows();
+    updatePartner();
     if (keyboardModes) {
         f2_.ShowParked();
         // Parked first, so that it is never mapped on the screen.
@@ -166,7 +171,21 @@ void BoardProgram::loadSubWindows(bool keyboardModes) {
     }
 }
 
+void BoardProgram::updatePartner() {
+    if (!settings_.options.PartnerWindow) {
+        partner_.reset();
+        return;
+    }
+    if (!partner_) partner_ = std::make_unique<PartnerWindow>();
+    partner_->setColours(settings_.color(1), settings_.color(3));
+    QTextEdit* line = window_.textLine();
+    const QRect global(line->mapToGlobal(QPoint(0, 0)), line->size());
+    partner_->place(&window_, global, 3 * line->font().pixelSize(), settings_.options.PartnerScreen);
+    partner_->setWriting(text_.確定文章 + text_.入力文章);
+}
+
 void BoardProgram::closeSubWindows() {
+    if (partner_) partner_->hide();
     frm_.unload();
     f2_.Unload();
     subWindowsLoaded_ = false;
@@ -263,7 +282,10 @@ PanelHooks BoardProgram::panelHooks() {
     };
     h.変換選択 = [this](const QStringList& texts) { return choose(texts); };
     h.LearnWord = [this](const QString& w) { dict_.LearnWord(w); };
-    h.発声処理1 = [this] { speech_.発声処理1(); };
+    h.発声処理1 = [this] {
+        if (partner_) partner_->setSpoken(text_.読上文章.trimmed());
+        speech_.発声処理1();
+    };
     h.closeRemoteAndCandidate = [this] { closeSubWindows(); };
     h.メニューb = [this] {
         QuickMenuOnBoard board(*this);

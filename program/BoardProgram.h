@@ -8,6 +8,7 @@
 #include "board/SettingsLock.h"
 #include "board/panel/PanelProcessing.h"
 #include "board/ui/MainWindow.h"
+#include "board/ui/PartnerWindow.h"
 #include "board/ui/RemoteWindow.h"
 #include "core/AppPaths.h"
 #include "core/ScreenLoop.h"
@@ -51,6 +52,8 @@ public:
     void setTextLine(const QString& t) override;
     // While the call bell rings the text line says so; the text comes back after.
     void showCalling(bool calling);
+    // Told after each change of the text line.
+    std::function<void()> textShown;
 
 private:
     MainWindow& w_;
@@ -81,6 +84,8 @@ public:
     RemoteControl& remote() { return frm_; }
     SwitchPolling& switches() { return switches_; }
     const CallBell& callBell() const { return bell_; }
+    // The partner display, while the option has it shown.
+    PartnerWindow* partnerWindow() { return partner_.get(); }
     const TextState& text() const { return text_; }
 
     // Screens
@@ -130,6 +135,8 @@ private:
     // after "Ｍ" closed them.
     void ensureSubWindows();
     std::optional<int> choose(const QStringList& texts);
+    // Shows, places or hides the partner display as the options say.
+    void updatePartner();
     PanelHooks panelHooks();
 
     const AppPaths& paths_;
@@ -160,6 +167,7 @@ private:
     LockView lockView_{*this};
     SettingsLock settingsLock_;
     bool subWindowsLoaded_ = false;
+    std::unique_ptr<PartnerWindow> partner_;
     FirstPaintMark firstPaint_;
 };
 

@@ -76,6 +76,8 @@ public:
     QPushButton* settingsButtonWidget() { return command1_; }
     // The settings lock's keypad.
     CodePad* codePad() { return codePad_; }
+    // The text line Text1 (the partner display stands over it and reads its type).
+    QTextEdit* textLine() { return text1_; }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
