@@ -9,6 +9,7 @@ Q_LOGGING_CATEGORY(lcWordLog, "vekora.wordlog")
 Q_LOGGING_CATEGORY(lcKeyboard, "vekora.keyboard")
 Q_LOGGING_CATEGORY(lcSession, "vekora.session")
 Q_LOGGING_CATEGORY(lcSupervisor, "vekora.supervisor")
+Q_LOGGING_CATEGORY(lcBell, "vekora.bell")
 Q_LOGGING_CATEGORY(lcCarer, "vekora.carer")
 
 }  // namespace vekora

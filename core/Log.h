@@ -14,6 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcWordLog)     // "vekora.wordlog": the daily word lo
 Q_DECLARE_LOGGING_CATEGORY(lcKeyboard)    // "vekora.keyboard": key output into other programs (X11)
 Q_DECLARE_LOGGING_CATEGORY(lcSession)     // "vekora.session": single instance, signals, D-Bus, rudora's start and end
 Q_DECLARE_LOGGING_CATEGORY(lcSupervisor)  // "vekora.supervisor": restarting a crashed board
+Q_DECLARE_LOGGING_CATEGORY(lcBell)        // "vekora.bell": the call bell
 Q_DECLARE_LOGGING_CATEGORY(lcCarer)       // "vekora.carer": the carer's pages: words, backup, restore
 
 }  // namespace vekora

@@ -1,5 +1,5 @@
 #pragma once
-// Switch-access options kept beside the settings file in vekora.ini, so the
+// Switch-access and other options kept beside the settings file in vekora.ini, so the
 // settings file itself stays as other programs expect it. Each option is one
 // line of VEKORA_OPTIONS; that line drives the field, its default, the file and
 // the settings screen.
@@ -34,7 +34,10 @@ enum class OptionKind {
     X(DwellLockOn, Millis, 0, 1000, 250, "止めてから進み表示が出るまで (通り過ぎても選ばない)")                  \
     X(DwellResume, Millis, 0, 2000, 750, "外れてもこの時間内に戻れば続きから")                                \
     X(DwellCue, Flag, 0, 1, 0, "進み表示の始めにステップ音")                                \
-    X(NextWordPrediction, Level, 0, 1, 0, "単語の後に次の単語と話した文を出す (0=しない 1=する)")
+    X(NextWordPrediction, Level, 0, 1, 0, "単語の後に次の単語と話した文を出す (0=しない 1=する)")                                \
+    X(CallBellHold, MillisOrOff, 1000, 10000, 0, "スイッチ1をこの時間押し続けると呼び出し音 (0=しない)")          \
+    X(PartnerWindow, Flag, 0, 1, 0, "相手用の表示 (書いている文と最後に話した文)")                             \
+    X(PartnerScreen, Count, 0, 8, 0, "相手用の表示の画面 (0=盤面の画面)")
 
 struct Options {
 #define VEKORA_OPTION_FIELD(name, kind, lo, hi, def, caption) int name = def;

@@ -50,6 +50,20 @@ public:
     virtual void stop() = 0;
 };
 
+// The call bell: a loud sound that the audio side repeats by itself until it is
+// silenced or its time is up, at full volume and over every other sound, so it
+// goes on while the board's thread is busy.
+class BellPort {
+public:
+    virtual ~BellPort() = default;
+    // Starts the WAV file every periodMs for limitMs (in place of a bell already
+    // ringing); false when the file cannot be read or played.
+    virtual bool ringWavFile(const QString& path, int periodMs, int limitMs) = 0;
+    // The same with mono 16-bit samples at the given rate.
+    virtual bool ringPcm(const std::vector<std::int16_t>& samples, int sampleRate, int periodMs, int limitMs) = 0;
+    virtual void silence() = 0;
+};
+
 // Starting other programs, without a shell: arguments are a list.
 class ProcessLauncher {
 public:

@@ -29,10 +29,12 @@ const QString kSystemDictName = QStringLiteral("jisyo/kihon.txt");
 const QString kUserDictName = QStringLiteral("jisyo/user.txt");
 const QString kOrderName = QStringLiteral("jisyo/user-order.txt");
 const QString kSaidName = QStringLiteral("jisyo/next.txt");  // the word pairs and sentences said
+// The call bell: the generated one, or the carer's own recording.
+const QString kBellName = QStringLiteral("sys/bell.wav");
 
 // The state files other than word logs, in the order they are packed.
 const QStringList& fixedNames() {
-    static const QStringList names{kSettingsName, kOptionsName, kSystemDictName, kUserDictName, kOrderName, kSaidName};
+    static const QStringList names{kSettingsName, kOptionsName, kSystemDictName, kUserDictName, kOrderName, kSaidName, kBellName};
     return names;
 }
 

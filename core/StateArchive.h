@@ -1,5 +1,6 @@
 #pragma once
-// The user's whole state (settings, options, dictionaries, word logs) in one
+// The user's whole state (settings, options, dictionaries, word logs, the call
+// bell's sound) in one
 // archive file a carer can carry to another computer, and back again.
 //
 // Archive layout (all numbers big-endian):
@@ -60,7 +61,7 @@ std::optional<QString> backUpState(const StateLocations& where, const QString& a
 // previous content in their "-b" backups, as a dictionary save does. A settings
 // file, options file, word-order file or file of sentences said that the archive lacks is removed (the
 // archive's state had none); a user dictionary it lacks becomes empty. Word logs
-// the archive lacks are kept. Nothing on success, else why not.
+// and a bell sound the archive lacks are kept. Nothing on success, else why not.
 std::optional<QString> restoreState(const StateLocations& where, const QString& archivePath);
 
 }  // namespace vekora

@@ -1,5 +1,7 @@
-# Feedback sounds: the cues, the MIDI output and the settings jingle (logic, QtCore only).
+# Feedback sounds: the cues, the MIDI output, the settings jingle and the call bell (logic, QtCore only).
 vekora_logic_library(vekora_output_feedback
   ${CMAKE_CURRENT_LIST_DIR}/FeedbackSounds.cpp ${CMAKE_CURRENT_LIST_DIR}/FeedbackSounds.h
-  ${CMAKE_CURRENT_LIST_DIR}/MidiOut.h)
-target_link_libraries(vekora_output_feedback PUBLIC vekora_core Qt6::Core)
+  ${CMAKE_CURRENT_LIST_DIR}/MidiOut.h
+  ${CMAKE_CURRENT_LIST_DIR}/CallBell.cpp ${CMAKE_CURRENT_LIST_DIR}/CallBell.h)
+# The generated bell rings when the bell file cannot be played.
+target_link_libraries(vekora_output_feedback PUBLIC vekora_core Qt6::Core PRIVATE vekora_cuegen_lib)

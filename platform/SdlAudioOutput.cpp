@@ -53,6 +53,9 @@ SdlAudioOutput::~SdlAudioOutput() {
     synth_.reset();
     delete pending_.exchange(nullptr);
     delete retired_.exchange(nullptr);
+    delete bellPending_.exchange(nullptr);
+    delete bellRetired_.exchange(nullptr);
+    delete bell_;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -124,6 +127,14 @@ void SdlAudioOutput::keepDevice() {
         }
         if (quitting_) break;
         if (device_ == 0) {
+            if (!openWanted_ && bellActive_.load() != 0 && openFailed_) {
+                // The bell keeps trying a device that could not be opened.
+                if (Clock::now() < nextReopen_) {
+                    deviceWake_.wait_until(lock, nextReopen_);
+                    continue;
+                }
+                openWanted_ = true;
+            }
             if (!openWanted_) {
                 deviceWake_.wait(lock);
                 continue;
@@ -166,7 +177,8 @@ void SdlAudioOutput::keepDevice() {
         // run it since the sound started), or messages waiting for the sound bank
         // or for their time, will still sound.
         const bool alive = SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
-        const bool waiting = finished_.load() < started_.load() || (synth_ && synth_->sounding());
+        const bool waiting =
+            finished_.load() < started_.load() || (synth_ && synth_->sounding()) || bellActive_.load() != 0;
         if (alive && waiting) {
             lastSound_.store(nowTicks());
             continue;
@@ -245,6 +257,7 @@ void SdlAudioOutput::mix(std::int16_t* out, int frames) {
         }
         if (pos_ >= sound.size()) markFinished(current_->serial);
     }
+    mixBell(out, frames);
     // The synthesizer, added on top in blocks of the scratch buffer's size.
     if (!synth_) return;
     const int block = static_cast<int>(synthBuffer_.size() / kChannels);
@@ -257,6 +270,35 @@ void SdlAudioOutput::mix(std::int16_t* out, int frames) {
             const float v = static_cast<float>(dst[i]) + synthBuffer_[static_cast<std::size_t>(i)] * 32767.0f;
             dst[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f));
         }
+    }
+}
+
+void SdlAudioOutput::mixBell(std::int16_t* out, int frames) {
+    if (Bell* next = bellPending_.exchange(nullptr, std::memory_order_acq_rel)) {
+        // Given back to be freed by a caller, as the WAV channel's sounds are.
+        delete bellRetired_.exchange(bell_, std::memory_order_acq_rel);
+        bell_ = next;
+        bellFrame_ = 0;
+    }
+    if (!bell_) return;
+    const std::size_t soundFrames = bell_->samples.size() / kChannels;
+    for (int f = 0; f < frames; ++f, ++bellFrame_) {
+        if (bellFrame_ >= bell_->limitFrames) break;
+        const std::size_t at = bell_->periodFrames ? bellFrame_ % bell_->periodFrames : bellFrame_;
+        if (at >= soundFrames) continue;
+        for (int c = 0; c < kChannels; ++c) {
+            std::int16_t& dst = out[static_cast<std::size_t>(f) * kChannels + static_cast<std::size_t>(c)];
+            const int v = int(dst) + int(bell_->samples[at * kChannels + static_cast<std::size_t>(c)]);
+            dst = static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+        }
+    }
+    lastSound_.store(nowTicks(), std::memory_order_relaxed);
+    if (bellFrame_ >= bell_->limitFrames) {
+        // Unless a newer bell was rung meanwhile, none is sounding now.
+        std::uint64_t ended = bell_->serial;
+        bellActive_.compare_exchange_strong(ended, 0);
+        delete bellRetired_.exchange(bell_, std::memory_order_acq_rel);
+        bell_ = nullptr;
     }
 }
 
@@ -397,6 +439,49 @@ bool SdlAudioOutput::playPcm(const std::vector<std::int16_t>& samples, int sampl
         if (sound.empty()) return false;
     }
     return start(std::move(sound));
+}
+
+bool SdlAudioOutput::ringSound(std::vector<std::int16_t> sound, int periodMs, int limitMs) {
+    auto* next = new Bell{std::move(sound), static_cast<std::size_t>(std::max(periodMs, 1)) * std::size_t(rate_) / 1000,
+                          static_cast<std::size_t>(std::max(limitMs, 0)) * std::size_t(rate_) / 1000};
+    std::unique_lock lock(deviceMutex_);
+    if (!audioInitialised_) {
+        delete next;
+        return false;
+    }
+    next->serial = ++bellSerial_;
+    bellActive_.store(next->limitFrames > 0 ? next->serial : 0);
+    Bell* unplayed = bellPending_.exchange(next, std::memory_order_acq_rel);
+    Bell* retired = bellRetired_.exchange(nullptr, std::memory_order_acq_rel);
+    // A device that failed to open a moment ago is tried again by the device thread.
+    if (next->limitFrames > 0 && !deviceWanted()) deviceWake_.notify_all();
+    lastSound_.store(nowTicks());
+    lock.unlock();
+    delete unplayed;
+    delete retired;
+    return true;
+}
+
+bool SdlAudioOutput::ringWavFile(const QString& path, int periodMs, int limitMs) {
+    if (!audioInitialised_) return false;
+    std::optional<std::vector<std::int16_t>> sound = decodedFile(path);
+    if (!sound || sound->empty()) return false;
+    return ringSound(std::move(*sound), periodMs, limitMs);
+}
+
+bool SdlAudioOutput::ringPcm(const std::vector<std::int16_t>& samples, int sampleRate, int periodMs, int limitMs) {
+    if (!audioInitialised_ || samples.empty() || sampleRate < kMinRate || sampleRate > kMaxRate || samples.size() > (1u << 23))
+        return false;
+    std::vector<std::int16_t> sound = convert(reinterpret_cast<const std::uint8_t*>(samples.data()),
+                                              static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)),
+                                              AUDIO_S16SYS, 1, sampleRate, rate_);
+    if (sound.empty()) return false;
+    return ringSound(std::move(sound), periodMs, limitMs);
+}
+
+void SdlAudioOutput::silence() {
+    if (bellActive_.load() == 0) return;
+    ringSound({}, 1, 0);
 }
 
 bool SdlAudioOutput::isPlaying() {

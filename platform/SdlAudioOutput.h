@@ -27,7 +27,7 @@ namespace vekora {
 
 class FluidSynthMidi;
 
-class SdlAudioOutput final : public AudioSink {
+class SdlAudioOutput final : public AudioSink, public BellPort {
 public:
     struct Options {
         int sampleRate = 44100;
@@ -69,6 +69,14 @@ public:
     bool playPcm(const std::vector<std::int16_t>& samples, int sampleRate) override;
     bool isPlaying() override;
     void stop() override;
+
+    // The call bell: its own voice, added on top of the WAV channel and the
+    // synthesizer and cut by neither; the callback repeats and ends it.
+    bool ringWavFile(const QString& path, int periodMs, int limitMs) override;
+    bool ringPcm(const std::vector<std::int16_t>& samples, int sampleRate, int periodMs, int limitMs) override;
+    void silence() override;
+    // True from a ring until the bell was silenced or its time was up (tests).
+    bool bellRinging() const { return bellActive_.load() != 0; }
 
     // What a sound may be: a file or buffer outside these bounds is refused like a
     // missing one, before any conversion buffer is sized from its header.
@@ -136,6 +144,16 @@ private:
     bool start(std::vector<std::int16_t> sound);
     static std::int64_t nowTicks() { return Clock::now().time_since_epoch().count(); }
 
+    // A bell handed to the callback; an empty one silences the bell ringing.
+    struct Bell {
+        std::vector<std::int16_t> samples;  // device format
+        std::size_t periodFrames = 0;
+        std::size_t limitFrames = 0;
+        std::uint64_t serial = 0;
+    };
+    bool ringSound(std::vector<std::int16_t> sound, int periodMs, int limitMs);
+    void mixBell(std::int16_t* out, int frames);
+
     // The last few small files played, decoded: a scanning board plays the same
     // cue at every step. A file is taken again from disk once its size, time or
     // inode changed, so a replaced cue is heard at once.
@@ -183,12 +201,20 @@ private:
     std::atomic<Sound*> retired_{nullptr};
     // Frames handed to the device of the sound playing, with its serial in the top bits.
     std::atomic<std::uint64_t> played_{0};
+    std::atomic<Bell*> bellPending_{nullptr};
+    std::atomic<Bell*> bellRetired_{nullptr};
+    std::uint64_t bellSerial_ = 0;  // under deviceMutex_
+    // The serial of the bell that should be sounding, 0 for none.
+    std::atomic<std::uint64_t> bellActive_{0};
     std::thread deviceThread_;
 
     // Owned by the audio callback (and by the device thread while no device is open).
     Sound* current_ = nullptr;
     std::size_t pos_ = 0;
     std::vector<float> synthBuffer_;
+    // Owned by the callback; it lives on across a device closed and opened again.
+    Bell* bell_ = nullptr;
+    std::size_t bellFrame_ = 0;
 };
 
 }  // namespace vekora

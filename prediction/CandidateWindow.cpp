@@ -238,6 +238,8 @@ void CandidateWindow::pickFirst() {
 void CandidateWindow::mouseDown(int row, MouseButton button) {
     if (button == MouseButton::Left) switches_.mouseButton(1, true);
     if (button == MouseButton::Right) switches_.mouseButton(2, true);
+    // A click that silenced the call bell chooses nothing.
+    if (switches_.mouseTakenByBell()) return;
     // Only a waiting chooser takes mouse choices: a press queued behind a pick
     // must not choose on the next list.
     if (settings_.OperationMode != operationMode::MouseDirect || !waiting_ || button == MouseButton::Other) return;

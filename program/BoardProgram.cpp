@@ -32,13 +32,23 @@ bool FirstPaintMark::eventFilter(QObject* watched, QEvent* e) {
 
 void MainWindowAdapters::setLabel1(const QString& t) { w_.label1()->setText(t); }
 void MainWindowAdapters::setLabel3(const QString& t) { w_.label3()->setText(t); }
-void MainWindowAdapters::setTextLine(const QString& t) { w_.setTextLine(t); }
+void MainWindowAdapters::setTextLine(const QString& t) {
+    text_ = t;
+    if (!calling_) w_.setTextLine(t);
+    if (textShown) textShown();
+}
+
+void MainWindowAdapters::showCalling(bool calling) {
+    calling_ = calling;
+    w_.setTextLine(calling ? QStringLiteral("呼び出し中") : text_);
+}
 
 BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, Runtime& rt, PortSet ports)
     : paths_(paths),
       rt_(rt),
       ports_(createPlatformPorts(ports, {paths, rt, [this] { tts_.start(); }, [this] { tts_.end(); }})),
       cues_(rt_, settings_, text_, ports_->audio(), ports_->midi(), paths.sysDir()),
+      bell_(rt_, ports_->bell(), paths.sysDir()),
       settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
       switches_(rt_, settings_, cues_, &ports_->joystick()),
       window_(ports_->panelCanvas()),
@@ -82,7 +92,9 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     window_.winId();
     frmView_.winId();
     f2view_.winId();
+    // A click that rang or silenced the call bell is no choice.
     window_.events.panelClicked = [this](int i) {
+        if (switches_.mouseTakenByBell()) return;
         // In mouse mode a click on the board closes the next-word list, then acts on the board.
         if (nextWordsShowing_ && settings_.OperationMode == operationMode::MouseDirect && f2_.waiting()) {
             pendingPanelClick_ = i;
@@ -93,7 +105,14 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
         while (const std::optional<int> next = std::exchange(pendingPanelClick_, std::nullopt))
             modes_.panelClicked(*next);
     };
-    window_.events.pictureClicked = [this](QChar k, int n) { modes_.pictureClicked(k, n); };
+    window_.events.pictureClicked = [this](QChar k, int n) {
+        if (!switches_.mouseTakenByBell()) modes_.pictureClicked(k, n);
+    };
+    switches_.setCallBell(&bell_);
+    bell_.ringingChanged = [this](bool on) { adapters_.showCalling(on); };
+    adapters_.textShown = [this] {
+        if (partner_) partner_->setWriting(text_.確定文章 + text_.入力文章);
+    };
     window_.events.settingsButton = [this] { settingsLock_.buttonClicked(); };
     window_.events.settingsButtonDown = [this](bool down) {
         if (down)
@@ -224,6 +243,7 @@ void BoardProgram::loadSubWindows(bool keyboardModes) {
     for (QWidget* over : {static_cast<QWidget*>(&frmView_), static_cast<QWidget*>(&f2view_)})
         over->windowHandle()->setTransientParent(window_.windowHandle());
     ensureSubWindows();
+    updatePartner();
     if (keyboardModes) {
         f2_.ShowParked();
         // Parked first, so that it is never mapped on the screen.
@@ -233,7 +253,21 @@ void BoardProgram::loadSubWindows(bool keyboardModes) {
     }
 }
 
+void BoardProgram::updatePartner() {
+    if (!settings_.options.PartnerWindow) {
+        partner_.reset();
+        return;
+    }
+    if (!partner_) partner_ = std::make_unique<PartnerWindow>();
+    partner_->setColours(settings_.color(1), settings_.color(3));
+    QTextEdit* line = window_.textLine();
+    const QRect global(line->mapToGlobal(QPoint(0, 0)), line->size());
+    partner_->place(&window_, global, 3 * line->font().pixelSize(), settings_.options.PartnerScreen);
+    partner_->setWriting(text_.確定文章 + text_.入力文章);
+}
+
 void BoardProgram::closeSubWindows() {
+    if (partner_) partner_->hide();
     frm_.unload();
     f2_.Unload();
     subWindowsLoaded_ = false;
@@ -363,7 +397,10 @@ PanelHooks BoardProgram::panelHooks() {
         dict_.LearnWord(w);
         nextWords_.wordConfirmed(w);
     };
-    h.発声処理1 = [this] { speech_.発声処理1(); };
+    h.発声処理1 = [this] {
+        if (partner_) partner_->setSpoken(text_.読上文章.trimmed());
+        speech_.発声処理1();
+    };
     h.closeRemoteAndCandidate = [this] { closeSubWindows(); };
     h.メニューb = [this] {
         QuickMenuOnBoard board(*this);
@@ -382,6 +419,7 @@ PanelHooks BoardProgram::panelHooks() {
         // "Ent" ends no sentence of the board's own: its checkpoint comes now.
         if (isKeyboardMode(settings_.VoiceOutput)) saveLearnedSpeech();
     };
+    h.callBell = [this] { switches_.callBell(); };
     return h;
 }
 

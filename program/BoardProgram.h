@@ -10,12 +10,14 @@
 #include "board/panel/PanelProcessing.h"
 #include "board/ui/DwellPointer.h"
 #include "board/ui/MainWindow.h"
+#include "board/ui/PartnerWindow.h"
 #include "board/ui/RemoteWindow.h"
 #include "core/AppPaths.h"
 #include "core/ScreenLoop.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/TextState.h"
+#include "output/CallBell.h"
 #include "output/FeedbackSounds.h"
 #include "output/ScanVoice.h"
 #include "output/Scenes.h"
@@ -53,9 +55,15 @@ public:
     void setLabel1(const QString& t) override;
     void setLabel3(const QString& t) override;
     void setTextLine(const QString& t) override;
+    // While the call bell rings the text line says so; the text comes back after.
+    void showCalling(bool calling);
+    // Told after each change of the text line.
+    std::function<void()> textShown;
 
 private:
     MainWindow& w_;
+    QString text_;
+    bool calling_ = false;
 };
 
 // Members are built in order.
@@ -81,6 +89,10 @@ public:
     RemoteControl& remote() { return frm_; }
     DwellSelector& dwell() { return dwell_; }
     DwellPointer& dwellPointer() { return dwellPointer_; }
+    SwitchPolling& switches() { return switches_; }
+    const CallBell& callBell() const { return bell_; }
+    // The partner display, while the option has it shown.
+    PartnerWindow* partnerWindow() { return partner_.get(); }
     const TextState& text() const { return text_; }
 
     // Screens
@@ -145,6 +157,8 @@ private:
     // after "Ｍ" closed them.
     void ensureSubWindows();
     std::optional<int> choose(const QStringList& texts);
+    // Shows, places or hides the partner display as the options say.
+    void updatePartner();
     PanelHooks panelHooks();
     void saveLearnedSpeech();
 
@@ -154,6 +168,7 @@ private:
     Settings settings_;
     TextState text_;
     FeedbackSounds cues_;
+    CallBell bell_;
     SettingsFile settingsFile_;
     SwitchPolling switches_;
     MainWindow window_;
@@ -186,6 +201,7 @@ private:
     DwellSelector dwell_;
     DwellPointer dwellPointer_;
     bool subWindowsLoaded_ = false;
+    std::unique_ptr<PartnerWindow> partner_;
     FirstPaintMark firstPaint_;
 };
 

@@ -53,6 +53,7 @@ public:
           keyboard_(n.rt),
           rudora_(n.paths.rudoraPath()) {}
     AudioSink& audio() override { return audio_; }
+    BellPort& bell() override { return audio_; }
     MidiOut& midi() override { return audio_.midi(); }
     void holdSoundBank() override {
         if (FluidSynthMidi* synth = audio_.synthesizer()) synth->holdLoading();
@@ -85,7 +86,7 @@ private:
 
 struct NullPlatformPorts::Parts {
     Parts(NullPlatformPorts& o, const PortNeeds& n)
-        : owner(o), keyboard(o), duties(o, n), joystick(o), power(o), audio(o), login(o), speech(o) {}
+        : owner(o), keyboard(o), duties(o, n), joystick(o), power(o), audio(o), bell(o), login(o), speech(o) {}
     NullPlatformPorts& owner;
 
     struct Keys final : KeyOutput {
@@ -152,6 +153,19 @@ struct NullPlatformPorts::Parts {
         void stop() override {}
         NullPlatformPorts& o_;
     };
+    struct Bell final : BellPort {
+        explicit Bell(NullPlatformPorts& o) : o_(o) {}
+        bool ringWavFile(const QString& path, int periodMs, int limitMs) override {
+            o_.calls << QStringLiteral("bell:ring:%1:%2:%3").arg(path).arg(periodMs).arg(limitMs);
+            return true;
+        }
+        bool ringPcm(const std::vector<std::int16_t>& samples, int, int periodMs, int limitMs) override {
+            o_.calls << QStringLiteral("bell:ring:pcm:%1:%2:%3").arg(samples.size()).arg(periodMs).arg(limitMs);
+            return true;
+        }
+        void silence() override { o_.calls << QStringLiteral("bell:silence"); }
+        NullPlatformPorts& o_;
+    };
     struct Clipboard final : ClipboardPort {
         QString text() override { return content; }
         bool setText(const QString& t) override {
@@ -192,6 +206,7 @@ struct NullPlatformPorts::Parts {
     Joystick joystick;
     Power power;
     Audio audio;
+    Bell bell;
     NullMidiOut midi;
     Clipboard clipboard;
     Login login;
@@ -201,6 +216,7 @@ struct NullPlatformPorts::Parts {
 NullPlatformPorts::NullPlatformPorts(const PortNeeds& n) : p_(std::make_unique<Parts>(*this, n)) {}
 NullPlatformPorts::~NullPlatformPorts() = default;
 AudioSink& NullPlatformPorts::audio() { return p_->audio; }
+BellPort& NullPlatformPorts::bell() { return p_->bell; }
 MidiOut& NullPlatformPorts::midi() { return p_->midi; }
 void NullPlatformPorts::holdSoundBank() { calls << QStringLiteral("midi:holdSoundBank"); }
 void NullPlatformPorts::releaseSoundBank() { calls << QStringLiteral("midi:releaseSoundBank"); }

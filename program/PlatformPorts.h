@@ -42,6 +42,8 @@ class PlatformPorts {
 public:
     virtual ~PlatformPorts() = default;
     virtual AudioSink& audio() = 0;
+    // The call bell's voice, beside audio()'s channel.
+    virtual BellPort& bell() = 0;
     // The MIDI synthesizer, mixed into audio().
     virtual MidiOut& midi() = 0;
     // The large sound bank does not load until released, so that reading it does
@@ -78,7 +80,7 @@ std::unique_ptr<LoginStart> createLoginStart(PortSet set, const AppPaths& paths)
 
 // The null ports. Sounds, keys, the clipboard and programs go nowhere; each
 // request is one line in `calls` ("keys:text:あ", "duties:startTextToSpeech",
-// "speech:start", "keyboard:ソフトボード画面設定2", "power:off", ...).
+// "speech:start", "keyboard:ソフトボード画面設定2", "power:off", "bell:ring:<path>", "bell:silence", ...).
 // speechProgramEnds() plays the text-to-speech program ending unasked. The joystick reports
 // `joystickButtons`; the clipboard keeps its text in memory.
 class NullPlatformPorts final : public PlatformPorts {
@@ -86,6 +88,7 @@ public:
     explicit NullPlatformPorts(const PortNeeds& needs);
     ~NullPlatformPorts() override;
     AudioSink& audio() override;
+    BellPort& bell() override;
     MidiOut& midi() override;
     void holdSoundBank() override;
     void releaseSoundBank() override;

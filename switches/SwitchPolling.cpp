@@ -1,6 +1,7 @@
 #include "switches/SwitchPolling.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vekora {
 
@@ -16,6 +17,18 @@ void SwitchPolling::mouseButton(int button, bool down) {
     bool& seen = button == 1 ? leftSeen_ : rightSeen_;
     bool& pending = button == 1 ? leftReleasePending_ : rightReleasePending_;
     if (button != 1 && button != 2) return;
+    {
+        const int sw = button - 1;
+        const bool holdSwitch = button == 1 && !joystickRingsBell();
+        const bool rangBefore = holdRang_ && holdSwitch;
+        const bool silenced = switchEdge(sw, down, holdSwitch, !settings_.UseJoystickSwitch);
+        if (down) {
+            silencedPress_[sw] = silenced;
+            mouseTaken_ = silenced;
+        } else {
+            mouseTaken_ = std::exchange(silencedPress_[sw], false) || rangBefore;
+        }
+    }
     if (down) {
         flag = true;
         seen = false;
@@ -45,11 +58,109 @@ int SwitchPolling::ReadSwitchState(int /*joystick*/, int& word) {
     std::uint32_t bits = 0;
     const int err = joystick_ ? joystick_->readButtons(bits) : kNoJoystick;
     if (err != 0) {
+        carriedBits_ = 0;
         word = 0;
         return err;
     }
+    watchJoystick(bits);
+    bits |= std::exchange(carriedBits_, 0u);
     word = static_cast<int>((2ULL * bits) % 4096);
     return 0;
+}
+
+bool SwitchPolling::holdSwitchIsRead() const { return joystickRingsBell() == bool(settings_.UseJoystickSwitch); }
+
+bool SwitchPolling::joystickRingsBell() const {
+    return settings_.UseJoystickSwitch && settings_.OperationMode != operationMode::MouseDirect;
+}
+
+void SwitchPolling::watchJoystick(std::uint32_t bits) {
+    const int w = static_cast<int>((2ULL * bits) % 4096);
+    const bool down[2] = {w % 4 != 0, w >= 4};
+    for (int sw = 0; sw < 2; ++sw) {
+        if (down[sw] == joystickDown_[sw]) continue;
+        joystickDown_[sw] = down[sw];
+        switchEdge(sw, down[sw], sw == 0 && joystickRingsBell(), true);
+    }
+}
+
+void SwitchPolling::readJoystickForBell() {
+    std::uint32_t bits = 0;
+    if (!joystick_ || joystick_->readButtons(bits) != 0) return;
+    watchJoystick(bits);
+    // A short tap this read took from the device's latch still reaches the routines.
+    carriedBits_ |= bits;
+}
+
+bool SwitchPolling::switchEdge(int sw, bool down, bool holdSwitch, bool routinesSeeIt) {
+    bool silenced = false;
+    if (down && bell_ && bell_->ringing()) {
+        bell_->silence();
+        ++bellEvents_;
+        silencing_[sw] = routinesSeeIt;
+        silenced = true;
+    }
+    if (holdSwitch) {
+        if (down && !holdDown_) {
+            holdDown_ = true;
+            holdSince_ = rt_.nowMs();
+            // A press that silenced the bell does not ring it again.
+            holdRang_ = silenced;
+        } else if (!down) {
+            holdDown_ = false;
+            holdRang_ = false;
+        }
+    }
+    armBellTimer();
+    return silenced;
+}
+
+void SwitchPolling::callBell() {
+    if (!bell_) return;
+    bell_->ring();
+    ++bellEvents_;
+    armBellTimer();
+}
+
+void SwitchPolling::bellTick() {
+    if (joystickRingsBell() || (bell_ && bell_->ringing() && settings_.UseJoystickSwitch)) readJoystickForBell();
+    const int hold = settings_.options.CallBellHold;
+    if (holdDown_ && !holdRang_ && hold > 0 && rt_.nowMs() - holdSince_ >= hold) {
+        holdRang_ = true;
+        // A hold not yet taken as a press (AcceptanceTime is longer) never becomes one.
+        Contact& c = contacts_[0];
+        if (c.contact && !c.accepted && holdSwitchIsRead()) c.ignored = true;
+        callBell();
+    }
+    armBellTimer();
+}
+
+void SwitchPolling::armBellTimer() {
+    if (!bell_) return;
+    // While the bell rings, a joystick press must silence it even when no routine
+    // reads the switches (mouse mode); the mouse's presses are events of their own.
+    std::int64_t due = -1;
+    const std::int64_t now = rt_.nowMs();
+    const int hold = settings_.options.CallBellHold;
+    if (bell_->ringing() && settings_.UseJoystickSwitch) due = now + 50;
+    if (holdDown_ && !holdRang_ && hold > 0) {
+        const std::int64_t at = std::max(holdSince_ + hold, now + 1);
+        due = due < 0 ? at : std::min(due, at);
+    }
+    if (due < 0) {
+        if (bellTimer_) bellTimer_->setEnabled(false);
+        return;
+    }
+    if (!bellTimer_) {
+        bellTimer_ = rt_.createTimer();
+        bellTimer_->setOnTick([this] {
+            bellTimer_->setEnabled(false);
+            bellTick();
+        });
+    }
+    bellTimer_->setEnabled(false);
+    bellTimer_->setInterval(static_cast<int>(due - now));
+    bellTimer_->setEnabled(true);
 }
 
 int SwitchPolling::ReadFilteredState(int& word) {
@@ -66,11 +177,12 @@ int SwitchPolling::filter(int word) {
     for (int sw = 0; sw < 2; ++sw) {
         Contact& c = contacts_[static_cast<size_t>(sw)];
         if (rawDown[sw]) {
+            const bool silencing = std::exchange(silencing_[sw], false);
             if (!c.contact) {
                 c.contact = true;
                 c.accepted = false;
                 c.start = now;
-                c.ignored = c.lockout && now < c.lockoutUntil;
+                c.ignored = (c.lockout && now < c.lockoutUntil) || silencing;
             }
         } else if (c.contact) {
             if (c.raw) c.rawUpAt = now;
@@ -150,11 +262,27 @@ bool SwitchPolling::WaitSwitchGesture(const std::function<bool()>& closing) {
     const std::unique_ptr<RuntimeTimer> longPressTimer = rt_.createTimer();
     longPressTimer->setInterval(501);
 
+    int bellEvents = bellEvents_;
     while (released < 0) {
         rt_.yield();
         if (closing && closing()) return false;
         int word = 0;
         const int err = ReadFilteredState(word);
+        if (bellEvents != bellEvents_) {
+            // The bell rang or was silenced: what was pressed so far is no gesture,
+            // and a switch still down counts only once released and pressed again.
+            bellEvents = bellEvents_;
+            longPressTimer->setEnabled(false);
+            pressNo[0] = pressNo[1] = 0;
+            counter = 0;
+            longCueDone = false;
+            prevDown[0] = prevDown[1] = true;
+            if (err == 0) {
+                prevDown[0] = word % 4 != 0;
+                prevDown[1] = word >= 4;
+            }
+            continue;
+        }
         const int pressedCount = (pressNo[0] ? 1 : 0) + (pressNo[1] ? 1 : 0);
         if (!longCueDone && pressedCount == 1) {
             const int which = pressNo[0] ? 0 : 1;

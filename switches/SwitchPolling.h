@@ -50,7 +50,19 @@ public:
     void PollSwitches();
     // Waits for one complete gesture. A failed read keeps waiting; returns false
     // (no gesture, SwitchGesture unchanged) once `closing` says the screen closes.
+    // A gesture under way when the call bell rings or is silenced starts over.
     bool WaitSwitchGesture(const std::function<bool()>& closing);
+
+    // The call bell. Holding switch 1 CallBellHold rings it (the joystick's button
+    // 1, or the left mouse button when the mouse is the switch and in mouse mode),
+    // seen from the switch's own events and reads, whatever routine runs. While it
+    // rings, any press or click silences it and is no press for the routines.
+    void setCallBell(CallBellControl* bell) { bell_ = bell; }
+    // Rings the bell (the hold, or a "呼" panel).
+    void callBell();
+    // The last mouse button event belonged to the bell: a hold that rang it, or a
+    // press that silenced it (or their release). Its click is no choice.
+    bool mouseTakenByBell() const { return mouseTaken_; }
 
 private:
     // One switch between the device and the routines.
@@ -71,6 +83,31 @@ private:
     // release turns into a real one: neither is an event of its own.
     std::unique_ptr<RuntimeTimer> wake_;
     void afterRead();
+    // A switch went down or up (sw 0 or 1), as an event or a read saw it; holdSwitch:
+    // it is the bell's switch 1; routinesSeeIt: it comes from the device the routines
+    // read. True when the press silenced the bell.
+    bool switchEdge(int sw, bool down, bool holdSwitch, bool routinesSeeIt);
+    // The joystick as the bell sees it: its buttons after each read.
+    void watchJoystick(std::uint32_t bits);
+    bool joystickRingsBell() const;
+    // The bell's switch 1 is the one the routines read.
+    bool holdSwitchIsRead() const;
+    // A read of the joystick for the bell alone; what it saw goes to the next read.
+    void readJoystickForBell();
+    void bellTick();
+    void armBellTimer();
+
+    CallBellControl* bell_ = nullptr;
+    bool holdDown_ = false;          // the bell's switch is down
+    std::int64_t holdSince_ = 0;
+    bool holdRang_ = false;          // this hold rang the bell
+    bool joystickDown_[2] = {false, false};
+    std::uint32_t carriedBits_ = 0;  // seen by the bell's own read, not yet by a routine's
+    bool silencing_[2] = {false, false};  // this press silenced the bell: no press for the routines
+    bool silencedPress_[2] = {false, false};  // for mouseTakenByBell at the release
+    bool mouseTaken_ = false;
+    int bellEvents_ = 0;
+    std::unique_ptr<RuntimeTimer> bellTimer_;
     bool leftSeen_ = true, rightSeen_ = true;
     bool leftReleasePending_ = false, rightReleasePending_ = false;
     Runtime& rt_;

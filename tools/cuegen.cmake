@@ -1,4 +1,4 @@
-# The cue sounds of <app>/sys, made at build time by our own generator.
+# The cue sounds and the call bell of <app>/sys, made at build time by our own generator.
 add_library(vekora_cuegen_lib STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cuegen/CueSynth.cpp ${CMAKE_CURRENT_LIST_DIR}/cuegen/CueSynth.h)
 target_include_directories(vekora_cuegen_lib PUBLIC ${CMAKE_SOURCE_DIR})
@@ -7,7 +7,7 @@ add_executable(vekora_cuegen ${CMAKE_CURRENT_LIST_DIR}/cuegen/main.cpp)
 target_link_libraries(vekora_cuegen PRIVATE vekora_cuegen_lib)
 
 set(_vekora_cue_files)
-foreach(_cue st1b st2 st4 st5 st6a st7)
+foreach(_cue st1b st2 st4 st5 st6a st7 bell)
   list(APPEND _vekora_cue_files ${VEKORA_APP_DIR}/sys/${_cue}.wav)
 endforeach()
 add_custom_command(

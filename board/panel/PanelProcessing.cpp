@@ -93,6 +93,8 @@ PanelProcessing::PanelProcessing(const Settings& settings, TextState& text, Cues
     // The calling loop ends the main screen on "終"; "？" is a blank that types nothing.
     rows_.insert(QStringLiteral("終"), [] {});
     rows_.insert(QStringLiteral("？"), [] {});
+    // A layout of the carer's may hold the call bell.
+    rows_.insert(QStringLiteral("呼"), [this] { call(hooks_.callBell); });
     rows_.insert(QStringLiteral("声"), [this] {
         text_.読上文章 += kSpace + kSpace + text_.確定文章 + text_.入力文章;
         call(hooks_.発声処理1);

@@ -53,6 +53,8 @@ struct PanelHooks {
     // The sentence is said: "♪" with the confirmed text in place (before it is
     // cleared), or "Ent" in the keyboard output modes.
     std::function<void()> sentenceSaid;
+    // Rings the call bell ("呼").
+    std::function<void()> callBell;
 };
 
 class PanelProcessing {

@@ -81,8 +81,9 @@ public:
     QPushButton* settingsButtonWidget() { return command1_; }
     // The settings lock's keypad.
     CodePad* codePad() { return codePad_; }
-    // The text line, where a pointer rests to pause or resume dwelling.
-    QWidget* textLine() { return text1_; }
+    // The text line Text1: the partner display stands over it and reads its type; a
+    // pointer rests on it to pause or resume dwelling.
+    QTextEdit* textLine() { return text1_; }
     // The text line says that dwelling is paused, and how to resume it.
     void showDwellRest(bool resting);
     QLabel* dwellRestNotice() { return dwellRest_; }

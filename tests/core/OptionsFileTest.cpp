@@ -66,6 +66,9 @@ TEST(OptionsFile, DamagedValuesFallBackToTheirDefaultsOneLineEach) {
         {"DwellLockOn=0", true},         {"DwellLockOn=1000", true},     {"DwellLockOn=1001", false},
         {"DwellResume=2000", true},      {"DwellResume=2001", false},    {"DwellResume=-5", false},
         {"DwellCue=true", true},         {"DwellCue=2", false},
+        // Off (the default), or a hold from one to ten seconds.
+        {"CallBellHold=999", false},     {"CallBellHold=1000", true},    {"CallBellHold=10000", true},
+        {"CallBellHold=10001", false},   {"CallBellHold=-1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

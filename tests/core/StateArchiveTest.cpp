@@ -42,6 +42,7 @@ const Tree kState = {
     {"jisyo/next.txt", "vekora-next\t1\ns\t1\np\t1\t1\tかばん\t♪\n"},
     {"sys/WordLog_2026_12_01.txt", "\x82\xa0\r\n"},
     {"sys/WordLog_2026_12_13.txt", "\x82\xa2\r\n"},
+    {"sys/bell.wav", "RIFF the carer's own bell"},
 };
 const Tree kNotState = {
     {"sys/st1b.wav", "RIFF...."},
@@ -69,6 +70,7 @@ TEST(StateArchive, RestoreReplacesTheStateAndKeepsDictionaryBackups) {
     test::TempDir from, to, usb;
     Tree small = kState;
     small.erase("sys/vekora.ini");  // the backed-up state had no options file
+    small.erase("sys/bell.wav");    // nor a bell (a folder from before there was one)
     writeTree(from, small);
     ASSERT_EQ(backUpState(at(from), usb.file("a.vkb")), std::nullopt);
 
@@ -77,13 +79,15 @@ TEST(StateArchive, RestoreReplacesTheStateAndKeepsDictionaryBackups) {
                    {"jisyo/user.txt", "1:other\r\n"},
                    {"jisyo/kihon.txt", "1:sys\r\n"},
                    {"jisyo/next.txt", "other sentences"},
-                   {"sys/WordLog_2020_01_01.txt", "an old day"}});
+                   {"sys/WordLog_2020_01_01.txt", "an old day"},
+                   {"sys/bell.wav", "RIFF this computer's bell"}});
     ASSERT_EQ(restoreState(at(to), usb.file("a.vkb")), std::nullopt);
     Tree expected = small;
     expected["jisyo/user-b.txt"] = "1:other\r\n";  // the replaced dictionary files, as a save keeps them
     expected["jisyo/kihon-b.txt"] = "1:sys\r\n";
     expected["jisyo/next-b.txt"] = "other sentences";
     expected["sys/WordLog_2020_01_01.txt"] = "an old day";  // logs the archive lacks stay
+    expected["sys/bell.wav"] = "RIFF this computer's bell";  // and so does the bell
     EXPECT_EQ(readTree(to.path()), expected);
 }
 

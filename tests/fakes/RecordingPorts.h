@@ -47,6 +47,22 @@ public:
     void stop() override { playing = false; }
 };
 
+class RecordingBell : public BellPort {
+public:
+    QStringList calls;  // "ring:<path>:<period>:<limit>", "ring:pcm:<n>:<period>:<limit>", "silence"
+    bool failFiles = false;
+    bool ringWavFile(const QString& path, int periodMs, int limitMs) override {
+        if (failFiles) return false;
+        calls << QStringLiteral("ring:%1:%2:%3").arg(path).arg(periodMs).arg(limitMs);
+        return true;
+    }
+    bool ringPcm(const std::vector<std::int16_t>& s, int, int periodMs, int limitMs) override {
+        calls << QStringLiteral("ring:pcm:%1:%2:%3").arg(s.size()).arg(periodMs).arg(limitMs);
+        return true;
+    }
+    void silence() override { calls << QStringLiteral("silence"); }
+};
+
 class RecordingLauncher : public ProcessLauncher {
 public:
     struct Start {

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
@@ -463,5 +464,62 @@ TEST(BoardProgram, AClickOnTheBoardClosesTheNextWordListAndActs) {
     EXPECT_FALSE(b.program->candidates().waiting());
 }
 
+
+// Holding switch 1 rings the call bell from the board's scan and from the waiting
+// chooser; the text line says so until the next press, which silences it and
+// takes nothing: the scan goes on past the panel it lit, the board's highlight
+// stays. (In the chooser the hold's press takes the lit kana as it goes down.)
+TEST(BoardProgram, HeldSwitchRingsTheCallBellAndTheNextPressSilencesIt) {
+    for (const bool inChooser : {false, true}) {
+        SCOPED_TRACE(inChooser ? "chooser" : "XY scan");
+        Settings s = inMode(inChooser ? operationMode::TwoSwitchDirect : operationMode::XYScan);
+        s.options.CallBellHold = 1000;
+        Board b(s);
+        const QString ring = QStringLiteral("bell:ring:%1/bell.wav:2000:60000").arg(b.paths.sysDir());
+        auto textLine = [&b] { return b.program->mainWindow().findChild<QTextEdit*>()->toPlainText(); };
+        CandidateWindow& f2 = b.program->candidates();
+        MainScreen& fm = b.program->mainScreen();
+        int x = -1, y = -1;
+        std::function<void()> afterSilence;
+        auto ringThenSilence = [&](int litBeforePress) {
+            b.ports->joystickButtons = kSwitch1;
+            b.rt.after(1500, [&b] { b.ports->joystickButtons = 0; });
+            b.when([&] { return b.ports->calls.contains(ring); }, [&, litBeforePress] {
+                EXPECT_EQ(textLine(), QStringLiteral("呼び出し中"));
+                EXPECT_TRUE(b.program->callBell().ringing());
+                b.when([&, litBeforePress] { return litBeforePress < 0 || b.panelLit(litBeforePress); }, [&] {
+                    x = fm.座標x;
+                    y = fm.座標y;
+                    b.press(kSwitch2);
+                    b.when([&] { return b.ports->calls.contains(QStringLiteral("bell:silence")); }, afterSilence);
+                });
+            });
+        };
+        if (inChooser) {
+            afterSilence = [&] {
+                EXPECT_EQ(textLine(), QStringLiteral("[あ]"));
+                EXPECT_FALSE(b.program->callBell().ringing());
+                EXPECT_EQ(fm.座標x, x) << "the silencing press moved the highlight";
+                EXPECT_EQ(fm.座標y, y);
+                b.program->endSession();
+            };
+            b.presses({kSwitch2, kSwitch1, kBoth});
+            b.when([&] { return f2.waiting(); }, [&] { ringThenSilence(-1); });
+        } else {
+            afterSilence = [&] {
+                EXPECT_EQ(textLine(), QStringLiteral("[]"));
+                b.when([&] { return b.panelLit(kA + 1); }, [&] {
+                    EXPECT_FALSE(f2.waiting()) << "the silencing press took あ";
+                    b.program->endSession();
+                });
+            };
+            // The hold takes the column of あ as it goes down; the silencing press comes as あ lights.
+            b.when([&] { return b.panelLit(kA - 1) && b.panelLit(kA + 1); }, [&] { ringThenSilence(kA); });
+        }
+        EXPECT_TRUE(b.program->showMain());
+        EXPECT_EQ(b.ports->calls.count(ring), 1);
+        EXPECT_EQ(b.program->text().入力文章, inChooser ? QStringLiteral("あ") : QString());
+    }
+}
 
 }  // namespace

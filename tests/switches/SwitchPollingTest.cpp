@@ -310,5 +310,188 @@ TEST_F(Switches, FilteringAppliesToGestures) {
     EXPECT_EQ(rt.nowMs(), t + 800);
 }
 
+// The call bell as the switches see it: when it rang and was silenced.
+class TimedBell : public CallBellControl {
+public:
+    explicit TimedBell(Runtime& rt) : rt_(rt) {}
+    void ring() override {
+        rings.push_back(rt_.nowMs());
+        on = true;
+    }
+    void silence() override {
+        silences.push_back(rt_.nowMs());
+        on = false;
+    }
+    bool ringing() const override { return on; }
+    std::vector<std::int64_t> rings, silences;
+    bool on = false;
+
+private:
+    Runtime& rt_;
+};
+
+// A hold of switch 1 rings the bell at CallBellHold, whatever reads the switches:
+// a routine that polls after every yield, or for the mouse none at all (mouse
+// mode); the hold's own timer wakes the board. The next press silences it and is
+// no press.
+struct BellCase {
+    const char* what;
+    int hold;
+    std::vector<Step> steps;  // switch 1 on the mouse, or joystick button 1
+    std::vector<std::int64_t> rings, silences;
+    std::vector<std::int64_t> pressTimes;  // seen by the polling routine
+    int acceptanceTime = 0;
+};
+
+TEST_F(Switches, HoldingSwitchOneRingsTheBell) {
+    const BellCase cases[] = {
+        {"held past the hold", 2000, {{100, 1, true}, {2600, 1, false}, {4000, 1, true}, {4200, 1, false},
+                                      {5000, 1, true}, {5100, 1, false}},
+         {2100}, {4000}, {100, 5000}},
+        {"let go just before", 2000, {{100, 1, true}, {2099, 1, false}}, {}, {}, {100}},
+        {"a release starts the hold anew", 1000,
+         {{100, 1, true}, {900, 1, false}, {1000, 1, true}, {1900, 1, false}}, {}, {}, {100, 1000}},
+        {"off", 0, {{100, 1, true}, {9000, 1, false}}, {}, {}, {100}},
+        {"a long press that silences does not ring again", 1000,
+         {{100, 1, true}, {1500, 1, false}, {2000, 1, true}, {4000, 1, false}}, {1100}, {2000}, {100}},
+        // A hold that rings before AcceptanceTime took it as a press is no press at all.
+        // (Without that it would be taken at 1600.)
+        {"rang before it was accepted", 1000, {{100, 1, true}, {3000, 1, false}, {4000, 1, true}, {4100, 1, false}},
+         {1100}, {4000}, {}, 1500},
+    };
+    for (const bool joystickSwitch : {false, true})
+        for (const bool polling : {true, false})
+            for (const BellCase& c : cases) {
+                // Every routine that runs with the joystick as the switch reads it.
+                if (joystickSwitch && !polling) continue;
+                SCOPED_TRACE(testing::Message() << c.what << (joystickSwitch ? " (joystick)" : " (mouse)")
+                                                << (polling ? ", polled" : ", nothing polls"));
+                VirtualRuntime vrt;
+                Settings set;
+                set.UseJoystickSwitch = joystickSwitch;
+                set.OperationMode = operationMode::XYScan;
+                set.options.CallBellHold = c.hold;
+                set.options.AcceptanceTime = c.acceptanceTime;
+                FakeJoystick joy;
+                TimedCues tc(vrt);
+                TimedBell bell(vrt);
+                SwitchPolling s(vrt, set, tc, &joy);
+                s.setCallBell(&bell);
+                s.PollSwitches();
+                for (const Step& st : c.steps)
+                    vrt.at(st.ms, [&, st] {
+                        if (joystickSwitch)
+                            joy.bits = st.down ? 1 : 0;
+                        else
+                            s.mouseButton(st.button, st.down);
+                    });
+                vrt.at(10000, [] {});
+                std::vector<std::int64_t> presses;
+                while (vrt.nowMs() < 10000) {
+                    vrt.yield();
+                    if (!polling) continue;
+                    s.PollSwitches();
+                    if (s.Switch1Pressed) presses.push_back(vrt.nowMs());
+                }
+                EXPECT_EQ(bell.rings, c.rings);
+                EXPECT_EQ(bell.silences, c.silences);
+                if (polling) {
+                    EXPECT_EQ(presses, c.pressTimes);
+                }
+            }
+}
+
+TEST_F(Switches, BellSilencedByTheOtherSwitchOrAClickOnAnyDevice) {
+    settings.UseJoystickSwitch = true;
+    settings.OperationMode = operationMode::XYScan;
+    TimedBell bell(rt);
+    sw.setCallBell(&bell);
+    sw.PollSwitches();
+    // A "呼" panel rang it; switch 2 silences it, and that press is no press.
+    sw.callBell();
+    rt.at(500, [this] { joystick.bits = 0b10; });
+    rt.at(600, [this] { joystick.bits = 0; });
+    rt.at(800, [this] { joystick.bits = 0b10; });
+    rt.at(900, [] {});
+    std::vector<std::int64_t> presses2;
+    while (rt.nowMs() < 900) {
+        rt.yield();
+        sw.PollSwitches();
+        if (sw.Switch2Pressed) presses2.push_back(rt.nowMs());
+    }
+    EXPECT_EQ(bell.silences, (std::vector<std::int64_t>{500}));
+    EXPECT_EQ(presses2, (std::vector<std::int64_t>{800}));
+
+    // With the joystick as the switch, a click still silences it; the joystick's
+    // next press is a press.
+    joystick.bits = 0;
+    sw.PollSwitches();
+    sw.callBell();
+    sw.mouseButton(1, true);
+    EXPECT_FALSE(bell.on);
+    EXPECT_TRUE(sw.mouseTakenByBell());
+    sw.mouseButton(1, false);
+    joystick.bits = 0b1;
+    sw.PollSwitches();
+    EXPECT_TRUE(sw.Switch1Pressed);
+
+    // In mouse mode nothing reads the joystick: while the bell rings, it looks
+    // at the joystick itself every 50 ms.
+    settings.OperationMode = operationMode::MouseDirect;
+    joystick.bits = 0;
+    sw.PollSwitches();
+    bell.silences.clear();
+    sw.callBell();
+    const std::int64_t t = rt.nowMs();
+    rt.at(t + 500, [this] { joystick.bits = 0b1; });
+    rt.at(t + 600, [this] { joystick.bits = 0; });
+    rt.at(t + 1000, [] {});
+    while (rt.nowMs() < t + 1000) rt.yield();
+    ASSERT_EQ(bell.silences.size(), 1u);
+    EXPECT_GE(bell.silences[0], t + 500);
+    EXPECT_LE(bell.silences[0], t + 550);
+}
+
+TEST_F(Switches, MouseModeClicksThatRingOrSilenceTheBellAreTaken) {
+    settings.OperationMode = operationMode::MouseDirect;
+    settings.UseJoystickSwitch = true;  // the left button is the bell's switch in mouse mode all the same
+    settings.options.CallBellHold = 1500;
+    TimedBell bell(rt);
+    sw.setCallBell(&bell);
+    std::vector<std::pair<std::int64_t, bool>> taken;  // at each release
+    auto click = [&](std::int64_t down, std::int64_t up) {
+        rt.at(down, [this] { sw.mouseButton(1, true); });
+        rt.at(up, [&, this] {
+            sw.mouseButton(1, false);
+            taken.emplace_back(rt.nowMs(), sw.mouseTakenByBell());
+        });
+    };
+    click(100, 200);    // a click
+    click(300, 2000);   // rings at 1800
+    click(2500, 2600);  // silences
+    click(3000, 3100);  // a click again
+    rt.at(4000, [] {});
+    while (rt.nowMs() < 4000) rt.yield();  // mouse mode reads no switches
+    EXPECT_EQ(bell.rings, (std::vector<std::int64_t>{1800}));
+    EXPECT_EQ(bell.silences, (std::vector<std::int64_t>{2500}));
+    EXPECT_EQ(taken, (std::vector<std::pair<std::int64_t, bool>>{{200, false}, {2000, true}, {2600, true}, {3100, false}}));
+}
+
+TEST_F(Switches, GestureUnderWayWhenTheBellRingsStartsOver) {
+    settings.options.CallBellHold = 2000;
+    TimedBell bell(rt);
+    sw.setCallBell(&bell);
+    // Switch 1 held to ring: its release is no gesture; switch 2's press silences
+    // the bell and is none either; its next press and release is the gesture.
+    for (const Step& st : std::vector<Step>{{100, 1, true}, {2500, 1, false}, {3000, 2, true}, {3100, 2, false},
+                                            {3500, 2, true}, {3600, 2, false}})
+        rt.at(st.ms, [this, st] { sw.mouseButton(st.button, st.down); });
+    ASSERT_TRUE(sw.WaitSwitchGesture([] { return false; }));
+    EXPECT_EQ(bell.rings, (std::vector<std::int64_t>{2100}));
+    EXPECT_EQ(bell.silences, (std::vector<std::int64_t>{3000}));
+    EXPECT_EQ(sw.SwitchGesture, 2);
+    EXPECT_EQ(rt.nowMs(), 3600);
+}
+
 }  // namespace
 }  // namespace vekora

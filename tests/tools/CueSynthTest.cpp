@@ -66,6 +66,27 @@ TEST(CueSynth, CuesAreDistinct) {
         }
 }
 
+TEST(CueSynth, BellIsLoudUnlikeEveryCueAndOverBeforeItRingsAgain) {
+    const cuegen::Cue bell = cuegen::makeBell();
+    EXPECT_EQ(bell.file, "bell.wav");
+    const double ms = 1000.0 * double(bell.samples.size()) / kSampleRate;
+    EXPECT_GT(ms, 500);
+    EXPECT_LT(ms, 1600) << "a ring must end well before the next, two seconds on";
+    int peak = 0;
+    for (std::int16_t v : bell.samples) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GT(peak, 32767 * 85 / 100) << "not loud";
+    EXPECT_LT(peak, 32767) << "clips";
+    EXPECT_LT(std::abs(int(bell.samples.front())), 100);
+    EXPECT_LT(std::abs(int(bell.samples.back())), 100);
+    for (const auto& c : cuegen::makeCues()) {
+        SCOPED_TRACE(c.file);
+        EXPECT_GT(double(bell.samples.size()), 2.5 * double(c.samples.size())) << "as short as a cue";
+        int cuePeak = 0;
+        for (std::int16_t v : c.samples) cuePeak = std::max(cuePeak, std::abs(int(v)));
+        EXPECT_GT(peak, cuePeak * 5 / 4) << "no louder than a cue";
+    }
+}
+
 TEST(CueSynth, WritesPlainPcmWavFiles) {
     test::TempDir dir;
     const auto cues = cuegen::makeCues();

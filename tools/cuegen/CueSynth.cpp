@@ -39,7 +39,7 @@ void addNote(std::vector<double>& out, const Note& n) {
     }
 }
 
-std::vector<std::int16_t> render(const std::vector<Note>& notes) {
+std::vector<std::int16_t> render(const std::vector<Note>& notes, double peakOfFullScale = kPeak) {
     double end = 0;
     for (const Note& n : notes) end = std::max(end, n.startMs + n.lengthMs);
     std::vector<double> mix(static_cast<size_t>(end * kSampleRate / 1000) + 1, 0.0);
@@ -48,7 +48,7 @@ std::vector<std::int16_t> render(const std::vector<Note>& notes) {
     for (double v : mix) peak = std::max(peak, std::fabs(v));
     std::vector<std::int16_t> out(mix.size());
     for (size_t i = 0; i < mix.size(); ++i)
-        out[i] = static_cast<std::int16_t>(std::lround(mix[i] / peak * kPeak * 32767));
+        out[i] = static_cast<std::int16_t>(std::lround(mix[i] / peak * peakOfFullScale * 32767));
     return out;
 }
 
@@ -69,6 +69,17 @@ std::vector<Cue> makeCues() {
         // NoCandidateCue: a soft falling fourth, nothing to choose.
         {"st7.wav", render({{0, 440.0, 95, 12}, {85, 329.6, 100, 12}})},
     };
+}
+
+Cue makeBell() {
+    // Three quick high-low strokes, as a door bell rung three times: unlike any
+    // cue, loud, and over well within the two seconds before it rings again.
+    std::vector<Note> notes;
+    for (int i = 0; i < 3; ++i) {
+        notes.push_back({i * 420.0, 1318.5, 200, 6});
+        notes.push_back({i * 420.0 + 190, 1046.5, 230, 6});
+    }
+    return {"bell.wav", render(notes, kBellPeak)};
 }
 
 bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int sampleRate) {

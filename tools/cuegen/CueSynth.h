@@ -17,6 +17,11 @@ struct Cue {
 // All six: st1b, st2, st4, st5, st6a, st7.
 std::vector<Cue> makeCues();
 
+// The call bell, sys/bell.wav: loud and unlike every cue, shorter than the two
+// seconds after which it rings again.
+constexpr double kBellPeak = 0.9;  // of full scale
+Cue makeBell();
+
 // Writes a 16-bit mono PCM WAV file beside its final name, then renames it into
 // place. Returns false on any error.
 bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int sampleRate);

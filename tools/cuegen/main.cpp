@@ -1,4 +1,4 @@
-// Writes the six cue sounds into the folder given on the command line
+// Writes the six cue sounds and the call bell into the folder given on the command line
 // (the build passes <app>/sys).
 #include "tools/cuegen/CueSynth.h"
 
@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir(argv[1]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    for (const auto& cue : vekora::cuegen::makeCues()) {
+    auto sounds = vekora::cuegen::makeCues();
+    sounds.push_back(vekora::cuegen::makeBell());
+    for (const auto& cue : sounds) {
         const std::string path = (dir / cue.file).string();
         if (!vekora::cuegen::writeWav(path, cue.samples, vekora::cuegen::kSampleRate)) {
             std::fprintf(stderr, "cuegen: cannot write %s\n", path.c_str());

@@ -74,6 +74,7 @@ protected:
         h.メニューb = [this] { calls << QStringLiteral("メニューb"); };
         h.画面設定 = [this] { calls << QStringLiteral("画面設定"); };
         h.showMainWindow = [this] { calls << QStringLiteral("show"); };
+        h.callBell = [this] { calls << QStringLiteral("callBell"); };
         // Where in the call log each sentence end was told.
         h.sentenceEnded = [this] { sentenceEnds.push_back(calls.size()); };
         return h;
@@ -341,10 +342,10 @@ TEST_F(PanelTest, PhraseAndKeywordPanelsQueueThenSpeak) {
 }
 
 TEST_F(PanelTest, WindowAndKeyRows) {
-    pick({"Ｍ", "Ｗ", "漢字", "変換", "Ent", "M", "W"});
-    EXPECT_EQ(calls, (QStringList{"closeFRMf2", "メニューb", "画面設定", "show"}));
+    pick({"Ｍ", "Ｗ", "漢字", "変換", "Ent", "M", "W", "呼"});
+    EXPECT_EQ(calls, (QStringList{"closeFRMf2", "メニューb", "画面設定", "show", "callBell"}));
     EXPECT_EQ(keys.events, (QStringList{"key:漢字", "key:変換", "key:Ent"}));
-    // Half-width letters are not the menu panels: they are typed.
+    // Half-width letters are not the menu panels: they are typed. The call bell types nothing.
     EXPECT_EQ(text.入力文章, QStringLiteral("MW"));
 }
 
