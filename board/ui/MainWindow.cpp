@@ -219,7 +219,7 @@ void MainWindow::setTextLineNotice(const QString& notice) {
     setTextLine(textLine_);
 }
 
-QString MainWindow::textLine() const { return text1_->toPlainText(); }
+QString MainWindow::textLineText() const { return text1_->toPlainText(); }
 
 void MainWindow::setTextLine(const QString& text) {
     textLine_ = text;

@@ -60,7 +60,7 @@ public:
     void setTextLine(const QString& text) override;
     // A notice in front of the text line until it is set to "" (the voice is unavailable).
     void setTextLineNotice(const QString& notice);
-    QString textLine() const;
+    QString textLineText() const;
     void setStatusRowGeometry(const TwipRect& command1, const TwipRect& label1, const TwipRect& label3,
                               const Rgb& label3Back, const Rgb& label3Text) override;
     void setPanel(int i, const TwipRect& r, const QString& caption, int fontPt, const Rgb& back,

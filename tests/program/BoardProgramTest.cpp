@@ -337,7 +337,7 @@ TEST(BoardProgram, TheVoiceProgramIsStartedAgainOnceThenShownAsUnavailable) {
         s.VoiceOutput = voiceOutput::TextToSpeech;
         Board b(s);
         auto starts = [&b] { return b.ports->calls.count(QStringLiteral("speech:start")); };
-        auto notice = [&b] { return b.program->mainWindow().textLine().startsWith(QStringLiteral("【声が出ません】")); };
+        auto notice = [&b] { return b.program->mainWindow().textLineText().startsWith(QStringLiteral("【声が出ません】")); };
         b.ports->clipboard().setText(QStringLiteral("abc"));
         b.when([] { return true; }, [&] {
             EXPECT_EQ(starts(), 1);
