@@ -47,7 +47,7 @@ void ImeProbeLineEdit::restoreFocus() {
     }
     refusesFocus_ = false;
     if (!x_ || saved_ == 0) return;
-    x_->returnInputFocus(saved_);
+    x_->setInputFocus(saved_);
     x_->sync();
 }
 

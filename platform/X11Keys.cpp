@@ -90,43 +90,6 @@ bool X11Connection::setInputFocus(quint64 window) {
     return true;
 }
 
-bool X11Connection::returnInputFocus(quint64 window) {
-    if (!setInputFocus(window)) return false;
-    ErrorTrap trap(dpy_);
-    const Window root = DefaultRootWindow(dpy_);
-    if (readLongs(dpy_, root, XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW).empty()) return true;
-    // The managed window is the one with WM_STATE, the focus window or one it lies in.
-    const Atom wmState = XInternAtom(dpy_, "WM_STATE", False);
-    Window client = 0;
-    for (Window w = window; w != 0 && w != root && client == 0;) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy_, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &n, &after, &data) ==
-                Success &&
-            type != None)
-            client = w;
-        if (data) XFree(data);
-        Window r = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(dpy_, w, &r, &parent, &children, &count)) break;
-        if (children) XFree(children);
-        w = parent;
-    }
-    if (client == 0) return true;
-    // Source 2: asked on the user's behalf, as a pager does; managers honour it at once.
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = client;
-    e.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    return true;
-}
-
 void X11KeySink::sendKey(int keycode, bool down) {
     XTestFakeKeyEvent(x_.display(), static_cast<unsigned>(keycode), down ? True : False, CurrentTime);
     x_.sync();

@@ -35,11 +35,6 @@ public:
     quint64 inputFocus();
     // Gives the input focus to a viewable window; false when the server refused.
     bool setInputFocus(quint64 window);
-    // Gives the input focus back to a window of another program: set directly and,
-    // under a window manager, asked of it too for the program's top-level window,
-    // so that the manager's idea of the active window ends on it whatever focus
-    // changes it is still to carry out.
-    bool returnInputFocus(quint64 window);
 
 private:
     explicit X11Connection(_XDisplay* d) : dpy_(d) {}

@@ -425,7 +425,7 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
             spin->setRange(o.kind == OptionKind::MillisOrOff ? 0 : o.minimum, o.maximum);
             if (o.kind == OptionKind::Millis || o.kind == OptionKind::MillisOrOff) {
                 spin->setSuffix(QStringLiteral(" ms"));
-                spin->setSingleStep(o.kind == OptionKind::Millis ? 50 : 500);
+                spin->setSingleStep(50);
             }
             if (o.kind == OptionKind::MillisOrOff) {
                 spin->setSpecialValueText(QStringLiteral("使わない"));

@@ -214,6 +214,7 @@ TEST(StateArchive, BackupOfAnEmptyFolderFails) {
 TEST(StateArchive, WhatABackupWritesARestoreReads) {
     test::TempDir from, usb;
     ASSERT_TRUE(from.write("sys/sysfile.ini", "\"1.0\"\r\n5\r\n"));
+    ASSERT_TRUE(from.write("jisyo/kihon.txt", "1:\x82\xa0\r\n"));
     const QDate first(1996, 1, 1);
     const int days = static_cast<int>(first.daysTo(first.addYears(30)));
     auto writeLogs = [&from, &first](int begin, int end) {
@@ -228,7 +229,7 @@ TEST(StateArchive, WhatABackupWritesARestoreReads) {
     ASSERT_EQ(restoreState(at(to), usb.file("thirty.vkb")), std::nullopt);
     EXPECT_EQ(QDir(to.file("sys")).entryList({QStringLiteral("WordLog_*.txt")}, QDir::Files).size(), days);
 
-    writeLogs(days, kArchiveMaxFiles);  // one file more than fits, with the settings
+    writeLogs(days, kArchiveMaxFiles);  // more files than fit, with the settings and the system dictionary
     const std::optional<QString> err = backUpState(at(from), usb.file("too.vkb"));
     ASSERT_TRUE(err.has_value());
     EXPECT_TRUE(err->contains(QLatin1String("more than a restore takes"))) << err->toStdString();

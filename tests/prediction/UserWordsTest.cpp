@@ -6,6 +6,7 @@
 #include "tests/fakes/TempDir.h"
 #include "tests/prediction/ChooserFixture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vekora;
@@ -174,13 +175,22 @@ TEST(UserWords, WordsACarerMayAdd) {
     EXPECT_FALSE(w.list().back().added);
 }
 
-TEST(UserWords, AUserFileThatDidNotReadCleanlyIsNotRewritten) {
+// A user file that did not read cleanly is kept whole under a dated name; the
+// carer's changes go on in a clean file of the words that were readable.
+TEST(UserWords, AUserFileThatDidNotReadCleanlyIsKeptAsideAndTheCleanWordsGoOn) {
     Folder f;
-    const QByteArray damaged = sjis("9:かばん\r\n") + QByteArray("\x81\xff\r\n");
+    const QByteArray damaged = sjis("9:かばん\r\n3:くつした\r\n") + QByteArray("\x81\xff\r\n");
     f.tmp.write("user.txt", damaged);
     UserWords w(f.tmp.path());
     w.load();
     w.remove(QStringLiteral("かばん"));
-    EXPECT_TRUE(w.save().has_value());
-    EXPECT_EQ(f.tmp.read("user.txt"), damaged);
+    EXPECT_FALSE(w.save().has_value());
+    const auto aside = Dictionary::userFilesSetAside(f.tmp.path());
+    ASSERT_EQ(aside.size(), 1u);
+    QFile kept(aside[0].path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    const QByteArray now = f.tmp.read("user.txt");
+    EXPECT_TRUE(now.contains(sjis("くつした"))) << now.toStdString();
+    EXPECT_FALSE(now.contains(sjis("かばん"))) << now.toStdString();
 }
