@@ -2,9 +2,17 @@
 
 #include "platform/X11Keys.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QWindow>
 
 namespace vekora {
+
+namespace {
+// How long a probe waits for the board to come onto the screen.
+constexpr int kMapWaitMs = 3000;
+}  // namespace
 
 ImeProbeLineEdit::ImeProbeLineEdit(QLineEdit* text2, X11Connection* x) : box_(text2), x_(x) {}
 
@@ -31,7 +39,14 @@ void ImeProbeLineEdit::clearAndFocus() {
         // sends. Asking the window manager to activate it instead would have the
         // manager do so when it gets round to it, possibly after the focus was
         // handed back, leaving the board with the focus and the program without.
-        x_->setInputFocus(top->winId());
+        // Shown, the board may not be on the screen yet: a window manager maps it
+        // when it gets round to it, and a window not yet viewable cannot take the
+        // focus (the probe's keys would go to the program in front).
+        QDeadlineTimer mapped(kMapWaitMs);
+        while (!x_->setInputFocus(top->winId()) && !mapped.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        }
         x_->sync();
     } else {
         top->activateWindow();

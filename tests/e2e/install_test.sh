@@ -55,7 +55,7 @@ done
 # The settings button, then "ＯＫ": the settings file is the user's.
 e2e_click_at 18 9
 e2e_wait_for e2e_window 設定画面 || e2e_fail "settings screen did not open"
-e2e_click_in_window 設定画面 88 94
+e2e_click_bottom_row 設定画面 88
 e2e_wait_for test -s "$user/sys/sysfile.ini" || e2e_fail "no settings file in the user's program folder"
 [[ -e $root/usr/lib/vekora/sys/sysfile.ini ]] && e2e_fail "settings written into the installed folder"
 kill "$V"

@@ -12,7 +12,7 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 e2e_fail() {
-  [[ -n ${E2E_SHOT:-} ]] && import -window root "$E2E_SHOT" 2>/dev/null
+  [[ -z ${E2E_SHOT:-} ]] || import -window root "$E2E_SHOT" 2>/dev/null || true
   echo "FAIL: $*" >&2
   local log
   for log in "${E2E_TMP:-/nonexistent}"/*.log; do
@@ -66,6 +66,17 @@ e2e_click_in_window() {
   [[ -n $id ]] || e2e_fail "no window named $1"
   eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local /')"
   e2e_click_at $((X + WIDTH * $2 / 100)) $((Y + HEIGHT * $3 / 100))
+}
+
+# e2e_click_bottom_row NAME FX: click the settings screen's bottom row of buttons
+# (ＯＫ, キャンセル, 今すぐ終了する) at FX % of the window's width, 20 pixels above its
+# bottom edge, wherever the pages above make the window end.
+e2e_click_bottom_row() {
+  local id x y w h
+  id=$(e2e_window "$1")
+  [[ -n $id ]] || e2e_fail "no window named $1"
+  eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/local /')"
+  e2e_click_at $((X + WIDTH * $2 / 100)) $((Y + HEIGHT - 20))
 }
 
 # e2e_top_window_at NAME X Y: true when the window named NAME is the top window at X,Y
