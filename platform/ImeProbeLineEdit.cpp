@@ -35,10 +35,6 @@ void ImeProbeLineEdit::clearAndFocus() {
         w->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     }
     if (x_ && top->isVisible()) {
-        // Set directly, Qt sees the window active from the focus event the server
-        // sends. Asking the window manager to activate it instead would have the
-        // manager do so when it gets round to it, possibly after the focus was
-        // handed back, leaving the board with the focus and the program without.
         // Shown, the board may not be on the screen yet: a window manager maps it
         // when it gets round to it, and a window not yet viewable cannot take the
         // focus (the probe's keys would go to the program in front).
@@ -48,9 +44,8 @@ void ImeProbeLineEdit::clearAndFocus() {
             QThread::msleep(2);
         }
         x_->sync();
-    } else {
-        top->activateWindow();
     }
+    top->activateWindow();
     box_->setFocus(Qt::OtherFocusReason);
 }
 
