@@ -21,14 +21,9 @@ unset SDL_DISKAUDIODELAY  # the driver's own: real time
 rings() { /usr/bin/python3 "$HERE/bell_rings.py" "$STREAM" | cut -d' ' -f1; }
 peak() { /usr/bin/python3 "$HERE/bell_rings.py" "$STREAM" | cut -d' ' -f2; }
 rang_at_least() { (($(rings) >= $1)); }
-# The device closed: the stream did not grow for a third of a second.
-stream_still() {
-  local a b
-  a=$(stat -c %s "$STREAM" 2>/dev/null || echo 0)
-  sleep 0.3
-  b=$(stat -c %s "$STREAM" 2>/dev/null || echo 0)
-  [[ $a == "$b" ]]
-}
+# The device closed: SDL's disk driver writes while it is open, and no process
+# holds the stream's file open any more.
+stream_still() { [[ -z $(find /proc/[0-9]*/fd -lname "$STREAM" 2>/dev/null | head -n1) ]]; }
 
 start_board() {
   rm -f "$STREAM"
@@ -48,8 +43,9 @@ hold_to_ring() {
   xdotool mousemove "$1" "$2" mousedown 1
   e2e_wait_for rang_at_least 1 || e2e_fail "$3: holding switch 1 did not ring the bell"
   xdotool mouseup 1
-  (($(peak) > 29000)) || e2e_fail "$3: the bell is not at full volume (peak $(peak))"
   e2e_wait_for rang_at_least 2 || e2e_fail "$3: the bell did not ring again"
+  # Read once the first stroke is whole in the stream: the second has begun.
+  (($(peak) > 29000)) || e2e_fail "$3: the bell is not at full volume (peak $(peak))"
   silence "$3"
 }
 silence() {

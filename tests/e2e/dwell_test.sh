@@ -27,14 +27,13 @@ bar_on_ka() { e2e_is_pixel 300 456 $FILL && e2e_is_pixel 300 470 255,255,255; }
 greeting_copied() { clipboard | grep -qE "おはよう|こんにちわ|こんばんわ"; }
 clipboard_is() { [[ $(clipboard) == "$1" ]]; }
 nothing_chosen() { no_window 変換 && [[ $(clipboard) == marker ]]; }
-# Waits as long as a choice could take, then says whether nothing came.
+# Waits as long as a choice could take, or until the candidate window a chosen
+# kana opens appears, then says whether nothing came (what a choice does stays:
+# the window waits, the clipboard keeps what ♪ or s1 put there).
 stays() {
   local what=$1; shift
-  local deadline=$((SECONDS + NEVER / 1000 + 1))
-  while ((SECONDS < deadline)); do
-    "$@" || e2e_fail "$what"
-    sleep 0.2
-  done
+  timeout $((NEVER / 1000 + 1)) xdotool search --sync --onlyvisible --name '^変換$' >/dev/null 2>&1 || true
+  "$@" || e2e_fail "$what"
 }
 move() { xdotool mousemove "$1" "$2"; }
 # The pointer on the first row of the candidate window.

@@ -5,12 +5,13 @@
 
 #include "tests/fakes/XvfbDisplay.h"
 
-#include <QDeadlineTimer>
+#include <QClipboard>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,6 +38,12 @@ protected:
     }
     // Another program takes the clipboard with `text` and keeps serving it.
     QProcess& own(const QByteArray& text) {
+        // Owned once the clipboard's owner changes (xclip takes it after reading all its input).
+        QEventLoop owned;
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &owned, [&owned](QClipboard::Mode m) {
+            if (m == QClipboard::Clipboard) owned.quit();
+        });
+        QTimer::singleShot(10000, &owned, &QEventLoop::quit);
         auto p = std::make_unique<QProcess>();
         p->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
                                           QStringLiteral("clipboard"), QStringLiteral("-i")});
@@ -46,14 +53,7 @@ protected:
         }
         p->closeWriteChannel();
         owners_.push_back(std::move(p));
-        // Owned once xclip answers with the text.
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            QProcess r;
-            r.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-            if (r.waitForFinished(5000) && r.readAllStandardOutput() == text) break;
-            QThread::msleep(20);
-        }
+        owned.exec();
         return *owners_.back();
     }
 
