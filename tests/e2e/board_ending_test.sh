@@ -10,30 +10,6 @@ APPSRC=$1
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
 
-# The centre of panel COLUMN ROW on the 1280x1024 screen.
-panel() { e2e_click_at $((128 * $1 + 64)) $((270 + 137 * $2)); }
-# Row N (0-based) of the candidate window showing its five rows (row 0 of any list).
-candidate() { e2e_click_in_window 変換 30 $((10 + 20 * $1)); }
-# kana COLUMN ROW: picks the kana itself in the candidate window that its panel opens.
-kana() {
-  panel "$1" "$2"
-  e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window for panel $1,$2"
-  candidate 0
-  e2e_wait_for sh -c '! xdotool search --onlyvisible --name "^変換\$" >/dev/null' ||
-    e2e_fail "the candidate window stayed open"
-}
-
-# The rudora processes of this program folder.
-rudora_pids() {
-  local p
-  for p in /proc/[0-9]*; do
-    [[ $(readlink "$p/exe" 2>/dev/null) == "$APP/sys/rudora" ]] && echo "${p#/proc/}"
-  done
-  return 0
-}
-rudora_running() { [[ -n $(rudora_pids) ]]; }
-rudora_gone() { [[ -z $(rudora_pids) ]]; }
-
 user_has() { iconv -f CP932 -t UTF-8 "$APP/jisyo/user.txt" 2>/dev/null | tr -d '\r' | grep -qx "[0-9]*:$1"; }
 
 start_board() {

@@ -12,15 +12,6 @@ APPSRC=$1
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
 
-panel() { e2e_click_at $((128 * $1 + 64)) $((270 + 137 * $2)); }
-candidate() { e2e_click_in_window 変換 30 $((10 + 20 * $1)); }
-kana() {
-  panel "$1" "$2"
-  e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window for panel $1,$2"
-  candidate 0
-  e2e_wait_for sh -c '! xdotool search --onlyvisible --name "^変換\$" >/dev/null' ||
-    e2e_fail "the candidate window stayed open"
-}
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 clipboard_is_kae() { [[ $(clipboard) =~ ^[[:space:]　]*かえ[[:space:]　]*$ ]]; }
 clipboard_filled() { [[ -n $(clipboard) ]]; }

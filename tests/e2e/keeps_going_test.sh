@@ -14,24 +14,6 @@ APPSRC=$1
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
 
-panel() { e2e_click_at $((128 * $1 + 64)) $((270 + 137 * $2)); }
-candidate() { e2e_click_in_window 変換 30 $((10 + 20 * $1)); }
-kana() {
-  panel "$1" "$2"
-  e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window for panel $1,$2"
-  candidate 0
-  e2e_wait_for sh -c '! xdotool search --onlyvisible --name "^変換\$" >/dev/null' ||
-    e2e_fail "the candidate window stayed open"
-}
-rudora_pids() {
-  local p
-  for p in /proc/[0-9]*; do
-    [[ $(readlink "$p/exe" 2>/dev/null) == "$APP/sys/rudora" ]] && echo "${p#/proc/}"
-  done
-  return 0
-}
-rudora_running() { [[ -n $(rudora_pids) ]]; }
-rudora_gone() { [[ -z $(rudora_pids) ]]; }
 # rudora_other PID: one rudora runs, and it is not PID.
 rudora_other() { local now; now=$(rudora_pids); [[ -n $now && $now != "$1" ]]; }
 # The sentence as spoken: the board puts ideographic spaces around it.

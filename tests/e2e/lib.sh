@@ -140,3 +140,27 @@ print(f"{(p >> 16) & 255},{(p >> 8) & 255},{p & 255}")
 PY
 }
 e2e_is_pixel() { [[ $(e2e_pixel "$1" "$2") == "$3" ]]; }
+
+# The full-screen board on the 1280x1024 screen: the centre of panel COLUMN ROW.
+panel() { e2e_click_at $((128 * $1 + 64)) $((270 + 137 * $2)); }
+# Row N (0-based) of the candidate window showing its five rows (row 0 of any list).
+candidate() { e2e_click_in_window 変換 30 $((10 + 20 * $1)); }
+# kana COLUMN ROW: picks the kana itself in the candidate window that its panel opens.
+kana() {
+  panel "$1" "$2"
+  e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window for panel $1,$2"
+  candidate 0
+  e2e_wait_for sh -c '! xdotool search --onlyvisible --name "^変換\$" >/dev/null' ||
+    e2e_fail "the candidate window stayed open"
+}
+
+# The rudora processes of the program folder $APP.
+rudora_pids() {
+  local p
+  for p in /proc/[0-9]*; do
+    [[ $(readlink "$p/exe" 2>/dev/null) == "$APP/sys/rudora" ]] && echo "${p#/proc/}"
+  done
+  return 0
+}
+rudora_running() { [[ -n $(rudora_pids) ]]; }
+rudora_gone() { [[ -z $(rudora_pids) ]]; }
