@@ -2,9 +2,9 @@
 
 #include "platform/X11Keys.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 
 namespace vekora {
@@ -12,6 +12,30 @@ namespace vekora {
 namespace {
 // How long a probe waits for the board to come onto the screen.
 constexpr int kMapWaitMs = 3000;
+
+// Quits a loop when its window is exposed (mapped on the screen).
+class ExposeWatch final : public QObject {
+public:
+    explicit ExposeWatch(QEventLoop& loop) : loop_(loop) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Expose) loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+// Handles events until the window is exposed or `ms` have passed.
+void waitUntilExposed(QWindow* w, int ms) {
+    if (!w || w->isExposed()) return;
+    QEventLoop loop;
+    ExposeWatch watch(loop);
+    w->installEventFilter(&watch);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    w->removeEventFilter(&watch);
+}
 }  // namespace
 
 ImeProbeLineEdit::ImeProbeLineEdit(QLineEdit* text2, X11Connection* x) : box_(text2), x_(x) {}
@@ -38,11 +62,8 @@ void ImeProbeLineEdit::clearAndFocus() {
         // Shown, the board may not be on the screen yet: a window manager maps it
         // when it gets round to it, and a window not yet viewable cannot take the
         // focus (the probe's keys would go to the program in front).
-        QDeadlineTimer mapped(kMapWaitMs);
-        while (!x_->setInputFocus(top->winId()) && !mapped.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
+        waitUntilExposed(top->windowHandle(), kMapWaitMs);
+        x_->setInputFocus(top->winId());
         x_->sync();
     }
     top->activateWindow();
