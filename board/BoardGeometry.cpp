@@ -23,11 +23,12 @@ BoardGeometry computeBoardGeometry(double W, double H, const PanelCaptions& capt
     const double T = std::round(g.text1.top + g.text1.height);
     const double B = std::round(H - T);
     const double Wr = std::round(W);
-    for (int c = 0; c < 10; ++c) {
-        for (int r = 0; r < 6; ++r) {
-            const int i = 6 * c + r;
+    for (int c = 0; c < kPanelColumns; ++c) {
+        for (int r = 0; r < kPanelRows; ++r) {
+            const int i = panelAt(c, r);
             PanelGeometry& p = g.panels[static_cast<size_t>(i)];
-            p.rect = {c * Wr / 10 + 20, T + r * B / 6 + 20, Wr / 10 - 40, B / 6 - 40};
+            p.rect = {c * Wr / kPanelColumns + 20, T + r * B / kPanelRows + 20, Wr / kPanelColumns - 40,
+                      B / kPanelRows - 40};
             const qsizetype len = captions[static_cast<size_t>(i)].size();
             if (len == 1)
                 p.fontPt = static_cast<int>(std::min(p.rect.width, p.rect.height) / 20.77);

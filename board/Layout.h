@@ -6,7 +6,13 @@
 
 namespace vekora {
 
-inline constexpr int kPanelCount = 60;
+inline constexpr int kPanelRows = 6;      // panels in a column
+inline constexpr int kPanelColumns = 10;  // columns on the board
+inline constexpr int kPanelCount = kPanelRows * kPanelColumns;
+// The panel in this column and row.
+constexpr int panelAt(int column, int row) { return kPanelRows * column + row; }
+constexpr int columnOf(int panel) { return panel / kPanelRows; }
+constexpr int rowOf(int panel) { return panel % kPanelRows; }
 using PanelCaptions = std::array<QString, kPanelCount>;
 
 // Cuts the Shift-JIS form of a layout string into two-byte cells. Cells missing

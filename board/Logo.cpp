@@ -22,13 +22,13 @@ LogoRowsT initialLogoRows() {
     return rows;
 }
 
-bool logoFrame(LogoRowsT& rows, std::array<LogoShade, 60>& shades) {
-    for (int r = 0; r < 6; ++r) {
+bool logoFrame(LogoRowsT& rows, std::array<LogoShade, kPanelCount>& shades) {
+    for (int r = 0; r < kPanelRows; ++r) {
         QString& row = rows[static_cast<size_t>(r)];
         if (row.isEmpty()) return false;
-        for (int c = 0; c < 10; ++c) {
+        for (int c = 0; c < kPanelColumns; ++c) {
             const QChar ch = c < row.size() ? row[c] : QChar();
-            shades[static_cast<size_t>(6 * c + r)] = ch == u'■' ? LogoShade::Full : ch == u'□' ? LogoShade::Half : LogoShade::Normal;
+            shades[static_cast<size_t>(panelAt(c, r))] = ch == u'■' ? LogoShade::Full : ch == u'□' ? LogoShade::Half : LogoShade::Normal;
         }
         row.remove(0, 1);
     }

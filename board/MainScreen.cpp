@@ -143,7 +143,7 @@ void MainScreen::オープニング() {
         while (!me_r) {
             rt_.yield();
             if (LogoTick) {
-                std::array<LogoShade, 60> shades{};
+                std::array<LogoShade, kPanelCount> shades{};
                 if (!logoFrame(LogoRows, shades)) break;
                 for (int i = 0; i < kPanelCount; ++i) {
                     const LogoShade s = shades[static_cast<size_t>(i)];

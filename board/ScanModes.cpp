@@ -75,7 +75,7 @@ bool ScanModes::pauseScan() {
 }
 
 QString ScanModes::columnName(int column) const {
-    QString name = fm_.caption(6 * column + 1);
+    QString name = fm_.caption(panelAt(column, 1));
     if (name == QStringLiteral("ゆ")) name = QStringLiteral("や");
     return name;
 }
@@ -165,8 +165,8 @@ void ScanModes::入力補助1rds() {
     };
     while (!fm_.me_r) {
         Sub_Timer2ReSet(pacing_.firstStepExtra());
-        for (int i = 0; i < 60; ++i) {
-            if (i / 6 == fm_.座標x)
+        for (int i = 0; i < kPanelCount; ++i) {
+            if (columnOf(i) == fm_.座標x)
                 fm_.highlightPanel(i);
             else
                 fm_.normalPanel(i);
@@ -179,13 +179,13 @@ void ScanModes::入力補助1rds() {
             rt_.yield();
             if (ScanTick) {
                 ScanTick = false;
-                for (int r = 0; r < 6; ++r) fm_.normalPanel(6 * fm_.座標x + r);
+                for (int r = 0; r < kPanelRows; ++r) fm_.normalPanel(panelAt(fm_.座標x, r));
                 stepRight();
-                for (int r = 0; r < 6; ++r) fm_.highlightPanel(6 * fm_.座標x + r);
+                for (int r = 0; r < kPanelRows; ++r) fm_.highlightPanel(panelAt(fm_.座標x, r));
                 // The column is named by its first kana.
                 cues_.StepCue(columnName(fm_.座標x));
                 pacing_.lit(PromptLevel::Board, columnName(fm_.座標x));
-                if (pacing_.stepTaken(10)) {
+                if (pacing_.stepTaken(kPanelColumns)) {
                     if (!pauseAndRestart()) return;
                     restart = true;
                     break;
@@ -195,11 +195,11 @@ void ScanModes::入力補助1rds() {
             if (fm_.me_r) return;
         }
         if (restart) continue;
-        for (int r = 0; r < 6; ++r) fm_.normalPanel(6 * fm_.座標x + r);
+        for (int r = 0; r < kPanelRows; ++r) fm_.normalPanel(panelAt(fm_.座標x, r));
         cues_.StageCue(QString());
         Sub_Timer2ReSet(pacing_.firstStepExtra());
-        for (int i = 0; i < 60; ++i)
-            if (i / 6 != fm_.座標x) fm_.dimPanel(i);
+        for (int i = 0; i < kPanelCount; ++i)
+            if (columnOf(i) != fm_.座標x) fm_.dimPanel(i);
         fm_.highlightPanel(current());
         pacing_.lit(PromptLevel::Board, fm_.caption(current()));
         pacing_.startScan();
@@ -213,7 +213,7 @@ void ScanModes::入力補助1rds() {
                 fm_.highlightPanel(current());
                 cues_.StepCue(fm_.caption(current()));
                 pacing_.lit(PromptLevel::Board, fm_.caption(current()));
-                if (pacing_.stepTaken(6)) {
+                if (pacing_.stepTaken(kPanelRows)) {
                     if (!pauseAndRestart()) return;
                     restart = true;
                     break;
@@ -223,7 +223,7 @@ void ScanModes::入力補助1rds() {
             if (fm_.me_r) return;
         }
         if (restart) continue;
-        for (int i = 0; i < 60; ++i) fm_.dimPanel(i);
+        for (int i = 0; i < kPanelCount; ++i) fm_.dimPanel(i);
         fm_.normalPanel(current());
         cues_.SelectCue(QString());
         if (!pick()) return;
@@ -249,12 +249,12 @@ void ScanModes::入力補助マウス() {
 }
 
 void ScanModes::panelClicked(int i) {
-    if (settings_.OperationMode != operationMode::MouseDirect || !fm_.PanelClickReady || i < 0 || i >= 60) return;
+    if (settings_.OperationMode != operationMode::MouseDirect || !fm_.PanelClickReady || i < 0 || i >= kPanelCount) return;
     cues_.SelectCue(QString());
     fm_.PanelClickReady = false;
     fm_.highlightPanel(i);
-    fm_.座標x = i / 6;
-    fm_.座標y = i % 6;
+    fm_.座標x = columnOf(i);
+    fm_.座標y = rowOf(i);
     panels_.入力処理1(fm_.caption(i));
     fm_.normalPanel(i);
     panels_.テキスト表示();
@@ -272,12 +272,12 @@ void ScanModes::pictureClicked(QChar kind, int n) {
 }
 
 void ScanModes::入力補助2分割選択用表示(int Mmax, int Mmin, int Mmax2, int Mmin2) {
-    auto clamp = [](int v) { return v < 0 ? 0 : v > 59 ? 59 : v; };
+    auto clamp = [](int v) { return v < 0 ? 0 : v > kPanelCount - 1 ? kPanelCount - 1 : v; };
     Mmax = clamp(Mmax);
     Mmin = clamp(Mmin);
     Mmax2 = clamp(Mmax2);
     Mmin2 = clamp(Mmin2);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kPanelCount; ++i) {
         if (i >= Mmin && i <= Mmax)
             fm_.highlightPanel(i);
         else if (i >= Mmin2 && i <= Mmax2)
@@ -292,7 +292,7 @@ void ScanModes::入力補助2分割選択() {
     panels_.テキスト表示();
     // The first caption of a half, which names it when it is spoken.
     auto halfName = [this](int from, int to) {
-        for (int i = std::max(from, 0); i <= std::min(to, 59); ++i)
+        for (int i = std::max(from, 0); i <= std::min(to, kPanelCount - 1); ++i)
             if (!fm_.caption(i).trimmed().isEmpty() && fm_.caption(i) != QStringLiteral("　")) return fm_.caption(i);
         return QString();
     };
@@ -356,8 +356,8 @@ void ScanModes::入力補助2分割選択() {
         }
         if (restart) continue;
         cues_.SelectCue(QString());
-        fm_.座標x = base / 6;
-        fm_.座標y = base % 6;
+        fm_.座標x = columnOf(base);
+        fm_.座標y = rowOf(base);
         if (!pick()) return;
         panels_.テキスト表示();
     }

@@ -53,9 +53,9 @@ public:
     std::function<void()> ensureRemoteLoaded;
 
 private:
-    int current() const { return 6 * fm_.座標x + fm_.座標y; }
-    void stepRight() { fm_.座標x = (fm_.座標x + 1) % 10; }
-    void stepDown() { fm_.座標y = (fm_.座標y + 1) % 6; }
+    int current() const { return panelAt(fm_.座標x, fm_.座標y); }
+    void stepRight() { fm_.座標x = (fm_.座標x + 1) % kPanelColumns; }
+    void stepDown() { fm_.座標y = (fm_.座標y + 1) % kPanelRows; }
     void stopScanTimer();
     // Picks the highlighted panel; false when it is "終" (the routine ends).
     bool pick();

@@ -58,13 +58,13 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
            [this](bool unavailable) { window_.setTextLineNotice(unavailable ? QStringLiteral("【声が出ません】") : QString()); }),
       dict_(paths.jisyoDir()),
       checkpoint_(rt_, dict_),
-      f2_(rt_, settings_, cues_, switches_, f2view_, [this] { return fm_.placementFor(6 * fm_.座標x + fm_.座標y); }),
+      f2_(rt_, settings_, cues_, switches_, f2view_, [this] { return fm_.placementFor(panelAt(fm_.座標x, fm_.座標y)); }),
       prediction_(dict_, f2_, settings_, text_, ports_->keyboard().keys()),
       learnedFile_(paths.jisyoDir()),
       nextWords_(settings_, text_, f2_, prediction_, dict_, learned_, general_),
       wordLog_(settings_, text_, rt_, paths.sysDir()),
       scenes_(rt_, text_),
-      panels_(settings_, text_, cues_, ports_->keyboard().keys(), wordLog_, scenes_, panelHooks()),
+      panels_(settings_, text_, cues_, ports_->keyboard().keys(), wordLog_, scenes_, panelEvents_),
       frm_(rt_, settings_, cues_, switches_, frmView_),
       fm_(rt_, settings_, settingsFile_, cues_, switches_, text_, window_, ports_->duties(), *this, NextScreen),
       modes_(fm_, frm_, switches_, cues_, *this),
@@ -81,54 +81,24 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     f2view_.setChooser(&f2_);
     ports_->keyboard().setWindows(&window_, &f2view_, &frmView_, window_.text2());
     panels_.setTextLine(&adapters_);
-    modes_.ensureRemoteLoaded = [this] { ensureSubWindows(); };
-
-    auto mouse = [this](Qt::MouseButton b, bool down) {
-        if (b == Qt::LeftButton) switches_.mouseButton(1, down);
-        if (b == Qt::RightButton) switches_.mouseButton(2, down);
-    };
-    window_.events.mouseButton = mouse;
-    frmView_.mouseButton = mouse;
+    window_.setEvents(&windowEvents_);
+    window_.codePad()->setEvents(&windowEvents_);
+    frmView_.setEvents(&windowEvents_);
     window_.winId();
     frmView_.winId();
     f2view_.winId();
-    // A click that rang or silenced the call bell is no choice.
-    window_.events.panelClicked = [this](int i) {
-        if (switches_.mouseTakenByBell()) return;
-        // In mouse mode a click on the board closes the next-word list, then acts on the board.
-        if (nextWordsShowing_ && settings_.OperationMode == operationMode::MouseDirect && f2_.waiting()) {
-            pendingPanelClick_ = i;
-            f2_.pickFirst();
-            return;
-        }
-        modes_.panelClicked(i);
-        while (const std::optional<int> next = std::exchange(pendingPanelClick_, std::nullopt))
-            modes_.panelClicked(*next);
-    };
-    window_.events.pictureClicked = [this](QChar k, int n) {
-        if (!switches_.mouseTakenByBell()) modes_.pictureClicked(k, n);
-    };
     switches_.setCallBell(&bell_);
     bell_.ringingChanged = [this](bool on) { adapters_.showCalling(on); };
     adapters_.textShown = [this] {
         if (partner_) partner_->setWriting(text_.確定文章 + text_.入力文章);
     };
-    window_.events.settingsButton = [this] { settingsLock_.buttonClicked(); };
-    window_.events.settingsButtonDown = [this](bool down) {
-        if (down)
-            settingsLock_.buttonPressed();
-        else
-            settingsLock_.buttonReleased();
-    };
-    window_.codePad()->digit = [this](int d) { settingsLock_.digit(d); };
-    window_.codePad()->cancel = [this] { settingsLock_.cancelPad(); };
     speech_.sessionEnding = [this] { return fm_.endRequested(); };
     window_.installEventFilter(&firstPaint_);
     watchPointer();
 }
 
 void BoardProgram::watchPointer() {
-    for (int i = 0; i < 60; ++i) dwellPointer_.addTarget(window_.panel(i), {DwellPlace::Panel, i});
+    for (int i = 0; i < kPanelCount; ++i) dwellPointer_.addTarget(window_.panel(i), {DwellPlace::Panel, i});
     for (int n = 1; n <= 5; ++n) {
         dwellPointer_.addTarget(window_.picture(u's', n), {DwellPlace::Picture, n});
         dwellPointer_.addTarget(window_.picture(u'k', n), {DwellPlace::Picture, 5 + n});
@@ -377,50 +347,91 @@ private:
     BoardProgram& p_;
 };
 
-PanelHooks BoardProgram::panelHooks() {
-    PanelHooks h;
-    h.closing = [this] { return fm_.me_r; };
-    h.入力処理1b = [this](const QStringList& offered) {
-        ensureSubWindows();
-        f2_.offer(offered);
-        prediction_.入力処理1b();
-        if (prediction_.confirmedWord().isEmpty()) return;
-        nextWords_.wordConfirmed(prediction_.confirmedWord());
-        nextWordsShowing_ = true;
-        const NextWordStep::Outcome outcome = nextWords_.run();
-        nextWordsShowing_ = false;
-        // ♪ from the list speaks as the panel does.
-        if (outcome == NextWordStep::Outcome::Speak) panels_.入力処理1(QStringLiteral("♪"));
-    };
-    h.変換選択 = [this](const QStringList& texts) { return choose(texts); };
-    h.LearnWord = [this](const QString& w) {
-        dict_.LearnWord(w);
-        nextWords_.wordConfirmed(w);
-    };
-    h.発声処理1 = [this] {
-        if (partner_) partner_->setSpoken(text_.読上文章.trimmed());
-        speech_.発声処理1();
-    };
-    h.closeRemoteAndCandidate = [this] { closeSubWindows(); };
-    h.メニューb = [this] {
-        QuickMenuOnBoard board(*this);
-        メニューb(settings_, paths_.koeDir(), board);
-    };
-    h.画面設定 = [this] { fm_.画面設定(); };
-    h.showMainWindow = [this] { window_.showWindow(); };
-    h.sentenceEnded = [this] {
-        checkpoint_.sentenceEnded();
-        nextWords_.sentenceEnded();
-        saveLearnedSpeech();
-    };
-    h.sentenceSaid = [this] {
-        if (!nextWords_.enabled() || !nextWords_.sentenceSaid()) return;
-        learnedFile_.changed();
-        // "Ent" ends no sentence of the board's own: its checkpoint comes now.
-        if (isKeyboardMode(settings_.VoiceOutput)) saveLearnedSpeech();
-    };
-    h.callBell = [this] { switches_.callBell(); };
-    return h;
+void BoardProgram::WindowEventsOnBoard::mouseButton(Qt::MouseButton b, bool down) {
+    if (b == Qt::LeftButton) p_.switches_.mouseButton(1, down);
+    if (b == Qt::RightButton) p_.switches_.mouseButton(2, down);
 }
+
+// A click that rang or silenced the call bell is no choice.
+void BoardProgram::WindowEventsOnBoard::panelClicked(int i) {
+    if (p_.switches_.mouseTakenByBell()) return;
+    // In mouse mode a click on the board closes the next-word list, then acts on the board.
+    if (p_.nextWordsShowing_ && p_.settings_.OperationMode == operationMode::MouseDirect && p_.f2_.waiting()) {
+        p_.pendingPanelClick_ = i;
+        p_.f2_.pickFirst();
+        return;
+    }
+    p_.modes_.panelClicked(i);
+    while (const std::optional<int> next = std::exchange(p_.pendingPanelClick_, std::nullopt))
+        p_.modes_.panelClicked(*next);
+}
+
+void BoardProgram::WindowEventsOnBoard::pictureClicked(QChar kind, int n) {
+    if (!p_.switches_.mouseTakenByBell()) p_.modes_.pictureClicked(kind, n);
+}
+
+void BoardProgram::WindowEventsOnBoard::settingsButton() { p_.settingsLock_.buttonClicked(); }
+
+void BoardProgram::WindowEventsOnBoard::settingsButtonDown(bool down) {
+    if (down)
+        p_.settingsLock_.buttonPressed();
+    else
+        p_.settingsLock_.buttonReleased();
+}
+
+void BoardProgram::WindowEventsOnBoard::digit(int d) { p_.settingsLock_.digit(d); }
+void BoardProgram::WindowEventsOnBoard::cancel() { p_.settingsLock_.cancelPad(); }
+
+bool BoardProgram::PanelEventsOnBoard::closing() { return p_.fm_.me_r; }
+
+void BoardProgram::PanelEventsOnBoard::入力処理1b(const QStringList& offered) {
+    p_.ensureSubWindows();
+    p_.f2_.offer(offered);
+    p_.prediction_.入力処理1b();
+    if (p_.prediction_.confirmedWord().isEmpty()) return;
+    p_.nextWords_.wordConfirmed(p_.prediction_.confirmedWord());
+    p_.nextWordsShowing_ = true;
+    const NextWordStep::Outcome outcome = p_.nextWords_.run();
+    p_.nextWordsShowing_ = false;
+    // ♪ from the list speaks as the panel does.
+    if (outcome == NextWordStep::Outcome::Speak) p_.panels_.入力処理1(QStringLiteral("♪"));
+}
+
+std::optional<int> BoardProgram::PanelEventsOnBoard::変換選択(const QStringList& texts) { return p_.choose(texts); }
+
+void BoardProgram::PanelEventsOnBoard::LearnWord(const QString& w) {
+    p_.dict_.LearnWord(w);
+    p_.nextWords_.wordConfirmed(w);
+}
+
+void BoardProgram::PanelEventsOnBoard::発声処理1() {
+    if (p_.partner_) p_.partner_->setSpoken(p_.text_.読上文章.trimmed());
+    p_.speech_.発声処理1();
+}
+
+void BoardProgram::PanelEventsOnBoard::closeRemoteAndCandidate() { p_.closeSubWindows(); }
+
+void BoardProgram::PanelEventsOnBoard::メニューb() {
+    QuickMenuOnBoard board(p_);
+    vekora::メニューb(p_.settings_, p_.paths_.koeDir(), board);
+}
+
+void BoardProgram::PanelEventsOnBoard::画面設定() { p_.fm_.画面設定(); }
+void BoardProgram::PanelEventsOnBoard::showMainWindow() { p_.window_.showWindow(); }
+
+void BoardProgram::PanelEventsOnBoard::sentenceEnded() {
+    p_.checkpoint_.sentenceEnded();
+    p_.nextWords_.sentenceEnded();
+    p_.saveLearnedSpeech();
+}
+
+void BoardProgram::PanelEventsOnBoard::sentenceSaid() {
+    if (!p_.nextWords_.enabled() || !p_.nextWords_.sentenceSaid()) return;
+    p_.learnedFile_.changed();
+    // "Ent" ends no sentence of the board's own: its checkpoint comes now.
+    if (isKeyboardMode(p_.settings_.VoiceOutput)) p_.saveLearnedSpeech();
+}
+
+void BoardProgram::PanelEventsOnBoard::callBell() { p_.switches_.callBell(); }
 
 }  // namespace vekora

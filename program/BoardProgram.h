@@ -151,6 +151,41 @@ private:
     private:
         BoardProgram& p_;
     };
+    // The mouse and the keypad on the board's windows.
+    class WindowEventsOnBoard final : public MainWindowEvents, public CodePadEvents {
+    public:
+        explicit WindowEventsOnBoard(BoardProgram& p) : p_(p) {}
+        void mouseButton(Qt::MouseButton b, bool down) override;
+        void panelClicked(int panel) override;
+        void pictureClicked(QChar kind, int n) override;
+        void settingsButton() override;
+        void settingsButtonDown(bool down) override;
+        void digit(int d) override;
+        void cancel() override;
+
+    private:
+        BoardProgram& p_;
+    };
+    // What panel processing drives on the board's windows, prediction and speech.
+    class PanelEventsOnBoard final : public PanelEvents {
+    public:
+        explicit PanelEventsOnBoard(BoardProgram& p) : p_(p) {}
+        bool closing() override;
+        void 入力処理1b(const QStringList& offered) override;
+        std::optional<int> 変換選択(const QStringList& texts) override;
+        void LearnWord(const QString& word) override;
+        void 発声処理1() override;
+        void closeRemoteAndCandidate() override;
+        void メニューb() override;
+        void 画面設定() override;
+        void showMainWindow() override;
+        void sentenceEnded() override;
+        void sentenceSaid() override;
+        void callBell() override;
+
+    private:
+        BoardProgram& p_;
+    };
     void watchPointer();
 
     // The candidate and remote-control windows load when they are next used
@@ -159,7 +194,6 @@ private:
     std::optional<int> choose(const QStringList& texts);
     // Shows, places or hides the partner display as the options say.
     void updatePartner();
-    PanelHooks panelHooks();
     void saveLearnedSpeech();
 
     const AppPaths& paths_;
@@ -189,6 +223,7 @@ private:
     NextWordStep nextWords_;
     WordLog wordLog_;
     Scenes scenes_;
+    PanelEventsOnBoard panelEvents_{*this};
     PanelProcessing panels_;
     RemoteWindow frmView_;
     RemoteControl frm_;
@@ -198,6 +233,7 @@ private:
     LockView lockView_{*this};
     SettingsLock settingsLock_;
     DwellOnBoard dwellTargets_{*this};
+    WindowEventsOnBoard windowEvents_{*this};
     DwellSelector dwell_;
     DwellPointer dwellPointer_;
     bool subWindowsLoaded_ = false;

@@ -52,26 +52,26 @@ QHash<QString, QStringList> buildKanaTable() {
 }  // namespace
 
 PanelProcessing::PanelProcessing(const Settings& settings, TextState& text, Cues& cues, KeyOutput& keys,
-                                 WordLog& wordLog, Scenes& scenes, PanelHooks hooks)
+                                 WordLog& wordLog, Scenes& scenes, PanelEvents& events)
     : settings_(settings), text_(text), cues_(cues), keys_(keys), wordLog_(wordLog), scenes_(scenes),
-      hooks_(std::move(hooks)) {
+      events_(events) {
     for (int n = 1; n <= 5; ++n) {
         rows_.insert(QStringLiteral("s%1").arg(n), [this, n] {
             scenes_.run(n);
-            call(hooks_.発声処理1);
+            events_.発声処理1();
         });
         rows_.insert(QStringLiteral("k%1").arg(n), [this, n] {
             Sub_クイックキーワード(n);
-            call(hooks_.発声処理1);
+            events_.発声処理1();
         });
     }
     rows_.insert(QStringLiteral("Ｍ"), [this] {
-        call(hooks_.closeRemoteAndCandidate);
-        call(hooks_.メニューb);
+        events_.closeRemoteAndCandidate();
+        events_.メニューb();
     });
     rows_.insert(QStringLiteral("Ｗ"), [this] {
-        call(hooks_.画面設定);
-        call(hooks_.showMainWindow);
+        events_.画面設定();
+        events_.showMainWindow();
     });
     rows_.insert(QStringLiteral("♪"), [this] { speak(); });
     rows_.insert(QStringLiteral("空"), [this] { text_.入力文章 += kSpace; });
@@ -94,16 +94,16 @@ PanelProcessing::PanelProcessing(const Settings& settings, TextState& text, Cues
     rows_.insert(QStringLiteral("終"), [] {});
     rows_.insert(QStringLiteral("？"), [] {});
     // A layout of the carer's may hold the call bell.
-    rows_.insert(QStringLiteral("呼"), [this] { call(hooks_.callBell); });
+    rows_.insert(QStringLiteral("呼"), [this] { events_.callBell(); });
     rows_.insert(QStringLiteral("声"), [this] {
         text_.読上文章 += kSpace + kSpace + text_.確定文章 + text_.入力文章;
-        call(hooks_.発声処理1);
+        events_.発声処理1();
     });
     rows_.insert(QStringLiteral("漢字"), [this] { keys_.キーボードイベント(QStringLiteral("漢字")); });
     for (const char* key : {"変換", "Ent"}) {
         const QString code = QString::fromUtf8(key);
         rows_.insert(code, [this, code] {
-            if (code == QLatin1String("Ent") && isKeyboardMode(settings_.VoiceOutput)) call(hooks_.sentenceSaid);
+            if (code == QLatin1String("Ent") && isKeyboardMode(settings_.VoiceOutput)) events_.sentenceSaid();
             keys_.キーボードイベント(code);
             // In "KeyBord" output the pending kana were typed as they were chosen; the
             // input method now converts or commits them, so they are pending here no
@@ -119,10 +119,10 @@ QStringList PanelProcessing::offeredKana(const QString& caption) {
 }
 
 void PanelProcessing::入力処理1(const QString& caption) {
-    if (hooks_.closing && hooks_.closing()) return;
+    if (events_.closing()) return;
 
     if (const QStringList offered = offeredKana(caption); !offered.isEmpty()) {
-        if (hooks_.入力処理1b) hooks_.入力処理1b(offered);
+        events_.入力処理1b(offered);
     } else if (auto row = rows_.constFind(caption); row != rows_.constEnd()) {
         (*row)();
     } else {
@@ -130,13 +130,13 @@ void PanelProcessing::入力処理1(const QString& caption) {
         text_.入力文章 += caption;
     }
     undoSnapshot();
-    if (std::exchange(sentenceEnded_, false)) call(hooks_.sentenceEnded);
+    if (std::exchange(sentenceEnded_, false)) events_.sentenceEnded();
 }
 
 void PanelProcessing::入力確定() {
     // Spaces around the pending kana (ASCII or ideographic, as "空" adds) are not part of a word.
     const QString word = text_.入力文章.trimmed();
-    if (characters(word) >= 2 && hooks_.LearnWord) hooks_.LearnWord(word);
+    if (characters(word) >= 2) events_.LearnWord(word);
     if (!text_.確定文章.isEmpty() || !text_.入力文章.isEmpty()) {
         text_.確定文章 += text_.入力文章 + kSpace;
         text_.入力文章.clear();
@@ -175,14 +175,14 @@ void PanelProcessing::undoStep() {
 
 void PanelProcessing::speak() {
     入力確定();
-    call(hooks_.sentenceSaid);
+    events_.sentenceSaid();
     cues_.SpeakCue();
     if (!text_.確定文章.isEmpty() || !text_.入力文章.isEmpty())
         text_.読上文章 += kSpace + text_.確定文章 + text_.入力文章;
     else
         text_.読上文章 += kSpace + historyAt(text_, text_.HistoryIndex);  // repeat the newest sentence
     endSentence();
-    call(hooks_.発声処理1);
+    events_.発声処理1();
 }
 
 void PanelProcessing::endSentence() {
@@ -196,8 +196,7 @@ void PanelProcessing::recall() {
     endSentence();
     QStringList list;
     for (int i = 0; i < 10; ++i) list << historyAt(text_, text_.HistoryIndex - i);
-    if (!hooks_.変換選択) return;
-    const std::optional<int> picked = hooks_.変換選択(list);
+    const std::optional<int> picked = events_.変換選択(list);
     // No choice means the chooser's window closed: the screen is going away, leave the texts empty.
     if (!picked || *picked < 0 || *picked >= list.size()) return;
     text_.確定文章 = list[*picked] + kSpace;

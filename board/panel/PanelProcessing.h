@@ -26,41 +26,43 @@ public:
     virtual void setTextLine(const QString& text) = 0;
 };
 
-// The parts of the program that panel processing calls. A hook left empty does nothing.
-struct PanelHooks {
+// The parts of the program that panel processing drives.
+class PanelEvents {
+public:
+    virtual ~PanelEvents() = default;
     // The main screen's closing flag me_r.
-    std::function<bool()> closing;
+    virtual bool closing() = 0;
     // The candidate step: shows the offered kana (in order) and the dictionary words
     // that continue the pending kana with one of them, and applies the pick.
-    std::function<void(const QStringList& offered)> 入力処理1b;
+    virtual void 入力処理1b(const QStringList& offered) = 0;
     // The general chooser: the 0-based position picked, or nothing when its window closed.
-    std::function<std::optional<int>(const QStringList& texts)> 変換選択;
+    virtual std::optional<int> 変換選択(const QStringList& texts) = 0;
     // Adds a typed word to the user dictionary.
-    std::function<void(const QString& word)> LearnWord;
+    virtual void LearnWord(const QString& word) = 0;
     // Speaks and empties 読上文章 through the current output mode.
-    std::function<void()> 発声処理1;
+    virtual void 発声処理1() = 0;
     // Unloads the remote-control window FRM and the candidate window f2.
-    std::function<void()> closeRemoteAndCandidate;
+    virtual void closeRemoteAndCandidate() = 0;
     // The switch-operated quick menu.
-    std::function<void()> メニューb;
+    virtual void メニューb() = 0;
     // Rebuilds the board for the current settings; leaves the main window hidden.
-    std::function<void()> 画面設定;
+    virtual void 画面設定() = 0;
     // Shows the main window again, in the window state the board builder set.
-    std::function<void()> showMainWindow;
+    virtual void showMainWindow() = 0;
     // A sentence was spoken or ended ("♪", "次", "前", "消"), after all the panel
     // does: what was learned can be kept.
-    std::function<void()> sentenceEnded;
+    virtual void sentenceEnded() = 0;
     // The sentence is said: "♪" with the confirmed text in place (before it is
     // cleared), or "Ent" in the keyboard output modes.
-    std::function<void()> sentenceSaid;
+    virtual void sentenceSaid() = 0;
     // Rings the call bell ("呼").
-    std::function<void()> callBell;
+    virtual void callBell() = 0;
 };
 
 class PanelProcessing {
 public:
     PanelProcessing(const Settings& settings, TextState& text, Cues& cues, KeyOutput& keys, WordLog& wordLog,
-                    Scenes& scenes, PanelHooks hooks);
+                    Scenes& scenes, PanelEvents& events);
     // The dispatch rows refer to this object: it stays where it was made.
     PanelProcessing(const PanelProcessing&) = delete;
     PanelProcessing& operator=(const PanelProcessing&) = delete;
@@ -88,9 +90,6 @@ private:
     void speak();        // "♪"
     void recall();       // "前"
     void endSentence();  // 文書out, then both texts cleared
-    void call(const std::function<void()>& hook) {
-        if (hook) hook();
-    }
 
     const Settings& settings_;
     TextState& text_;
@@ -98,7 +97,7 @@ private:
     KeyOutput& keys_;
     WordLog& wordLog_;
     Scenes& scenes_;
-    PanelHooks hooks_;
+    PanelEvents& events_;
     TextLineView* textLine_ = nullptr;
     QHash<QString, std::function<void()>> rows_;
     bool sentenceEnded_ = false;

@@ -40,7 +40,7 @@ CodePad::CodePad(QWidget* parent) : QFrame(parent) {
     for (int d = 0; d <= 9; ++d) {
         QPushButton* b = key(QString::number(d), QStringLiteral("CodeKey%1").arg(d));
         connect(b, &QPushButton::clicked, this, [this, d] {
-            if (digit) digit(d);
+            if (events_) events_->digit(d);
         });
         if (d == 0)
             grid->addWidget(b, 3, 1);
@@ -49,7 +49,7 @@ CodePad::CodePad(QWidget* parent) : QFrame(parent) {
     }
     QPushButton* stop = key(QStringLiteral("やめる"), QStringLiteral("CodeCancel"));
     connect(stop, &QPushButton::clicked, this, [this] {
-        if (cancel) cancel();
+        if (events_) events_->cancel();
     });
     grid->addWidget(stop, 3, 2);
     box->addLayout(grid);
@@ -70,11 +70,11 @@ void CodePad::showCentred() {
 void CodePad::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();
     if (k >= Qt::Key_0 && k <= Qt::Key_9) {
-        if (digit) digit(k - Qt::Key_0);
+        if (events_) events_->digit(k - Qt::Key_0);
         return;
     }
     if (k == Qt::Key_Escape) {
-        if (cancel) cancel();
+        if (events_) events_->cancel();
         return;
     }
     QFrame::keyPressEvent(e);

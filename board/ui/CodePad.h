@@ -3,8 +3,9 @@
 // middle of the board. It only draws and forwards the keys. While it is up it
 // takes the keyboard (digits, Escape for "やめる"), and the board beneath takes
 // no presses (see MainWindow).
+#include "board/ui/WindowEvents.h"
+
 #include <QFrame>
-#include <functional>
 
 class QLabel;
 
@@ -14,8 +15,8 @@ class CodePad : public QFrame {
 public:
     explicit CodePad(QWidget* parent);
 
-    std::function<void(int)> digit;
-    std::function<void()> cancel;
+    // Null forwards nothing.
+    void setEvents(CodePadEvents* events) { events_ = events; }
 
     void setLine(const QString& text);
     // Shown in the middle of its parent, above everything else on it.
@@ -27,6 +28,7 @@ protected:
 
 private:
     QLabel* line_;
+    CodePadEvents* events_ = nullptr;
 };
 
 }  // namespace vekora

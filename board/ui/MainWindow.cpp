@@ -51,13 +51,13 @@ MainWindow::MainWindow(PanelCanvas* canvas)
     command1_->setFocusPolicy(Qt::NoFocus);
     command1_->setToolTip(QStringLiteral("設定"));
     connect(command1_, &QPushButton::clicked, this, [this] {
-        if (events.settingsButton) events.settingsButton();
+        if (events_) events_->settingsButton();
     });
     connect(command1_, &QPushButton::pressed, this, [this] {
-        if (events.settingsButtonDown) events.settingsButtonDown(true);
+        if (events_) events_->settingsButtonDown(true);
     });
     connect(command1_, &QPushButton::released, this, [this] {
-        if (events.settingsButtonDown) events.settingsButtonDown(false);
+        if (events_) events_->settingsButtonDown(false);
     });
     codePad_ = new CodePad(this);
 
@@ -326,12 +326,12 @@ void MainWindow::parkText2() { text2_->setGeometry(twipsToPixels(-5000), twipsTo
 
 void MainWindow::mousePressEvent(QMouseEvent* e) {
     if (codePad_->isVisible()) return;  // the keypad is modal
-    if (events.mouseButton) events.mouseButton(e->button(), true);
+    if (events_) events_->mouseButton(e->button(), true);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (codePad_->isVisible()) return;
-    if (events.mouseButton) events.mouseButton(e->button(), false);
+    if (events_) events_->mouseButton(e->button(), false);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -342,17 +342,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (codePad_->isVisible()) return true;
     auto* me = static_cast<QMouseEvent*>(e);
     const bool down = e->type() != QEvent::MouseButtonRelease;
-    if (e->type() != QEvent::MouseButtonDblClick && events.mouseButton) events.mouseButton(me->button(), down);
+    if (e->type() != QEvent::MouseButtonDblClick && events_) events_->mouseButton(me->button(), down);
     // A click is a left press and release on the same control.
     if (e->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->rect().contains(me->position().toPoint())) {
             const QVariant panel = watched->property(kPanelProperty);
             const QVariant picture = watched->property(kPictureProperty);
-            if (panel.isValid() && events.panelClicked) events.panelClicked(panel.toInt());
-            if (picture.isValid() && events.pictureClicked) {
+            if (panel.isValid() && events_) events_->panelClicked(panel.toInt());
+            if (picture.isValid() && events_) {
                 const QString code = picture.toString();
-                events.pictureClicked(code[0], code.mid(1).toInt());
+                events_->pictureClicked(code[0], code.mid(1).toInt());
             }
         }
     }

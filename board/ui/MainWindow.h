@@ -4,6 +4,7 @@
 #include "board/MainScreenView.h"
 #include "board/ui/CodePad.h"
 #include "board/ui/PanelLabel.h"
+#include "board/ui/WindowEvents.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <array>
-#include <functional>
 
 namespace vekora {
 
@@ -31,21 +31,13 @@ private:
     QColor under_;
 };
 
-struct MainWindowEvents {
-    // Button down/up anywhere that counts as a switch (never the settings button).
-    std::function<void(Qt::MouseButton, bool down)> mouseButton;
-    std::function<void(int panel)> panelClicked;
-    std::function<void(QChar kind, int n)> pictureClicked;
-    std::function<void()> settingsButton;  // clicked
-    std::function<void(bool down)> settingsButtonDown;
-};
-
 class MainWindow : public QWidget, public MainScreenView {
 public:
     // With a canvas the panels are drawn by the display server (see PanelCanvas).
     explicit MainWindow(PanelCanvas* canvas = nullptr);
 
-    MainWindowEvents events;
+    // Null forwards nothing.
+    void setEvents(MainWindowEvents* events) { events_ = events; }
 
     // MainScreenView
     void setMaximized(bool maximized) override;
@@ -113,6 +105,7 @@ private:
     QLabel* pausedNotice_;
     QLabel* dwellRest_;
     CodePad* codePad_;
+    MainWindowEvents* events_ = nullptr;
     std::array<PanelLabel*, 60> panels_{};
     std::array<Rgb, 60> panelBack_{};
     std::array<Rgb, 60> panelText_{};

@@ -73,16 +73,16 @@ void RemoteWindow::moveTo(double left, double top) {
 }
 
 void RemoteWindow::mousePressEvent(QMouseEvent* e) {
-    if (mouseButton) mouseButton(e->button(), true);
+    if (events_) events_->mouseButton(e->button(), true);
 }
 
 void RemoteWindow::mouseReleaseEvent(QMouseEvent* e) {
-    if (mouseButton) mouseButton(e->button(), false);
+    if (events_) events_->mouseButton(e->button(), false);
 }
 
 bool RemoteWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
-        if (mouseButton) mouseButton(static_cast<QMouseEvent*>(e)->button(), e->type() == QEvent::MouseButtonPress);
+        if (events_) events_->mouseButton(static_cast<QMouseEvent*>(e)->button(), e->type() == QEvent::MouseButtonPress);
         return true;
     }
     return QWidget::eventFilter(watched, e);

@@ -2,12 +2,12 @@
 // The remote-control window: four large buttons on a borderless, topmost window.
 // Mouse buttons on it count as switches; a button cannot be picked by pointing.
 #include "board/RemoteControl.h"
+#include "board/ui/WindowEvents.h"
 #include "platform/ParkedWindow.h"
 
 #include <QLabel>
 #include <QWidget>
 #include <array>
-#include <functional>
 
 namespace vekora {
 
@@ -15,7 +15,8 @@ class RemoteWindow final : public QWidget, public RemoteView {
 public:
     RemoteWindow();
 
-    std::function<void(Qt::MouseButton, bool down)> mouseButton;
+    // Null forwards nothing.
+    void setEvents(MouseSwitchEvents* events) { events_ = events; }
 
     void layout(const std::array<TwipRect, 4>& buttons, double windowWidth, double windowHeight, int fontPt,
                 const Rgb& background, const Rgb& text) override;
@@ -37,6 +38,7 @@ private:
     std::array<Rgb, 4> back_{};
     Rgb text_{0, 0, 0};
     ParkedWindow parking_{this};
+    MouseSwitchEvents* events_ = nullptr;
 };
 
 }  // namespace vekora

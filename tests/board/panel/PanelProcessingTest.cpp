@@ -41,44 +41,42 @@ private:
     QStringList& calls_;
 };
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public ::testing::Test, public PanelEvents {
 protected:
     PanelTest() {
         rt.setDateTime(QDateTime(QDate(2026, 3, 14), QTime(9, 5)));
         panel.setTextLine(&line);
     }
 
-    PanelHooks hooks() {
-        PanelHooks h;
-        h.closing = [this] { return closing; };
-        // Stands in for the candidate step: notes the offer and applies the first kana.
-        h.入力処理1b = [this](const QStringList& offered) {
-            offers.push_back(offered);
-            calls << QStringLiteral("入力処理1b");
-            text.入力文章 += offered.value(0);
-        };
-        h.変換選択 = [this](const QStringList& texts) -> std::optional<int> {
-            chooserLists.push_back(texts);
-            calls << QStringLiteral("変換選択");
-            if (answers.empty()) return std::nullopt;
-            const auto a = answers.front();
-            answers.pop_front();
-            return a;
-        };
-        h.LearnWord = [this](const QString& w) { learned << w; };
-        h.発声処理1 = [this] {
-            calls << QStringLiteral("発声処理1:") + text.読上文章;
-            text.読上文章.clear();
-        };
-        h.closeRemoteAndCandidate = [this] { calls << QStringLiteral("closeFRMf2"); };
-        h.メニューb = [this] { calls << QStringLiteral("メニューb"); };
-        h.画面設定 = [this] { calls << QStringLiteral("画面設定"); };
-        h.showMainWindow = [this] { calls << QStringLiteral("show"); };
-        h.callBell = [this] { calls << QStringLiteral("callBell"); };
-        // Where in the call log each sentence end was told.
-        h.sentenceEnded = [this] { sentenceEnds.push_back(calls.size()); };
-        return h;
+    // PanelEvents: each call is noted in the shared call log.
+    bool closing() override { return screenClosing; }
+    // Stands in for the candidate step: notes the offer and applies the first kana.
+    void 入力処理1b(const QStringList& offered) override {
+        offers.push_back(offered);
+        calls << QStringLiteral("入力処理1b");
+        text.入力文章 += offered.value(0);
     }
+    std::optional<int> 変換選択(const QStringList& texts) override {
+        chooserLists.push_back(texts);
+        calls << QStringLiteral("変換選択");
+        if (answers.empty()) return std::nullopt;
+        const auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void LearnWord(const QString& w) override { learned << w; }
+    void 発声処理1() override {
+        calls << QStringLiteral("発声処理1:") + text.読上文章;
+        text.読上文章.clear();
+    }
+    void closeRemoteAndCandidate() override { calls << QStringLiteral("closeFRMf2"); }
+    void メニューb() override { calls << QStringLiteral("メニューb"); }
+    void 画面設定() override { calls << QStringLiteral("画面設定"); }
+    void showMainWindow() override { calls << QStringLiteral("show"); }
+    void callBell() override { calls << QStringLiteral("callBell"); }
+    // Where in the call log each sentence end was told.
+    void sentenceEnded() override { sentenceEnds.push_back(calls.size()); }
+    void sentenceSaid() override { ++sentencesSaid; }
 
     void pick(std::initializer_list<const char*> captions) {
         for (const char* c : captions) panel.入力処理1(QString::fromUtf8(c));
@@ -99,13 +97,14 @@ protected:
     WordLog wordLog{settings, text, rt, dir.file(QStringLiteral("sys"))};
     Scenes scenes{rt, text};
     TextLineRecorder line;
-    bool closing = false;
+    bool screenClosing = false;
     std::vector<QStringList> offers;
     std::vector<QStringList> chooserLists;
     std::deque<std::optional<int>> answers;
     QStringList learned;
     std::vector<qsizetype> sentenceEnds;
-    PanelProcessing panel{settings, text, cues, keys, wordLog, scenes, hooks()};
+    int sentencesSaid = 0;
+    PanelProcessing panel{settings, text, cues, keys, wordLog, scenes, *this};
 };
 
 TEST_F(PanelTest, KanaPanelsOfferTheirFormsToTheCandidateStep) {
@@ -190,6 +189,7 @@ TEST_F(PanelTest, SpeakConfirmsQueuesLogsClearsThenSpeaks) {
     pick({"♪"});
     EXPECT_EQ(calls, (QStringList{QStringLiteral("SpeakCue"), "発声処理1:" + Z + "おはよう" + Z + "みず" + Z}));
     EXPECT_EQ(learned, QStringList{QStringLiteral("みず")});
+    EXPECT_EQ(sentencesSaid, 1);
     EXPECT_EQ(text.確定文章, QString());
     EXPECT_EQ(text.入力文章, QString());
     EXPECT_EQ(text.SentenceHistory[1], "おはよう" + Z + "みず" + Z);
@@ -380,7 +380,7 @@ TEST_F(PanelTest, ConvertAndEnterEndThePendingKanaWhenTheyWereTyped) {
 
 TEST_F(PanelTest, NothingHappensWhileTheMainScreenCloses) {
     set("あ" + Z, "い");
-    closing = true;
+    screenClosing = true;
     pick({"♪", "か", "前", "消", "戻", "Ｍ", "k1", "x"});
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(offers.empty());
