@@ -7,12 +7,12 @@
 #include "board/Logo.h"
 #include "board/MainScreenView.h"
 #include "core/Cues.h"
+#include "core/Ports.h"
 #include "core/Runtime.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/TextState.h"
 
-#include <functional>
 #include <memory>
 
 namespace vekora {
@@ -71,7 +71,7 @@ public:
     void boardClosing() override {}
 };
 
-class MainScreen {
+class MainScreen final : public SessionEnd {
 public:
     MainScreen(Runtime& rt, Settings& settings, SettingsFile& settingsFile, Cues& cues, SwitchPolling& switches,
                TextState& text, MainScreenView& view, SessionDuties& duties, MainScreenParts& parts,
@@ -90,7 +90,7 @@ public:
     // MainCont unloads as after "終". The request holds through a reload (the
     // quick menu reopens the screen from inside the routine).
     void requestEnd();
-    bool endRequested() const { return endRequested_; }
+    bool endRequested() const override { return endRequested_; }
     // The window system is gone and the process ends right after this returns:
     // the unload's steps that need neither a window nor a yield (the saves, the
     // screen saver, MIDI). Does nothing when the screen is not open.

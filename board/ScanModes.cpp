@@ -94,7 +94,7 @@ void ScanModes::入力補助メイン() {
         panels_.テキスト表示();
         if (fm_.me_r) return;
         stopScanTimer();
-        if (ensureRemoteLoaded) ensureRemoteLoaded();
+        panels_.ensureRemoteLoaded();
         const QString button = frm_.入力1([this] { return fm_.placementFor(current()); });
         if (fm_.me_r) return;
         if (button == QStringLiteral("→")) {

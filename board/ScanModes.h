@@ -17,6 +17,8 @@ public:
     virtual void undoStep() = 0;
     virtual void テキスト表示() = 0;
     virtual void clearTexts() = 0;  // 入力文章 and 確定文章 become ""
+    // Called before the remote window is first used in a load (it may have been closed by "Ｍ").
+    virtual void ensureRemoteLoaded() = 0;
 };
 
 class ScanModes {
@@ -49,8 +51,6 @@ public:
 
     bool ScanTick = false;
     ScanPacing& pacing() { return pacing_; }
-    // Called before the remote window is first used in a load (it may have been closed by "Ｍ").
-    std::function<void()> ensureRemoteLoaded;
 
 private:
     int current() const { return panelAt(fm_.座標x, fm_.座標y); }

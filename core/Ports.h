@@ -28,6 +28,20 @@ public:
     virtual void SendKeysText(const QString& text) = 0;
 };
 
+// Types nowhere.
+class NullKeyOutput final : public KeyOutput {
+public:
+    void キーボードイベント(const QString&) override {}
+    void SendKeysText(const QString&) override {}
+};
+
+// Whether the session is ending (the main screen's end was asked for).
+class SessionEnd {
+public:
+    virtual ~SessionEnd() = default;
+    virtual bool endRequested() const = 0;
+};
+
 // The clipboard's plain text.
 class ClipboardPort {
 public:

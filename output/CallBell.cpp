@@ -1,7 +1,7 @@
 #include "output/CallBell.h"
 
 #include "core/Log.h"
-#include "tools/cuegen/CueSynth.h"
+#include "output/CueSynth.h"
 
 #include <QDir>
 
@@ -40,7 +40,7 @@ void CallBell::silence() {
 void CallBell::setRinging(bool on) {
     if (ringing_ == on) return;
     ringing_ = on;
-    if (ringingChanged) ringingChanged(on);
+    if (view_) view_->showCalling(on);
 }
 
 }  // namespace vekora

@@ -10,7 +10,6 @@
 #include "core/Runtime.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 namespace vekora {
@@ -23,8 +22,8 @@ public:
     // sysDir is <app>/sys, where bell.wav is.
     CallBell(Runtime& rt, BellPort& port, QString sysDir);
 
-    // Called with true when the bell starts and false when it stops (the text line).
-    std::function<void(bool ringing)> ringingChanged;
+    // Told when the bell starts and stops (the text line says so meanwhile); null for none.
+    void setView(CallBellView* view) { view_ = view; }
 
     // Rings again from the start when it already rings. A bell file that cannot be
     // played rings the generated bell instead (one line on standard error).
@@ -40,6 +39,7 @@ private:
     QString path_;
     bool ringing_ = false;
     std::unique_ptr<RuntimeTimer> limit_;
+    CallBellView* view_ = nullptr;
 };
 
 }  // namespace vekora

@@ -63,7 +63,7 @@ void FeedbackSounds::itemCue(const char16_t* file, const QString& item) {
         // The voice never cuts into the internal voice's reading either.
         if (text_.読上ファイル.isEmpty()) {
             QString matched = item;
-            if (発声処理3_) 発声処理3_(matched);
+            if (voice_) voice_->発声処理3(matched);
             else matched.clear();
             // No voice file: the cue's own sound replaces the pause just started.
             if (matched.isEmpty()) playCueFile(file);

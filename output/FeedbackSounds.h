@@ -12,23 +12,19 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace vekora {
 
 class FeedbackSounds final : public Cues {
 public:
-    // The internal voice's single-segment player: plays the voice file for the
-    // start of the text; the text becomes the matched file name, or "" when
-    // nothing matched (the pause sound was started).
-    using VoicePlayer = std::function<void(QString& text)>;
 
     // sysDir is <app>/sys, where the cue WAV files are.
     FeedbackSounds(Runtime& rt, const Settings& settings, const TextState& text, AudioSink& audio, MidiOut& midi,
                    QString sysDir);
 
-    void set発声処理3(VoicePlayer player) { 発声処理3_ = std::move(player); }
+    // Null: items read aloud sound the cue files instead.
+    void setVoice(ItemVoice* voice) { voice_ = voice; }
 
     // Cues.
     void StepCue(const QString& item) override;
@@ -68,7 +64,7 @@ private:
     AudioSink& audio_;
     MidiOut& midi_;
     QString sysDir_;
-    VoicePlayer 発声処理3_;
+    ItemVoice* voice_ = nullptr;
     std::vector<std::int16_t> defaultSound_;
     bool MidiAvailable_ = false;
 };

@@ -140,7 +140,7 @@ void SpeechOutput::foregroundReading() {
     auto wake = rt_.createTimer();
     wake->setOnTick([] {});
     std::int64_t t = rt_.nowMs();
-    auto ending = [this] { return sessionEnding && sessionEnding(); };
+    auto ending = [this] { return sessionEnd_ && sessionEnd_->endRequested(); };
     while (!text_.読上文章.isEmpty() && !ending()) {
         発声処理2();
         const std::int64_t interval = std::max(0, settings_.VoiceInterval);

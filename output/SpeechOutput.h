@@ -1,6 +1,7 @@
 #pragma once
 // Speech output: the internal voice (one recorded WAV per kana or kana pair from
 // a voice-set folder), the clipboard, and requests for the text-to-speech program.
+#include "core/Cues.h"
 #include "core/Ports.h"
 #include "core/Runtime.h"
 #include "core/Settings.h"
@@ -9,7 +10,6 @@
 #include <QString>
 #include <QStringView>
 #include <array>
-#include <functional>
 #include <memory>
 
 namespace vekora {
@@ -22,7 +22,14 @@ public:
     virtual void setLabel3(const QString& text) = 0;  // the text still waiting to be read
 };
 
-class SpeechOutput {
+// A status row nobody sees.
+class NullSpeechStatusView final : public SpeechStatusView {
+public:
+    void setLabel1(const QString&) override {}
+    void setLabel3(const QString&) override {}
+};
+
+class SpeechOutput final : public ItemVoice {
 public:
     static constexpr int kMaxVoiceFiles = 500;
     static constexpr const char16_t* kPauseFile = u"katto.wav";
@@ -46,7 +53,7 @@ public:
     void 発声処理2();
     // Plays the voice file for the start of `text`; `text` becomes the matched
     // file name, or "" when nothing matched (the pause sound was started).
-    void 発声処理3(QString& text);
+    void 発声処理3(QString& text) override;
 
     struct Segment {
         QString file;       // the voice file name, or "" for none
@@ -60,9 +67,9 @@ public:
     RuntimeTimer& Timer1() { return *Timer1_; }
     QString voiceSetDir() const;
 
-    // True once the session is ending: foreground reading stops at its next
-    // segment rather than keep the program from closing.
-    std::function<bool()> sessionEnding;
+    // Once the session is ending, foreground reading stops at its next segment
+    // rather than keep the program from closing. Null: it never ends early.
+    void setSessionEnd(const SessionEnd* end) { sessionEnd_ = end; }
 
 private:
     bool backgroundVoice() const;
@@ -80,6 +87,7 @@ private:
     std::array<QString, 1000> VoiceFileList_;
     int VoiceFileCount_ = 0;
     std::unique_ptr<RuntimeTimer> Timer1_;
+    const SessionEnd* sessionEnd_ = nullptr;
 };
 
 }  // namespace vekora

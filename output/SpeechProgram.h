@@ -22,7 +22,15 @@ public:
     virtual void end() = 0;
 };
 
-class SpeechProgramKeeper {
+// Starting and ending the text-to-speech program, as the session's duties ask for it.
+class SpeechProgramControl {
+public:
+    virtual ~SpeechProgramControl() = default;
+    virtual void start() = 0;
+    virtual void end() = 0;
+};
+
+class SpeechProgramKeeper final : public SpeechProgramControl {
 public:
     static constexpr int kRestartWindowMs = 60'000;
 
@@ -30,9 +38,9 @@ public:
     SpeechProgramKeeper(Runtime& rt, SpeechProgramPort& program, std::function<void(bool)> showUnavailable);
 
     // The main screen loads in the text-to-speech mode: a fresh start, with a fresh restart allowance.
-    void start();
+    void start() override;
     // The main screen unloads.
-    void end();
+    void end() override;
     bool unavailable() const { return unavailable_; }
 
 private:

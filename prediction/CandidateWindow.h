@@ -34,6 +34,19 @@ public:
     virtual void hideWindow() = 0;
 };
 
+// A candidate window nobody sees: the list is read from the chooser itself.
+class NullCandidateView final : public CandidateView {
+public:
+    void setWindowColor(const Rgb&) override {}
+    void setWindowGeometry(const TwipRect&) override {}
+    void setRowFont(double) override {}
+    void setRowGeometry(int, const TwipRect&) override {}
+    void setRowText(int, const QString&) override {}
+    void setRowColors(int, const Rgb&, const Rgb&) override {}
+    void showWindow() override {}
+    void hideWindow() override {}
+};
+
 enum class MouseButton { Left, Right, Other };
 
 class CandidateWindow {

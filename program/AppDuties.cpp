@@ -9,8 +9,8 @@
 
 namespace vekora {
 
-AppDuties::AppDuties(const AppPaths& paths, std::function<void()> startSpeech, std::function<void()> endSpeech)
-    : paths_(paths), startSpeech_(std::move(startSpeech)), endSpeech_(std::move(endSpeech)), lock_(SingleInstanceLock::defaultPathFor(paths.appDir())) {}
+AppDuties::AppDuties(const AppPaths& paths, SpeechProgramControl& textToSpeech)
+    : paths_(paths), textToSpeech_(textToSpeech), lock_(SingleInstanceLock::defaultPathFor(paths.appDir())) {}
 
 bool AppDuties::acquireSingleInstance() {
     if (!lock_.tryAcquire()) {
@@ -32,13 +32,9 @@ int AppDuties::doubleClickTime() { return QApplication::doubleClickInterval(); }
 
 void AppDuties::setDoubleClickTime(int ms) { QApplication::setDoubleClickInterval(ms); }
 
-void AppDuties::startTextToSpeech() {
-    if (startSpeech_) startSpeech_();
-}
+void AppDuties::startTextToSpeech() { textToSpeech_.start(); }
 
-void AppDuties::endTextToSpeech() {
-    if (endSpeech_) endSpeech_();
-}
+void AppDuties::endTextToSpeech() { textToSpeech_.end(); }
 
 void AppDuties::endProcessNow() {
     std::fflush(nullptr);

@@ -3,17 +3,15 @@
 #include "board/MainScreen.h"
 #include "core/AppPaths.h"
 #include "core/Ports.h"
+#include "output/SpeechProgram.h"
 #include "platform/SessionServices.h"
 #include "platform/SingleInstance.h"
-
-#include <functional>
 
 namespace vekora {
 
 class AppDuties final : public SessionDuties {
 public:
-    // startSpeech and endSpeech start and end the text-to-speech program.
-    AppDuties(const AppPaths& paths, std::function<void()> startSpeech, std::function<void()> endSpeech);
+    AppDuties(const AppPaths& paths, SpeechProgramControl& textToSpeech);
     bool acquireSingleInstance() override;
     void screenSaverOff() override;
     void screenSaverOn() override;
@@ -25,8 +23,7 @@ public:
 
 private:
     const AppPaths& paths_;
-    std::function<void()> startSpeech_;
-    std::function<void()> endSpeech_;
+    SpeechProgramControl& textToSpeech_;
     SingleInstanceLock lock_;
     ScreenSaverInhibitor saver_;
 };

@@ -33,26 +33,26 @@ bool FirstPaintMark::eventFilter(QObject* watched, QEvent* e) {
 void MainWindowAdapters::setLabel1(const QString& t) { w_.label1()->setText(t); }
 void MainWindowAdapters::setLabel3(const QString& t) { w_.label3()->setText(t); }
 void MainWindowAdapters::setTextLine(const QString& t) {
-    text_ = t;
+    line_ = t;
     if (!calling_) w_.setTextLine(t);
-    if (textShown) textShown();
+    if (partner_) partner_->setWriting(text_.確定文章 + text_.入力文章);
 }
 
 void MainWindowAdapters::showCalling(bool calling) {
     calling_ = calling;
-    w_.setTextLine(calling ? QStringLiteral("呼び出し中") : text_);
+    w_.setTextLine(calling ? QStringLiteral("呼び出し中") : line_);
 }
 
 BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, Runtime& rt, PortSet ports)
     : paths_(paths),
       rt_(rt),
-      ports_(createPlatformPorts(ports, {paths, rt, [this] { tts_.start(); }, [this] { tts_.end(); }})),
+      ports_(createPlatformPorts(ports, {paths, rt, tts_})),
       cues_(rt_, settings_, text_, ports_->audio(), ports_->midi(), paths.sysDir()),
       bell_(rt_, ports_->bell(), paths.sysDir()),
       settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
       switches_(rt_, settings_, cues_, &ports_->joystick()),
       window_(ports_->panelCanvas()),
-      adapters_(window_),
+      adapters_(window_, text_),
       speech_(rt_, settings_, text_, ports_->audio(), ports_->clipboard(), adapters_, paths.koeDir()),
       tts_(rt_, ports_->speechProgram(),
            [this](bool unavailable) { window_.setTextLineNotice(unavailable ? QStringLiteral("【声が出ません】") : QString()); }),
@@ -77,7 +77,7 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     modes_.pacing().setPrompts(&scanVoice_);
     frm_.pacing().setPrompts(&scanVoice_);
     f2_.pacing().setPrompts(&scanVoice_);
-    cues_.set発声処理3([this](QString& t) { speech_.発声処理3(t); });
+    cues_.setVoice(&speech_);
     f2view_.setChooser(&f2_);
     ports_->keyboard().setWindows(&window_, &f2view_, &frmView_, window_.text2());
     panels_.setTextLine(&adapters_);
@@ -88,11 +88,8 @@ BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, R
     frmView_.winId();
     f2view_.winId();
     switches_.setCallBell(&bell_);
-    bell_.ringingChanged = [this](bool on) { adapters_.showCalling(on); };
-    adapters_.textShown = [this] {
-        if (partner_) partner_->setWriting(text_.確定文章 + text_.入力文章);
-    };
-    speech_.sessionEnding = [this] { return fm_.endRequested(); };
+    bell_.setView(&adapters_);
+    speech_.setSessionEnd(&fm_);
     window_.installEventFilter(&firstPaint_);
     watchPointer();
 }
@@ -225,10 +222,12 @@ void BoardProgram::loadSubWindows(bool keyboardModes) {
 
 void BoardProgram::updatePartner() {
     if (!settings_.options.PartnerWindow) {
+        adapters_.setPartner(nullptr);
         partner_.reset();
         return;
     }
     if (!partner_) partner_ = std::make_unique<PartnerWindow>();
+    adapters_.setPartner(partner_.get());
     partner_->setColours(settings_.color(1), settings_.color(3));
     QTextEdit* line = window_.textLine();
     const QRect global(line->mapToGlobal(QPoint(0, 0)), line->size());

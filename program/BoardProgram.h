@@ -49,20 +49,22 @@ public:
 
 // The main window's status labels and text line, as speech output and panel
 // processing see them.
-class MainWindowAdapters final : public SpeechStatusView, public TextLineView {
+class MainWindowAdapters final : public SpeechStatusView, public TextLineView, public CallBellView {
 public:
-    explicit MainWindowAdapters(MainWindow& w) : w_(w) {}
+    MainWindowAdapters(MainWindow& w, const TextState& text) : w_(w), text_(text) {}
     void setLabel1(const QString& t) override;
     void setLabel3(const QString& t) override;
     void setTextLine(const QString& t) override;
     // While the call bell rings the text line says so; the text comes back after.
-    void showCalling(bool calling);
-    // Told after each change of the text line.
-    std::function<void()> textShown;
+    void showCalling(bool calling) override;
+    // The partner display shows what the text line shows; null for none.
+    void setPartner(PartnerWindow* partner) { partner_ = partner; }
 
 private:
     MainWindow& w_;
-    QString text_;
+    const TextState& text_;
+    PartnerWindow* partner_ = nullptr;
+    QString line_;
     bool calling_ = false;
 };
 
@@ -122,6 +124,7 @@ public:
     void undoStep() override;
     void テキスト表示() override;
     void clearTexts() override;
+    void ensureRemoteLoaded() override { ensureSubWindows(); }
 
 private:
     // The settings lock's action, keypad and notice on the main window.

@@ -49,7 +49,7 @@ public:
     explicit DesktopPorts(const PortNeeds& n)
         : joystick_([&rt = n.rt] { rt.wake(); }),
           loginStart_(createLoginStart(PortSet::Desktop, n.paths)),
-          duties_(n.paths, n.startTextToSpeech, n.endTextToSpeech),
+          duties_(n.paths, n.textToSpeech),
           keyboard_(n.rt),
           rudora_(n.paths.rudoraPath()) {}
     AudioSink& audio() override { return audio_; }
@@ -106,7 +106,7 @@ struct NullPlatformPorts::Parts {
         Keys keys_;
     };
     struct Duties final : SessionDuties {
-        Duties(NullPlatformPorts& o, const PortNeeds& n) : o_(o), start_(n.startTextToSpeech), end_(n.endTextToSpeech) {}
+        Duties(NullPlatformPorts& o, const PortNeeds& n) : o_(o), tts_(n.textToSpeech) {}
         bool acquireSingleInstance() override { return o_.singleInstance; }
         void screenSaverOff() override { o_.calls << QStringLiteral("duties:screenSaverOff"); }
         void screenSaverOn() override { o_.calls << QStringLiteral("duties:screenSaverOn"); }
@@ -114,15 +114,15 @@ struct NullPlatformPorts::Parts {
         void setDoubleClickTime(int ms) override { doubleClick_ = ms; }
         void startTextToSpeech() override {
             o_.calls << QStringLiteral("duties:startTextToSpeech");
-            if (start_) start_();
+            tts_.start();
         }
         void endTextToSpeech() override {
             o_.calls << QStringLiteral("duties:endTextToSpeech");
-            if (end_) end_();
+            tts_.end();
         }
         void endProcessNow() override { o_.calls << QStringLiteral("duties:endProcessNow"); }
         NullPlatformPorts& o_;
-        std::function<void()> start_, end_;
+        SpeechProgramControl& tts_;
         int doubleClick_ = 400;
     };
     struct Joystick final : JoystickReader {

@@ -66,9 +66,8 @@ public:
 struct PortNeeds {
     const AppPaths& paths;
     Runtime& rt;
-    // The session duties' start and end of the text-to-speech program.
-    std::function<void()> startTextToSpeech;
-    std::function<void()> endTextToSpeech;
+    // The session duties start and end the text-to-speech program through it.
+    SpeechProgramControl& textToSpeech;
 };
 
 enum class PortSet { Desktop, Null };

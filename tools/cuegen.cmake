@@ -1,10 +1,6 @@
 # The cue sounds and the call bell of <app>/sys, made at build time by our own generator.
-add_library(vekora_cuegen_lib STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/cuegen/CueSynth.cpp ${CMAKE_CURRENT_LIST_DIR}/cuegen/CueSynth.h)
-target_include_directories(vekora_cuegen_lib PUBLIC ${CMAKE_SOURCE_DIR})
-
 add_executable(vekora_cuegen ${CMAKE_CURRENT_LIST_DIR}/cuegen/main.cpp)
-target_link_libraries(vekora_cuegen PRIVATE vekora_cuegen_lib)
+target_link_libraries(vekora_cuegen PRIVATE vekora_cue_synth)
 
 set(_vekora_cue_files)
 foreach(_cue st1b st2 st4 st5 st6a st7 bell)

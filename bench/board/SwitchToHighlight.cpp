@@ -2,6 +2,7 @@
 // (offscreen), in the XY scan: a second thread presses the switch and wakes the
 // runtime, the scanning routine sees it and repaints. Prints percentiles.
 #include "board/MainScreen.h"
+#include "core/Modes.h"
 #include "board/ScanModes.h"
 #include "board/ui/MainWindow.h"
 #include "board/ui/RemoteWindow.h"
@@ -49,6 +50,7 @@ struct NoPanels : PanelActions {
     void undoStep() override {}
     void テキスト表示() override {}
     void clearTexts() override {}
+    void ensureRemoteLoaded() override {}
 };
 
 }  // namespace
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     QtRuntime rt;
     Settings settings;
-    settings.OperationMode = 5;
+    settings.OperationMode = operationMode::XYScan;
     settings.ScanInterval = 60000;  // no scan step gets in the way
     test::RecordingCues cues;
     ThreadJoystick joy;

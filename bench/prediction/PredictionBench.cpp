@@ -46,17 +46,6 @@ void fillDictionary(Dictionary& d) {
     sortPart(kSystem + 1, kEntries);
 }
 
-class NullView : public CandidateView {
-public:
-    void setWindowColor(const Rgb&) override {}
-    void setWindowGeometry(const TwipRect&) override {}
-    void setRowFont(double) override {}
-    void setRowGeometry(int, const TwipRect&) override {}
-    void setRowText(int, const QString&) override {}
-    void setRowColors(int, const Rgb&, const Rgb&) override {}
-    void showWindow() override {}
-    void hideWindow() override {}
-};
 
 // Arguments: priority, and whether the pending kana make a prefix that nothing
 // matches (every entry is then read, the slowest case).
@@ -67,7 +56,7 @@ void BM_KanaPickSearch(benchmark::State& state) {
     settings.DictionaryPriority = static_cast<int>(state.range(0));
     test::RecordingCues cues;
     SwitchPolling switches(rt, settings, cues, nullptr);
-    NullView view;
+    NullCandidateView view;
     CandidateWindow f2(rt, settings, cues, switches, view);
     Dictionary dict(tmp.path());
     fillDictionary(dict);

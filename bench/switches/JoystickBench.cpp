@@ -12,16 +12,6 @@
 
 namespace {
 
-class NoCues : public vekora::Cues {
-public:
-    void StepCue(const QString&) override {}
-    void SelectCue(const QString&) override {}
-    void ListStepCue(const QString&) override {}
-    void StageCue(const QString&) override {}
-    void SpeakCue() override {}
-    void NoCandidateCue() override {}
-    void SettingsJingle() override {}
-};
 
 struct VirtualStick {
     VirtualStick() {
@@ -47,7 +37,7 @@ void BM_JoystickButtonToSwitch1Pressed(benchmark::State& state) {
     vekora::VirtualRuntime rt;
     vekora::Settings settings;
     settings.UseJoystickSwitch = true;
-    NoCues cues;
+    vekora::NullCues cues;
     vekora::SwitchPolling sw(rt, settings, cues, &reader);
     for (auto _ : state) {
         SDL_JoystickSetVirtualButton(vs.stick, 0, SDL_PRESSED);

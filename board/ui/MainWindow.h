@@ -38,6 +38,7 @@ public:
 
     // Null forwards nothing.
     void setEvents(MainWindowEvents* events) { events_ = events; }
+    MainWindowEvents* events() const { return events_; }
 
     // MainScreenView
     void setMaximized(bool maximized) override;

@@ -1,4 +1,5 @@
 #include "board/MainScreen.h"
+#include "core/Modes.h"
 #include "core/VirtualRuntime.h"
 #include "switches/SwitchPolling.h"
 #include "tests/fakes/RecordingCues.h"
@@ -69,7 +70,7 @@ struct Fixture {
 TEST(MainScreen, LoadAndUnloadRunInOrder) {
     Fixture f;
     Settings s;
-    s.VoiceOutput = 2;
+    s.VoiceOutput = voiceOutput::TextToSpeech;
     f.writeSettings(s);
     f.text.入力文章 = "あ";
     f.text.HistoryIndex = 42;
@@ -95,7 +96,7 @@ TEST(MainScreen, LoadAndUnloadRunInOrder) {
 TEST(MainScreen, KeyboardModesUseTheSoftBoardStepsAndTheKeyboardLayout) {
     Fixture f;
     Settings s;
-    s.VoiceOutput = 4;
+    s.VoiceOutput = voiceOutput::KeyBord;
     s.DoubleClickControl = false;
     f.writeSettings(s);
     ASSERT_TRUE(f.fm.load());

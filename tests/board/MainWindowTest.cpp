@@ -2,6 +2,7 @@
 // again within one turn must leave it shown without ever unmapping it, while a
 // hide on its own still hides.
 #include "board/ui/MainWindow.h"
+#include "tests/fakes/RecordingWindowEvents.h"
 #include "tests/fakes/TestApplication.h"
 
 #include <QCoreApplication>
@@ -98,12 +99,10 @@ TEST(MainWindow, TheKeypadTakesTheKeyboardAndTheBoardBeneathTakesNoPress) {
     window.setMaximized(false);
     window.showWindow();
     window.setPanel(0, {0, 0, 1000, 1000}, QStringLiteral("あ"), 12, {255, 255, 255}, {0, 0, 0});
-    QList<int> clicked, typed;
-    int presses = 0, cancels = 0;
-    window.events.panelClicked = [&](int i) { clicked << i; };
-    window.events.mouseButton = [&](Qt::MouseButton, bool) { ++presses; };
-    window.codePad()->digit = [&](int d) { typed << d; };
-    window.codePad()->cancel = [&] { ++cancels; };
+    test::RecordingWindowEvents events;
+    window.setEvents(&events);
+    window.codePad()->setEvents(&events);
+    const QList<int>& clicked = events.clicked;
     QWidget* panel = window.panel(0);
     auto click = [&] {
         const QPointF at(5, 5);
@@ -114,19 +113,19 @@ TEST(MainWindow, TheKeypadTakesTheKeyboardAndTheBoardBeneathTakesNoPress) {
     };
     click();
     EXPECT_EQ(clicked, QList<int>{0});
-    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(events.mouseButtons, 2);
 
     window.codePad()->showCentred();
     click();
     EXPECT_EQ(clicked, QList<int>{0}) << "a panel beside the keypad was taken";
-    EXPECT_EQ(presses, 2) << "a switch press reached the board beneath the keypad";
+    EXPECT_EQ(events.mouseButtons, 2) << "a switch press reached the board beneath the keypad";
     ASSERT_EQ(QWidget::keyboardGrabber(), window.codePad());
     for (int key : {Qt::Key_4, Qt::Key_0, Qt::Key_Escape}) {
         QKeyEvent k(QEvent::KeyPress, key, key == Qt::Key_0 ? Qt::KeypadModifier : Qt::NoModifier);
         QCoreApplication::sendEvent(QWidget::keyboardGrabber(), &k);
     }
-    EXPECT_EQ(typed, (QList<int>{4, 0}));
-    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(events.typed, (QList<int>{4, 0}));
+    EXPECT_EQ(events.cancels, 1);
 
     window.codePad()->hide();
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);

@@ -1,4 +1,5 @@
 #include "board/ScanModes.h"
+#include "core/Modes.h"
 #include "core/VirtualRuntime.h"
 #include "output/ScanVoice.h"
 #include "output/SpeechOutput.h"
@@ -56,6 +57,8 @@ struct RecordingPanels : PanelActions {
     void undoStep() override { ++undos; }
     void テキスト表示() override {}
     void clearTexts() override {}
+    void ensureRemoteLoaded() override { ++remoteLoads; }
+    int remoteLoads = 0;
 };
 
 // Cues that remember, at each cue, which panels the board shows highlighted.
@@ -136,7 +139,7 @@ struct Harness {
 }  // namespace
 
 TEST(TwoSplit, FirstHalfFiveTimesPicksPanelZero) {
-    Harness h(7);
+    Harness h(operationMode::TwoSplit);
     // A press 100 ms into every half offered: after each choice the next offer is a first half.
     h.cues.onStep = [&](int) { h.tap(h.rt.nowMs() + 100, 1); };
     h.closeAt(30000);
@@ -150,7 +153,7 @@ TEST(TwoSplit, FirstHalfFiveTimesPicksPanelZero) {
 
 TEST(TwoSplit, SecondHalfSixTimesPicksPanel59AndNoPressOffersTheTopAgain) {
     {
-        Harness h(7);
+        Harness h(operationMode::TwoSplit);
         h.cues.onStep = [&](int n) {
             if (n % 2 == 0) h.tap(h.rt.nowMs() + 100, 2);
         };
@@ -162,7 +165,7 @@ TEST(TwoSplit, SecondHalfSixTimesPicksPanel59AndNoPressOffersTheTopAgain) {
         EXPECT_EQ(h.fm.座標y, 5);
     }
     {
-        Harness h(7);
+        Harness h(operationMode::TwoSplit);
         h.closeAt(9500);
         h.modes.runRoutine();
         EXPECT_TRUE(h.panels.picked.isEmpty());
@@ -174,7 +177,7 @@ TEST(TwoSplit, SecondHalfSixTimesPicksPanel59AndNoPressOffersTheTopAgain) {
 }
 
 TEST(XYScan, ColumnCuesRowRestartAndDoubledFirstStep) {
-    Harness h(5);
+    Harness h(operationMode::XYScan);
     // Columns light every second from column 0; press in column 0's second visit (10 s), then row 1.
     h.tap(10500, 1);
     h.tap(12200, 2);
@@ -191,7 +194,7 @@ TEST(XYScan, ColumnCuesRowRestartAndDoubledFirstStep) {
     EXPECT_EQ(h.fm.座標y, 0);  // the row scan starts again at the top
     EXPECT_EQ(h.highlighted(), "0-5");
 
-    Harness p(5);
+    Harness p(operationMode::XYScan);
     p.settings.PauseOnAxisChange = true;
     std::vector<std::int64_t> at;
     p.cues.onStep = [&](int) { at.push_back(p.rt.nowMs()); };
@@ -207,7 +210,7 @@ TEST(XYScan, ColumnCuesRowRestartAndDoubledFirstStep) {
 }
 
 TEST(TwoSwitchDirect, GesturesMoveAndPick) {
-    Harness h(4);
+    Harness h(operationMode::TwoSwitchDirect);
     h.tap(100, 1);   // down
     h.tap(300, 1);   // down
     h.tap(500, 2);   // right
@@ -226,21 +229,23 @@ TEST(TwoSwitchDirect, GesturesMoveAndPick) {
 }
 
 TEST(RemoteModes, ManicResetsAndSequentialKeepsTheHighlight) {
-    for (int mode : {2, 3}) {
+    for (int mode : {operationMode::TwoSwitchSequential, operationMode::TwoSwitchManic}) {
         Harness h(mode);
         // Mode 2 starts on "戻" (0): switch 2 steps to "→", switch 1 picks it; the next
         // wait starts on "→" again, one step to "決". Mode 3 starts on "→" and, after
         // "→", there again: two steps to "決".
         int t = 100;
-        if (mode == 2) { h.tap(t, 2); t += 200; }
+        if (mode == operationMode::TwoSwitchSequential) { h.tap(t, 2); t += 200; }
         h.tap(t, 1); t += 200;  // → : column 1
         h.tap(t, 2); t += 200;
-        if (mode == 3) { h.tap(t, 2); t += 200; }
+        if (mode == operationMode::TwoSwitchManic) { h.tap(t, 2); t += 200; }
         h.tap(t, 1); t += 200;  // 決 on (1,0) = 確
         h.closeAt(t + 500);
         h.modes.runRoutine();
         EXPECT_EQ(h.panels.picked, QStringList{"確"}) << mode;
-        if (mode == 3) {
+        // The remote window is made sure of before each wait on it: after the pick too.
+        EXPECT_EQ(h.panels.remoteLoads, 2) << mode;
+        if (mode == operationMode::TwoSwitchManic) {
             EXPECT_EQ(h.fm.座標x, 0);
             EXPECT_EQ(h.fm.座標y, 0);
             EXPECT_EQ(h.frm.RemoteIndex, 0);  // after 決 the wait starts again on →
@@ -254,7 +259,7 @@ TEST(RemoteModes, ManicResetsAndSequentialKeepsTheHighlight) {
 }
 
 TEST(RemoteModes, ScanLightsEachButtonThenADarkGapAndAPressInTheGapRelights) {
-    Harness h(1);
+    Harness h(operationMode::RemoteScan);
     std::vector<std::pair<std::int64_t, int>> lit;
     for (int t = 0; t <= 6000; t += 250) h.rt.at(t, [&, t] { lit.push_back({t, h.remoteView.lit()}); });
     h.tap(6100, 1);  // during the dark gap after "戻" (index 3: lit 4500..5500, dark 5500..6000)? see below
@@ -275,7 +280,7 @@ TEST(RemoteModes, ScanLightsEachButtonThenADarkGapAndAPressInTheGapRelights) {
     // The press at 6100 falls on "→" lit again at 6000: it moves right.
     EXPECT_EQ(h.fm.座標x, 1);
 
-    Harness g(1);
+    Harness g(operationMode::RemoteScan);
     g.tap(1200, 1);  // in the gap after "→": it lights "→" again, and does not pick
     g.tap(1500, 1);  // now lit: picks "→"
     g.closeAt(2000);
@@ -285,7 +290,7 @@ TEST(RemoteModes, ScanLightsEachButtonThenADarkGapAndAPressInTheGapRelights) {
 }
 
 TEST(RemoteModes, PlacementMovesOffThePanelAndStaysInsideTheBoard) {
-    Harness h(2);
+    Harness h(operationMode::TwoSwitchSequential);
     BoardPlacement p;
     p.mainWindow = {0, 0, 15000, 12000};
     p.clientWidth = 15000;
@@ -307,7 +312,7 @@ TEST(RemoteModes, PlacementMovesOffThePanelAndStaysInsideTheBoard) {
 }
 
 TEST(MouseMode, ClicksPickAndEndPanelEndsTheRoutine) {
-    Harness h(6);
+    Harness h(operationMode::MouseDirect);
     h.rt.at(100, [&] { h.modes.panelClicked(7); });
     h.rt.at(200, [&] { h.modes.pictureClicked(u's', 4); });
     h.rt.at(300, [&] { h.modes.panelClicked(54); });  // 終
@@ -331,10 +336,10 @@ TEST(RemoteModes, AModeChangedByThePanelsIsUsedAtOnce) {
         // Mode 2: step to "→" and take it; step to "決" and take 確, which switches to
         // mode 3: the cursor goes back to the corner. Mode 3 starts again on "→":
         // take it, step twice to "決" and take 確 again, and back to the corner.
-        {2, 3, {{100, 2}, {300, 1}, {500, 2}, {700, 1}, {900, 1}, {1100, 2}, {1300, 2}, {1500, 1}}, {"確", "確"}, 0, 0},
+        {operationMode::TwoSwitchSequential, operationMode::TwoSwitchManic, {{100, 2}, {300, 1}, {500, 2}, {700, 1}, {900, 1}, {1100, 2}, {1300, 2}, {1500, 1}}, {"確", "確"}, 0, 0},
         // Mode 3: take "→", step twice to "決" and take 確, which switches to mode 2:
         // the cursor stays on 確, and the next wait starts on "決", which takes 確 again.
-        {3, 2, {{100, 1}, {300, 2}, {500, 2}, {700, 1}, {900, 1}}, {"確", "確"}, 1, 0},
+        {operationMode::TwoSwitchManic, operationMode::TwoSwitchSequential, {{100, 1}, {300, 2}, {500, 2}, {700, 1}, {900, 1}}, {"確", "確"}, 1, 0},
     };
     for (const Case& c : cases) {
         Harness h(c.from);
@@ -353,7 +358,7 @@ TEST(RemoteModes, AModeChangedByThePanelsIsUsedAtOnce) {
 // While a panel's processing waits for a choice (the candidate window), clicks on
 // panels and on their pictures alike are ignored.
 TEST(MouseMode, PictureClicksWaitLikePanelClicksWhileAChoiceIsPending) {
-    Harness h(6);
+    Harness h(operationMode::MouseDirect);
     h.panels.then = [&](const QString& caption) {
         if (caption != QStringLiteral("い")) return;
         h.rt.at(500, [] {});
@@ -383,7 +388,7 @@ TEST(ScanInterval, ZeroNegativeAndLargestIntervalsStillScan) {
                           {-500, true, 200, 100},         {kMax, false, kMax, kMax}, {kMax, true, kMax, kMax},
                           {1073741824, true, kMax, 1073741824}, {1500, true, 3000, 1500}};
     for (const Case& c : cases) {
-        Harness h(5);
+        Harness h(operationMode::XYScan);
         h.settings.ScanInterval = c.interval;
         h.settings.PauseOnAxisChange = c.pause;
         h.modes.Sub_Timer2ReSet();
@@ -415,9 +420,9 @@ TEST(RemoteModes, TheWindowNeverCoversTheTextLineOrTheSettingsButton) {
     auto overlaps = [](const TwipRect& a, const TwipRect& b) {
         return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
     };
-    for (int output : {0, 4}) {  // the maximized board, and the normal-size one of the keyboard modes
+    for (int output : {voiceOutput::InternalVoice, voiceOutput::KeyBord}) {  // the maximized board, and the normal-size one of the keyboard modes
         for (bool parked : {false, true}) {
-            Harness h(2);
+            Harness h(operationMode::TwoSwitchSequential);
             h.settings.VoiceOutput = output;
             h.fm.画面設定();
             h.frm.load(h.fm.geometry().panels[0].rect, h.fm.geometry().panels[0].fontPt);
@@ -495,7 +500,7 @@ struct Voice {
 
 TEST(Pacing, FirstStepExtraLengthensTheFirstStepOfEachScan) {
     {
-        Harness h(5);
+        Harness h(operationMode::XYScan);
         h.settings.options.FirstStepExtra = 500;
         std::vector<std::int64_t> at;
         h.cues.onStep = [&](int) { at.push_back(h.rt.nowMs()); };
@@ -508,7 +513,7 @@ TEST(Pacing, FirstStepExtraLengthensTheFirstStepOfEachScan) {
                   (std::vector<std::int64_t>{1500, 2500, 3100 + 1500, 3100 + 2500}));
     }
     {
-        Harness h(1);
+        Harness h(operationMode::RemoteScan);
         h.settings.options.FirstStepExtra = 500;
         std::vector<std::pair<std::int64_t, int>> lit;
         for (int t : {1250, 1750, 2250, 2750}) h.rt.at(t, [&, t] { lit.push_back({t, h.remoteView.lit()}); });
@@ -520,7 +525,7 @@ TEST(Pacing, FirstStepExtraLengthensTheFirstStepOfEachScan) {
 }
 
 TEST(Pacing, XYScanPausesAfterItsPassesAndAPressResumesFromTheTop) {
-    Harness h(5);
+    Harness h(operationMode::XYScan);
     h.settings.options.ScanLoopsBeforePause = 2;
     h.fm.座標x = 3;
     std::vector<std::int64_t> at;
@@ -549,7 +554,7 @@ TEST(Pacing, XYScanPausesAfterItsPassesAndAPressResumesFromTheTop) {
 
 TEST(Pacing, TwoSplitAndRemoteScanPauseAndResume) {
     {
-        Harness h(7);
+        Harness h(operationMode::TwoSplit);
         h.settings.options.ScanLoopsBeforePause = 1;
         std::vector<std::int64_t> at;
         h.cues.onStep = [&](int) { at.push_back(h.rt.nowMs()); };
@@ -565,7 +570,7 @@ TEST(Pacing, TwoSplitAndRemoteScanPauseAndResume) {
         EXPECT_TRUE(h.panels.picked.isEmpty());
     }
     {
-        Harness h(1);
+        Harness h(operationMode::RemoteScan);
         h.settings.options.ScanLoopsBeforePause = 1;
         std::vector<std::pair<std::int64_t, int>> lit;
         for (int t : {4750, 6000, 7500, 8250}) h.rt.at(t, [&, t] { lit.push_back({t, h.remoteView.lit()}); });
@@ -584,7 +589,7 @@ TEST(Pacing, TwoSplitAndRemoteScanPauseAndResume) {
 
 TEST(Pacing, AuditoryScanningSpeaksEachLitItemAndTheStepWaitsForTheVoice) {
     {
-        Harness h(5);
+        Harness h(operationMode::XYScan);
         Voice v(h);
         h.fm.座標x = 1;
         h.settings.options.AuditoryScanning = 1;
@@ -597,7 +602,7 @@ TEST(Pacing, AuditoryScanningSpeaksEachLitItemAndTheStepWaitsForTheVoice) {
     }
     {
         // A prompt longer than the interval holds the step until it has been said.
-        Harness h(5);
+        Harness h(operationMode::XYScan);
         Voice v(h);
         h.fm.座標x = 1;
         h.settings.options.AuditoryScanning = 1;
@@ -611,7 +616,7 @@ TEST(Pacing, AuditoryScanningSpeaksEachLitItemAndTheStepWaitsForTheVoice) {
         // Level 1 leaves the remote buttons silent; level 2 names them, word by word
         // in the voice's segments, each cut by the next step.
         for (int level : {1, 2}) {
-            Harness h(1);
+            Harness h(operationMode::RemoteScan);
             Voice v(h);
             h.settings.options.AuditoryScanning = level;
             h.settings.VoiceInterval = 200;
@@ -635,7 +640,7 @@ TEST(Pacing, TheAuditoryPromptFollowsTheStepCue) {
         std::int64_t promptAfter;
     } cases[] = {{120, 120}, {300, 300}, {2000, 500}};
     for (const auto& c : cases) {
-        Harness h(5);
+        Harness h(operationMode::XYScan);
         Voice v(h);
         v.audio.soundMs = c.cueMs;
         h.cues.onStep = [&](int) { v.audio.playWavFile(QStringLiteral("st4.wav")); };
@@ -652,7 +657,7 @@ TEST(Pacing, TheAuditoryPromptFollowsTheStepCue) {
 }
 
 TEST(Pacing, PauseWhileSpeakingHoldsTheHighlight) {
-    Harness h(5);
+    Harness h(operationMode::XYScan);
     Voice v(h);
     h.settings.options.PauseWhileSpeaking = 1;
     std::vector<std::int64_t> at;
@@ -664,7 +669,7 @@ TEST(Pacing, PauseWhileSpeakingHoldsTheHighlight) {
     EXPECT_EQ(at, (std::vector<std::int64_t>{3500, 4500}));
 
     // Off (the default), the voice does not hold it.
-    Harness d(5);
+    Harness d(operationMode::XYScan);
     std::vector<std::int64_t> dat;
     d.cues.onStep = [&](int) { dat.push_back(d.rt.nowMs()); };
     d.rt.at(500, [&] { d.text.読上ファイル = "あ.wav"; });

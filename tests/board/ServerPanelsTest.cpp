@@ -7,6 +7,7 @@
 #include "core/Twips.h"
 #include "platform/X11PanelCanvas.h"
 #include "tests/board/PanelSetUp.h"
+#include "tests/fakes/RecordingWindowEvents.h"
 #include "tests/fakes/TestApplication.h"
 #include "tests/fakes/XvfbDisplay.h"
 
@@ -145,9 +146,9 @@ TEST(ServerPanels, WhatStandsOverThePanelsShowsAboveThemAndLetsPressesThrough) {
     MainWindow painted;
     setUpBoard(server, {0, 0});
     setUpBoard(painted, {600, 0});
-    int clicked = -1;
-    server.events.panelClicked = [&clicked](int i) { clicked = i; };
-    painted.events.panelClicked = [&clicked](int i) { clicked = i; };
+    test::RecordingWindowEvents events;
+    server.setEvents(&events);
+    painted.setEvents(&events);
 
     // A scan step: the first row highlighted, the picture's panel among them.
     for (int i = 0; i < 4; ++i)
@@ -169,14 +170,14 @@ TEST(ServerPanels, WhatStandsOverThePanelsShowsAboveThemAndLetsPressesThrough) {
         if (painted.panel(i)->geometry().contains(notice)) beneath = i;
     ASSERT_GE(beneath, 0) << "the notice must lie over a panel";
     for (MainWindow* w : {&painted, &server}) {
-        clicked = -1;
+        events.clicked.clear();
         const QPoint at = w->mapToGlobal(notice);
         XTestFakeMotionEvent(d, -1, at.x(), at.y(), 0);
         XTestFakeButtonEvent(d, 1, True, 0);
         XTestFakeButtonEvent(d, 1, False, 0);
         XFlush(d);
-        EXPECT_TRUE(waitUntil([&] { return clicked >= 0; }));
-        EXPECT_EQ(clicked, beneath) << (w == &server ? "drawn by the server" : "painted by Qt");
+        EXPECT_TRUE(waitUntil([&] { return !events.clicked.isEmpty(); }));
+        EXPECT_EQ(events.clicked.value(0, -1), beneath) << (w == &server ? "drawn by the server" : "painted by Qt");
     }
     XCloseDisplay(d);
 }

@@ -1,6 +1,7 @@
 // Ending the session without "終" (a signal, a lost display): wherever the
 // routine waits, it ends and the main screen unloads as after "終".
 #include "board/ScanModes.h"
+#include "core/Modes.h"
 #include "core/VirtualRuntime.h"
 #include "switches/SwitchPolling.h"
 #include "tests/fakes/RecordingCues.h"
@@ -31,6 +32,7 @@ struct NoPanels : PanelActions {
     void undoStep() override {}
     void テキスト表示() override {}
     void clearTexts() override {}
+    void ensureRemoteLoaded() override {}
 };
 
 // The unload's steps, in order, as duties and parts see them.
@@ -90,7 +92,7 @@ struct Board {
         Settings s;
         s.OperationMode = mode;
         s.UseJoystickSwitch = false;
-        s.VoiceOutput = 2;
+        s.VoiceOutput = voiceOutput::TextToSpeech;
         EXPECT_EQ(QString(), SettingsFile(dir.path(), dir.file("sys/sysfile.ini"), {}).save(s));
         // As the program wires it: the board's closing also closes the remote control's wait.
         journal.closing = [this] { frm.endWait(); };

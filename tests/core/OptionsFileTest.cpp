@@ -13,15 +13,13 @@ using vekora::test::TempDir;
 
 namespace {
 
+// Every option at a value of its own that is not its default (its maximum, or
+// its minimum where the maximum is the default), so a round trip that dropped
+// any one line would show.
 Options everyOptionSet() {
     Options o;
-    o.AcceptanceTime = 300;
-    o.PostAcceptanceDelay = 1000;
-    o.ReleaseTime = 100;
-    o.FirstStepExtra = 250;
-    o.ScanLoopsBeforePause = 3;
-    o.PauseWhileSpeaking = 1;
-    o.AuditoryScanning = 2;
+    for (const OptionEntry& e : optionTable())
+        o.*(e.field) = e.maximum != e.defaultValue ? e.maximum : e.minimum;
     return o;
 }
 
@@ -38,6 +36,12 @@ TEST(OptionsFile, TableDefaultsAreTheRecordsDefaultsAndInsideTheirRanges) {
 }
 
 TEST(OptionsFile, RoundTripKeepsUnknownLinesInTheirPlaces) {
+    const Options every = everyOptionSet();
+    for (const OptionEntry& e : optionTable()) {
+        SCOPED_TRACE(e.name);
+        EXPECT_NE(every.*(e.field), e.defaultValue);
+        EXPECT_TRUE(optionValueValid(e, every.*(e.field)));
+    }
     const QByteArray before =
         "# written by hand\nAcceptanceTime=150\nKioskMode=true\n\nReleaseTime=20\nsomething else\n";
     const QByteArray after = formatOptions(everyOptionSet(), before);
@@ -46,8 +50,8 @@ TEST(OptionsFile, RoundTripKeepsUnknownLinesInTheirPlaces) {
     EXPECT_TRUE(p.problems.isEmpty());
     EXPECT_EQ(p.unknownLines, (QStringList{"# written by hand", "KioskMode=true", "", "something else"}));
     // Known lines are rewritten where they stood; the missing ones follow.
-    EXPECT_TRUE(after.startsWith("# written by hand\nAcceptanceTime=300\nKioskMode=true\n\nReleaseTime=100\n"
-                                 "something else\nPostAcceptanceDelay=1000\n"));
+    EXPECT_TRUE(after.startsWith("# written by hand\nAcceptanceTime=2000\nKioskMode=true\n\nReleaseTime=500\n"
+                                 "something else\nPostAcceptanceDelay=3000\n"));
     EXPECT_TRUE(after.contains("\nPauseWhileSpeaking=true\n"));
 }
 

@@ -1,4 +1,5 @@
 #include "core/SettingsFile.h"
+#include "core/Modes.h"
 #include "core/ShiftJis.h"
 #include "tests/fakes/TempDir.h"
 
@@ -38,7 +39,7 @@ QList<QByteArray> lines(const QByteArray& b) {
 
 Settings nonDefault() {
     Settings s;
-    s.OperationMode = 7;
+    s.OperationMode = operationMode::TwoSplit;
     s.ScanInterval = 650;
     s.VoiceSet = QStringLiteral("こえ２");
     s.VoiceInterval = -3;
@@ -53,12 +54,12 @@ Settings nonDefault() {
     s.ClipboardCopy = true;
     s.AppendAppCode = true;
     s.BackgroundProcessing = false;
-    s.FeedbackSound = 2;
+    s.FeedbackSound = feedbackSound::ReadAloud;
     s.PauseOnAxisChange = true;
     s.CandidateLimit = 20;
-    s.DictionaryPriority = 2;
+    s.DictionaryPriority = dictionaryPriority::UserFirst;
     s.ShowLogo = true;
-    s.VoiceOutput = 4;
+    s.VoiceOutput = voiceOutput::KeyBord;
     s.QuickKeywords = {QStringLiteral("おはよう　ございます"), QStringLiteral(""), QStringLiteral("a,b"),
                        QStringLiteral("みず"), QStringLiteral("トイレ")};
     s.WordLog = false;
@@ -122,7 +123,7 @@ TEST(SettingsFile, FileCutAfterEachLineKeepsWhatWasRead) {
     EXPECT_EQ(s.UserLayout, nonDefault().UserLayout);
     EXPECT_EQ(s.color(12), (Rgb{0, 128, 255}));
     EXPECT_TRUE(s.UseJoystickSwitch);
-    EXPECT_EQ(s.VoiceOutput, 0);
+    EXPECT_EQ(s.VoiceOutput, voiceOutput::InternalVoice);
     EXPECT_EQ(s.QuickKeywords[0], QStringLiteral("ことば１"));
 }
 
@@ -171,7 +172,7 @@ TEST(SettingsFile, FilesFromElsewhereLoad) {
     auto r = parseSettings(l.join('\n') + '\n', s);
     EXPECT_TRUE(r.complete);
     EXPECT_DOUBLE_EQ(s.SystemWaitSeconds, 0.5);
-    EXPECT_EQ(s.OperationMode, 3);
+    EXPECT_EQ(s.OperationMode, operationMode::TwoSwitchManic);
     EXPECT_TRUE(s.ClipboardCopy);
     EXPECT_FALSE(s.AppendAppCode);
 }

@@ -8,7 +8,7 @@
 #include "tests/fakes/TempDir.h"
 #include "tests/fakes/WaitFor.h"
 #include "tests/fakes/WavBytes.h"
-#include "tools/cuegen/CueSynth.h"
+#include "output/CueSynth.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -24,8 +24,14 @@ TEST(CallBell, RingsAMinuteUnlessSilencedAndShowsItMeanwhile) {
     VirtualRuntime rt;
     test::RecordingBell port;
     CallBell bell(rt, port, QStringLiteral("/app/sys"));
-    std::vector<std::pair<std::int64_t, bool>> shown;
-    bell.ringingChanged = [&](bool on) { shown.emplace_back(rt.nowMs(), on); };
+    struct Shown : CallBellView {
+        VirtualRuntime& rt;
+        std::vector<std::pair<std::int64_t, bool>> at;
+        explicit Shown(VirtualRuntime& r) : rt(r) {}
+        void showCalling(bool on) override { at.emplace_back(rt.nowMs(), on); }
+    } view{rt};
+    std::vector<std::pair<std::int64_t, bool>>& shown = view.at;
+    bell.setView(&view);
 
     bell.ring();
     EXPECT_TRUE(bell.ringing());

@@ -1,4 +1,5 @@
 #include "output/FeedbackSounds.h"
+#include "core/Modes.h"
 
 #include "core/QtRuntime.h"
 #include "core/VirtualRuntime.h"
@@ -26,21 +27,22 @@ constexpr std::uint32_t kPiano = 0xC0;
 constexpr std::uint32_t on(int note) { return 0x90u | std::uint32_t(note) << 8 | 120u << 16; }
 constexpr std::uint32_t off(int note) { return 0x90u | std::uint32_t(note) << 8; }
 
-class Feedback : public ::testing::Test {
+class Feedback : public ::testing::Test, public ItemVoice {
 protected:
     Feedback() : midi(rt), fb(rt, settings, text, audio, midi, QStringLiteral("/app/sys")) {
         // The internal voice as the feedback sees it: a file for か only; the pause
         // sound starts whenever nothing matches.
-        fb.set発声処理3([this](QString& t) {
-            voiceCalls << t;
-            if (t.startsWith(u'か')) {
-                audio.playWavFile(QStringLiteral("/app/koe/zirvo/か.wav"));
-                t = QStringLiteral("か.wav");
-            } else {
-                audio.playWavFile(QStringLiteral("/app/koe/zirvo/katto.wav"));
-                t.clear();
-            }
-        });
+        fb.setVoice(this);
+    }
+    void 発声処理3(QString& t) override {
+        voiceCalls << t;
+        if (t.startsWith(u'か')) {
+            audio.playWavFile(QStringLiteral("/app/koe/zirvo/か.wav"));
+            t = QStringLiteral("か.wav");
+        } else {
+            audio.playWavFile(QStringLiteral("/app/koe/zirvo/katto.wav"));
+            t.clear();
+        }
     }
 
     VirtualRuntime rt;
@@ -116,7 +118,7 @@ TEST_F(Feedback, RoutingByFeedbackSoundAndVoiceFile) {
 
 TEST_F(Feedback, ReadAloudWithoutAVoiceWiredPlaysTheCueFile) {
     FeedbackSounds bare(rt, settings, text, audio, midi, QStringLiteral("/app/sys"));
-    settings.FeedbackSound = 2;
+    settings.FeedbackSound = feedbackSound::ReadAloud;
     bare.ListStepCue(QStringLiteral("か"));
     EXPECT_EQ(audio.played, QStringList{kSys + "st2.wav"});
 }
@@ -239,7 +241,7 @@ TEST(FeedbackWithFluidSynth, MidiClickRendersSound) {
     if (!QFile::exists(FluidSynthMidi::defaultSoundFont())) GTEST_SKIP() << "no General MIDI sound bank";
     VirtualRuntime rt;
     Settings settings;
-    settings.FeedbackSound = 1;
+    settings.FeedbackSound = feedbackSound::MidiClick;
     TextState text;
     RecordingAudio audio;
     FluidSynthMidi synth(FluidSynthMidi::defaultSoundFont(), 44100);

@@ -1,4 +1,5 @@
 #include "output/SpeechOutput.h"
+#include "core/Modes.h"
 
 #include "core/VirtualRuntime.h"
 #include "tests/fakes/RecordingPorts.h"
@@ -271,8 +272,12 @@ TEST_F(Speech, ForegroundReadingStopsWhenTheSessionEnds) {
     settings.BackgroundProcessing = false;
     auto s = make();
     s->音声ファイル検索();
-    bool ending = false;
-    s->sessionEnding = [&] { return ending; };
+    struct Ending : SessionEnd {
+        bool ending = false;
+        bool endRequested() const override { return ending; }
+    } end;
+    bool& ending = end.ending;
+    s->setSessionEnd(&end);
     text.読上文章 = u"あいうあいうあいう"_qs;  // about 1.8 s
     rt.at(350, [&] { ending = true; });
     s->発声処理1();
@@ -373,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Speech, ClipboardHeldByAnotherProgramKeepsTheQueue) {
-    settings.VoiceOutput = 2;
+    settings.VoiceOutput = voiceOutput::TextToSpeech;
     auto s = make();
     s->音声ファイル検索();
     clipboard.content = u"abc"_qs;

@@ -1,4 +1,5 @@
 #include "prediction/ui/CandidateWidget.h"
+#include "core/Modes.h"
 
 #include "core/VirtualRuntime.h"
 #include "tests/fakes/RecordingCues.h"
@@ -70,7 +71,7 @@ TEST(CandidateWidget, PressesMarkTheSwitchesAndChooseInMouseMode) {
     Fixture t;
     t.widget.setChooser(&t.f2);
     t.f2.Load(12, 600);
-    t.settings.OperationMode = 3;
+    t.settings.OperationMode = operationMode::TwoSwitchManic;
     click(t.widget.lh1(1), QEvent::MouseButtonPress, Qt::LeftButton);
     EXPECT_TRUE(t.switches.LeftButtonDown);
     t.switches.PollSwitches();  // the press has been read: the release takes effect at once
@@ -82,7 +83,7 @@ TEST(CandidateWidget, PressesMarkTheSwitchesAndChooseInMouseMode) {
     click(&t.widget, QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_FALSE(t.switches.RightButtonDown);
 
-    t.settings.OperationMode = 6;
+    t.settings.OperationMode = operationMode::MouseDirect;
     t.rt.at(100, [&] {
         EXPECT_TRUE(t.widget.isVisible());
         click(t.widget.lh1(2), QEvent::MouseButtonPress, Qt::RightButton);

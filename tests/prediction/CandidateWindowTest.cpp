@@ -1,4 +1,5 @@
 #include "tests/prediction/ChooserFixture.h"
+#include "core/Modes.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -134,7 +135,7 @@ TEST(CandidateDisplay, WindowSitsRightOfThePanelAndInsideTheMainWindow) {
 TEST(Chooser, AutomaticScanDoublesOnlyTheFirstStepWithPauseOnAxisChange) {
     for (bool pause : {true, false}) {
         ChooserFixture t;
-        t.settings.OperationMode = 1;
+        t.settings.OperationMode = operationMode::RemoteScan;
         t.settings.PauseOnAxisChange = pause;
         t.press(2, 4500);
         const auto picked = t.f2.choose(texts(3));
@@ -180,7 +181,7 @@ TEST(Chooser, SwitchHeldWhenTheWaitBeginsCountsOnlyAfterRelease) {
 
 TEST(Chooser, MouseRowsHighlightOrPickAndTheBackgroundStepsOrPicks) {
     ChooserFixture t;
-    t.settings.OperationMode = 6;
+    t.settings.OperationMode = operationMode::MouseDirect;
     // Right on row 2 highlights without picking; right on the background steps;
     // left on the background picks what is highlighted.
     t.rt.at(100, [&] { t.f2.mouseDown(2, MouseButton::Right); });
@@ -199,7 +200,7 @@ TEST(Chooser, MouseRowsHighlightOrPickAndTheBackgroundStepsOrPicks) {
 
     // Left on a row picks that row; the background step wraps from the last text.
     ChooserFixture u;
-    u.settings.OperationMode = 6;
+    u.settings.OperationMode = operationMode::MouseDirect;
     u.rt.at(100, [&] { u.f2.mouseDown(4, MouseButton::Right); });
     u.rt.at(200, [&] { u.f2.mouseDown(-1, MouseButton::Right); });
     u.rt.at(250, [&] { EXPECT_EQ(u.f2.p変換項目カウンタ, 0); });
@@ -233,7 +234,7 @@ TEST(Chooser, EmptyListSoundsNoCandidateAndReturnsAtOnce) {
 
 TEST(Chooser, ClosingEndsTheWaitWithoutAChoice) {
     ChooserFixture t;
-    t.settings.OperationMode = 5;
+    t.settings.OperationMode = operationMode::XYScan;
     t.rt.at(2500, [&] { t.f2.Unload(); });
     fill(t.f2, texts(3));
     t.f2.CandidateList[50] = QStringLiteral("ふるい");
@@ -263,7 +264,7 @@ TEST(Chooser, KeyboardOutputParksTheWindowInsteadOfShowingIt) {
 
 TEST(Chooser, AutomaticScanTakesTheFirstStepExtraAndPausesAfterItsPasses) {
     ChooserFixture t;
-    t.settings.OperationMode = 5;
+    t.settings.OperationMode = operationMode::XYScan;
     t.settings.options.FirstStepExtra = 500;
     t.settings.options.ScanLoopsBeforePause = 2;
     bool pausedAt10s = false;

@@ -2,6 +2,7 @@
 // A chooser on virtual time with scripted switch presses (the mouse buttons
 // stand in for the two switches).
 #include "core/VirtualRuntime.h"
+#include "core/Modes.h"
 #include "prediction/CandidateWindow.h"
 #include "switches/SwitchPolling.h"
 #include "tests/fakes/RecordingCues.h"
@@ -39,7 +40,7 @@ struct ChooserFixture {
 
     ChooserFixture() {
         settings.UseJoystickSwitch = false;
-        settings.OperationMode = 3;
+        settings.OperationMode = operationMode::TwoSwitchManic;
         settings.ScanInterval = 1000;
         f2.Load(kFontPoints, kRowHeight);
     }

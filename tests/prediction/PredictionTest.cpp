@@ -1,4 +1,5 @@
 #include "prediction/Prediction.h"
+#include "core/Modes.h"
 
 #include "tests/fakes/RecordingPorts.h"
 #include "tests/fakes/TempDir.h"
@@ -136,7 +137,7 @@ TEST(CandidateStep, ApplyingTheChoiceForEachOutput) {
 TEST(CandidateStep, OneKanaEntryCountsItsUseButActsAsAKana) {
     Fixture t;
     sampleDictionary(t);
-    t.settings.DictionaryPriority = 1;
+    t.settings.DictionaryPriority = dictionaryPriority::SystemFirst;
     t.offer({QStringLiteral("か"), QStringLiteral("が")});
     t.pickAfterSteps(4);  // か, が, かさ, かみ, then the entry か
     t.prediction.入力処理1b();
@@ -149,7 +150,7 @@ TEST(CandidateStep, OneKanaEntryCountsItsUseButActsAsAKana) {
 TEST(CandidateStep, ClosingDuringTheWaitAppliesNothingAndCountsNothing) {
     Fixture t;
     sampleDictionary(t);
-    t.settings.VoiceOutput = 4;
+    t.settings.VoiceOutput = voiceOutput::KeyBord;
     t.text.入力文章 = QStringLiteral("あ");
     t.offer({QStringLiteral("か"), QStringLiteral("が")});
     t.press(2, 100);

@@ -445,7 +445,7 @@ TEST(BoardProgram, AClickOnTheBoardClosesTheNextWordListAndActs) {
     auto at = [&cells](const QString& caption) {
         return static_cast<int>(std::find(cells.begin(), cells.end(), caption) - cells.begin());
     };
-    auto click = [&b](int panel) { b.program->mainWindow().events.panelClicked(panel); };
+    auto click = [&b](int panel) { b.program->mainWindow().events()->panelClicked(panel); };
     CandidateWindow& f2 = b.program->candidates();
     b.when([] { return true; }, [&] { click(at(QStringLiteral("み"))); });
     b.when([&b] { return b.choosing({"み", "みず"}, 0); }, [&f2] {

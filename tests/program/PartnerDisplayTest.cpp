@@ -123,7 +123,7 @@ TEST(PartnerDisplay, FillsTheSecondScreenAndFollowsTheTextAndTheSpokenSentence) 
         EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowTransparentForInput));
         EXPECT_GE(w->typePixels(), 3 * b.program->mainWindow().textLine()->font().pixelSize());
-        b.program->mainWindow().events.panelClicked(kA);
+        b.program->mainWindow().events()->panelClicked(kA);
     });
     b.when([&] { return f2.waiting(); }, [&] {
         f2.mouseDown(0, MouseButton::Left);
@@ -132,7 +132,7 @@ TEST(PartnerDisplay, FillsTheSecondScreenAndFollowsTheTextAndTheSpokenSentence) 
     b.when([&] { return b.program->text().入力文章 == QStringLiteral("あ"); }, [&] {
         EXPECT_EQ(b.program->partnerWindow()->writing(), QStringLiteral("あ"));
         EXPECT_EQ(b.program->partnerWindow()->spoken(), QString());
-        b.program->mainWindow().events.panelClicked(0);  // ♪
+        b.program->mainWindow().events()->panelClicked(0);  // ♪
     });
     b.when([&] { return !b.program->partnerWindow()->spoken().isEmpty(); }, [&] {
         EXPECT_EQ(b.program->partnerWindow()->spoken(), QStringLiteral("あ"));

@@ -1,4 +1,5 @@
 #include "core/ShiftJis.h"
+#include "core/Modes.h"
 #include "settings_ui/SettingsConversions.h"
 #include "settings_ui/QtTranslations.h"
 #include "settings_ui/SettingsDialog.h"
@@ -114,8 +115,8 @@ TEST_F(SettingsDialogTest, ShowsNineTabsAndTheFrameOfTheChosenTab) {
 
 TEST_F(SettingsDialogTest, ControlsShowTheStoredSettings) {
     Settings s;
-    s.OperationMode = 6;
-    s.VoiceOutput = 4;
+    s.OperationMode = operationMode::MouseDirect;
+    s.VoiceOutput = voiceOutput::KeyBord;
     s.VoiceSet = QStringLiteral("zirvo");
     s.UseJoystickSwitch = false;
     s.SystemWaitSeconds = 0.5;

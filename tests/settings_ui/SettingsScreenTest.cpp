@@ -1,4 +1,5 @@
 #include "core/ShiftJis.h"
+#include "core/Modes.h"
 #include "settings_ui/SettingsConversions.h"
 #include "settings_ui/SettingsScreen.h"
 #include "tests/fakes/FakeLoginStart.h"
@@ -18,7 +19,7 @@ QByteArray sjis(const QString& s) { return toShiftJis(s).bytes; }
 
 Settings storedSettings() {
     Settings s;
-    s.OperationMode = 3;
+    s.OperationMode = operationMode::TwoSwitchManic;
     s.ScanInterval = 1500;
     s.VoiceSet = QStringLiteral("women");
     s.VoiceInterval = 180;
@@ -34,12 +35,12 @@ Settings storedSettings() {
     s.ClipboardCopy = true;
     s.AppendAppCode = false;
     s.BackgroundProcessing = false;
-    s.FeedbackSound = 2;
+    s.FeedbackSound = feedbackSound::ReadAloud;
     s.PauseOnAxisChange = true;
     s.CandidateLimit = 12;
-    s.DictionaryPriority = 1;
+    s.DictionaryPriority = dictionaryPriority::SystemFirst;
     s.ShowLogo = true;
-    s.VoiceOutput = 1;
+    s.VoiceOutput = voiceOutput::Clipboard;
     s.QuickKeywords = {QStringLiteral("おはよう"), QString(), QStringLiteral("ありがとう"), QStringLiteral("k4"),
                        QStringLiteral("またね")};
     s.WordLog = false;
@@ -345,7 +346,7 @@ TEST_F(SettingsScreenTest, OperationModeButtonsExplainTheirMode) {
               QStringLiteral("マウスを使用して、直接画面上のパネルを選択します。\rマウスが使用可能な人向けです。\r\r"));
     screen.option1Click(6);
     screen.ok();
-    EXPECT_EQ(reread().OperationMode, 7);
+    EXPECT_EQ(reread().OperationMode, operationMode::TwoSplit);
 }
 
 TEST_F(SettingsScreenTest, OutOfRangeStoredValuesSelectNoButtonAndOkStoresTheFirst) {
@@ -364,10 +365,10 @@ TEST_F(SettingsScreenTest, OutOfRangeStoredValuesSelectNoButtonAndOkStoresTheFir
     EXPECT_EQ(screen.state.Option4, -1);
     screen.ok();
     const Settings r = reread();
-    EXPECT_EQ(r.OperationMode, 1);
-    EXPECT_EQ(r.VoiceOutput, 0);
-    EXPECT_EQ(r.FeedbackSound, 0);
-    EXPECT_EQ(r.DictionaryPriority, 0);
+    EXPECT_EQ(r.OperationMode, operationMode::RemoteScan);
+    EXPECT_EQ(r.VoiceOutput, voiceOutput::InternalVoice);
+    EXPECT_EQ(r.FeedbackSound, feedbackSound::WavCues);
+    EXPECT_EQ(r.DictionaryPriority, dictionaryPriority::ByFrequency);
 }
 
 TEST_F(SettingsScreenTest, AMissingFileOpensWithDefaultsAndTheJingle) {

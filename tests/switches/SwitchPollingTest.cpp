@@ -2,6 +2,7 @@
 // press and failed joystick reads.
 #include "switches/SwitchPolling.h"
 
+#include "core/Modes.h"
 #include "core/VirtualRuntime.h"
 #include "tests/fakes/FakeJoystick.h"
 #include "tests/fakes/RecordingCues.h"
@@ -196,7 +197,7 @@ TEST_F(Switches, LongPressCueSoundsWhileTheSwitchIsHeld) {
     ASSERT_EQ(cues.stageTimes.size(), 1u);
     EXPECT_GT(cues.stageTimes[0], 600);
     EXPECT_LT(cues.stageTimes[0], 700);
-    EXPECT_EQ(sw.SwitchGesture, 1);
+    EXPECT_EQ(sw.SwitchGesture, switchGesture::Switch1);
 }
 
 TEST_F(Switches, WaitKeepsWaitingThroughFailedReads) {
@@ -211,19 +212,19 @@ TEST_F(Switches, WaitKeepsWaitingThroughFailedReads) {
     rt.at(600, [this] { joystick.bits = 0; });
     ASSERT_TRUE(sw.WaitSwitchGesture([] { return false; }));
     EXPECT_EQ(rt.nowMs(), 600);
-    EXPECT_EQ(sw.SwitchGesture, 1);
+    EXPECT_EQ(sw.SwitchGesture, switchGesture::Switch1);
 }
 
 TEST_F(Switches, WaitEndsWithoutAGestureWhenTheScreenCloses) {
     settings.UseJoystickSwitch = true;
     joystick.error = 167;  // a board without a readable joystick
-    sw.SwitchGesture = 4;
+    sw.SwitchGesture = switchGesture::Both1FirstRelease2;
     bool closing = false;
     rt.at(100, [] {});
     rt.at(5000, [&closing] { closing = true; });
     EXPECT_FALSE(sw.WaitSwitchGesture([&closing] { return closing; }));
     EXPECT_EQ(rt.nowMs(), 5000);
-    EXPECT_EQ(sw.SwitchGesture, 4) << "no gesture: the previous code stays";
+    EXPECT_EQ(sw.SwitchGesture, switchGesture::Both1FirstRelease2) << "no gesture: the previous code stays";
 
     // Also in the middle of a gesture.
     settings.UseJoystickSwitch = false;
@@ -231,7 +232,7 @@ TEST_F(Switches, WaitEndsWithoutAGestureWhenTheScreenCloses) {
     rt.after(100, [this] { sw.mouseButton(1, true); });
     rt.after(200, [&closing] { closing = true; });
     EXPECT_FALSE(sw.WaitSwitchGesture([&closing] { return closing; }));
-    EXPECT_EQ(sw.SwitchGesture, 4);
+    EXPECT_EQ(sw.SwitchGesture, switchGesture::Both1FirstRelease2);
 }
 
 // What counts as a press: the acceptance, post-acceptance and release times,
@@ -297,7 +298,7 @@ TEST_F(Switches, FilteringAppliesToGestures) {
     for (const Step& st : std::vector<Step>{{0, 1, true}, {200, 1, false}, {250, 1, true}, {400, 1, false}})
         rt.at(st.ms, [this, st] { sw.mouseButton(st.button, st.down); });
     ASSERT_TRUE(sw.WaitSwitchGesture([] { return false; }));
-    EXPECT_EQ(sw.SwitchGesture, 1);
+    EXPECT_EQ(sw.SwitchGesture, switchGesture::Switch1);
     EXPECT_EQ(rt.nowMs(), 500);
 
     // A short touch of switch 2 does not join the gesture when it was not held AcceptanceTime.
@@ -306,7 +307,7 @@ TEST_F(Switches, FilteringAppliesToGestures) {
     for (const Step& st : std::vector<Step>{{100, 2, true}, {150, 2, false}, {200, 1, true}, {800, 1, false}})
         rt.at(t + st.ms, [this, st] { sw.mouseButton(st.button, st.down); });
     ASSERT_TRUE(sw.WaitSwitchGesture([] { return false; }));
-    EXPECT_EQ(sw.SwitchGesture, 1);
+    EXPECT_EQ(sw.SwitchGesture, switchGesture::Switch1);
     EXPECT_EQ(rt.nowMs(), t + 800);
 }
 
@@ -489,7 +490,7 @@ TEST_F(Switches, GestureUnderWayWhenTheBellRingsStartsOver) {
     ASSERT_TRUE(sw.WaitSwitchGesture([] { return false; }));
     EXPECT_EQ(bell.rings, (std::vector<std::int64_t>{2100}));
     EXPECT_EQ(bell.silences, (std::vector<std::int64_t>{3000}));
-    EXPECT_EQ(sw.SwitchGesture, 2);
+    EXPECT_EQ(sw.SwitchGesture, switchGesture::Switch2);
     EXPECT_EQ(rt.nowMs(), 3600);
 }
 

@@ -180,11 +180,6 @@ TEST_F(GeneratedSet, EveryKanaOfTheBoardItsFormsAndEveryOtherFileSoundClearly) {
     EXPECT_LT(pause->seconds(), 0.5);
 }
 
-class NoStatus : public SpeechStatusView {
-public:
-    void setLabel1(const QString&) override {}
-    void setLabel3(const QString&) override {}
-};
 
 TEST_F(GeneratedSet, EveryWordOfTheSystemDictionaryIsSpokenWithoutAPause) {
     // The set as the main screen lists it, and the dictionary as the program loads it.
@@ -194,7 +189,7 @@ TEST_F(GeneratedSet, EveryWordOfTheSystemDictionaryIsSpokenWithoutAPause) {
     TextState text;
     test::RecordingAudio audio;
     test::MemoryClipboard clipboard;
-    NoStatus view;
+    NullSpeechStatusView view;
     SpeechOutput speech(rt, settings, text, audio, clipboard, view, QStringLiteral(VEKORA_TEST_APP_DIR "/koe"));
     speech.音声ファイル検索();
     // Every file of the set is in the list: none fell beyond the files a set may hold.

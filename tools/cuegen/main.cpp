@@ -1,6 +1,6 @@
 // Writes the six cue sounds and the call bell into the folder given on the command line
 // (the build passes <app>/sys).
-#include "tools/cuegen/CueSynth.h"
+#include "output/CueSynth.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,7 @@
 // Panel processing with recording collaborators: the dispatch table, the kana
 // offers, confirming, speaking, recall and the undo ring.
 #include "board/panel/PanelProcessing.h"
+#include "core/Modes.h"
 #include "core/VirtualRuntime.h"
 #include "tests/fakes/RecordingCues.h"
 #include "tests/fakes/RecordingPorts.h"
@@ -372,7 +373,7 @@ TEST_F(PanelTest, ConvertAndEnterEndThePendingKanaWhenTheyWereTyped) {
         EXPECT_TRUE(text.確定文章.isEmpty());
     }
     // The next kana is offered to the candidate step on its own.
-    settings.VoiceOutput = 4;
+    settings.VoiceOutput = voiceOutput::KeyBord;
     set(QString(), QStringLiteral("がっこう"));
     pick({"Ent", "か"});
     EXPECT_EQ(text.入力文章, QStringLiteral("か"));

@@ -1,4 +1,4 @@
-#include "prediction/ksr/KeystrokeSaving.h"
+#include "tools/ksr/KeystrokeSaving.h"
 
 #include "board/Layout.h"
 #include "board/panel/PanelProcessing.h"
@@ -76,34 +76,6 @@ private:
     int column_ = 0;
 };
 
-// The chooser is never run: the search fills the list and the typist picks from it.
-class SilentCues final : public Cues {
-public:
-    void StepCue(const QString&) override {}
-    void SelectCue(const QString&) override {}
-    void ListStepCue(const QString&) override {}
-    void StageCue(const QString&) override {}
-    void SpeakCue() override {}
-    void NoCandidateCue() override {}
-    void SettingsJingle() override {}
-};
-class NoView final : public CandidateView {
-public:
-    void setWindowColor(const Rgb&) override {}
-    void setWindowGeometry(const TwipRect&) override {}
-    void setRowFont(double) override {}
-    void setRowGeometry(int, const TwipRect&) override {}
-    void setRowText(int, const QString&) override {}
-    void setRowColors(int, const Rgb&, const Rgb&) override {}
-    void showWindow() override {}
-    void hideWindow() override {}
-};
-class NoKeys final : public KeyOutput {
-public:
-    void キーボードイベント(const QString&) override {}
-    void SendKeysText(const QString&) override {}
-};
-
 double percentSaved(long long without, long long with) {
     return without > 0 ? 100.0 * double(without - with) / double(without) : 0.0;
 }
@@ -165,12 +137,13 @@ SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const
     VirtualRuntime rt;
     Settings settings;  // the default candidate limit and dictionary priority
     settings.options = options;
-    SilentCues cues;
+    // The chooser is never run: the search fills the list and the typist picks from it.
+    NullCues cues;
     SwitchPolling switches(rt, settings, cues, nullptr);
-    NoView view;
+    NullCandidateView view;
     CandidateWindow f2(rt, settings, cues, switches, view);
     TextState text;
-    NoKeys keys;
+    NullKeyOutput keys;
     Prediction prediction(dict, f2, settings, text, keys);
     const bool nextWords = options.NextWordPrediction != 0;
 

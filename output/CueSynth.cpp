@@ -1,4 +1,4 @@
-#include "tools/cuegen/CueSynth.h"
+#include "output/CueSynth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "prediction/Dictionary.h"
 #include "prediction/LearnedSpeech.h"
 #include "prediction/NextWords.h"
-#include "prediction/ksr/KeystrokeSaving.h"
+#include "tools/ksr/KeystrokeSaving.h"
 
 #include <QCoreApplication>
 #include <QDir>
