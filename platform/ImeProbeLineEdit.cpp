@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 namespace vekora {
 
@@ -25,6 +26,23 @@ public:
 private:
     QEventLoop& loop_;
 };
+
+// Handles events until `done` holds or `ms` have passed, looking every few milliseconds.
+template <typename Done>
+void waitUntil(Done done, int ms) {
+    QEventLoop loop;
+    QTimer poll;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    if (done()) return;
+    poll.start(5);
+    loop.exec();
+}
+
+// How long a focus change asked of the window manager may take.
+constexpr int kManagerWaitMs = 1000;
 
 // Handles events until the window is exposed or `ms` have passed.
 void waitUntilExposed(QWindow* w, int ms) {
@@ -68,6 +86,12 @@ void ImeProbeLineEdit::clearAndFocus() {
     }
     top->activateWindow();
     box_->setFocus(Qt::OtherFocusReason);
+    // A manager that refuses focus changes it did not make would hand the focus
+    // straight back: it is asked, and the probe waits until the board has it.
+    if (x_ && top->isVisible() && (managerAsked_ = x_->managerRefusesFocusChanges())) {
+        const quint64 board = top->winId();
+        if (x_->requestActivation(board)) waitUntil([&] { return x_->focusWithin(board); }, kManagerWaitMs);
+    }
 }
 
 QString ImeProbeLineEdit::text() { return box_ ? box_->text() : QString(); }
@@ -80,6 +104,9 @@ void ImeProbeLineEdit::restoreFocus() {
     if (!x_ || saved_ == 0) return;
     x_->setInputFocus(saved_);
     x_->sync();
+    // The same way back; the next probe must not meet the manager's late answer.
+    if (std::exchange(managerAsked_, false) && x_->requestActivation(saved_))
+        waitUntil([&] { return x_->focusWithin(saved_); }, kManagerWaitMs);
 }
 
 }  // namespace vekora

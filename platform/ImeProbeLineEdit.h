@@ -25,6 +25,7 @@ private:
     X11Connection* x_;
     quint64 saved_ = 0;
     bool refusesFocus_ = false;
+    bool managerAsked_ = false;
 };
 
 }  // namespace vekora

@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <QByteArray>
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -88,6 +89,73 @@ bool X11Connection::setInputFocus(quint64 window) {
     if (!XGetWindowAttributes(dpy_, window, &a) || a.map_state != IsViewable) return false;
     XSetInputFocus(dpy_, window, RevertToParent, CurrentTime);
     return true;
+}
+
+bool X11Connection::managerRefusesFocusChanges() {
+    ErrorTrap trap(dpy_);
+    const Window root = DefaultRootWindow(dpy_);
+    const auto check = readLongs(dpy_, root, XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW);
+    if (check.empty() || check[0] == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool kwin = false;
+    if (XGetWindowProperty(dpy_, check[0], XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 64, False,
+                           XInternAtom(dpy_, "UTF8_STRING", False), &type, &format, &n, &after, &data) == Success &&
+        data && format == 8)
+        kwin = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(n)) == "KWin";
+    if (data) XFree(data);
+    return kwin;
+}
+
+bool X11Connection::requestActivation(quint64 window) {
+    ErrorTrap trap(dpy_);
+    const Window root = DefaultRootWindow(dpy_);
+    // The managed window is the one with WM_STATE: `window` or one it lies in.
+    const Atom wmState = XInternAtom(dpy_, "WM_STATE", False);
+    Window client = 0;
+    for (Window w = window; w != 0 && w != root && client == 0;) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy_, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &n, &after, &data) ==
+                Success &&
+            type != None)
+            client = w;
+        if (data) XFree(data);
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy_, w, &r, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        w = parent;
+    }
+    if (client == 0) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = client;
+    e.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // on the user's behalf, as a pager asks: honoured at once
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(dpy_, False);
+    return true;
+}
+
+bool X11Connection::focusWithin(quint64 window) {
+    ErrorTrap trap(dpy_);
+    const Window root = DefaultRootWindow(dpy_);
+    for (Window w = inputFocus(); w != 0 && w != root;) {
+        if (w == window) return true;
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy_, w, &r, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return false;
 }
 
 void X11KeySink::sendKey(int keycode, bool down) {

@@ -35,6 +35,15 @@ public:
     quint64 inputFocus();
     // Gives the input focus to a viewable window; false when the server refused.
     bool setInputFocus(quint64 window);
+    // Whether the window manager running is one that refuses focus changes it
+    // did not make itself (KWin's focus stealing prevention): the focus must
+    // then be moved by asking it.
+    bool managerRefusesFocusChanges();
+    // Asks the window manager to make the top-level window holding `window`
+    // active, as a pager does on the user's behalf; false when there is none.
+    bool requestActivation(quint64 window);
+    // Whether the input focus is on `window` or a window inside it.
+    bool focusWithin(quint64 window);
 
 private:
     explicit X11Connection(_XDisplay* d) : dpy_(d) {}

@@ -4,8 +4,10 @@
 
 namespace vekora {
 
+// A dialog rather than a tool window, as the candidate window is: KWin would hide it
+// while the program typed into is the active one.
 RemoteWindow::RemoteWindow()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
+    : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("リモコン"));
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);

@@ -37,9 +37,11 @@ void CandidateRowLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 CandidateWidget::CandidateWidget(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     // The chooser is worked with switches and the mouse: the window never takes
-    // the keyboard focus from the program the user types into.
+    // the keyboard focus from the program the user types into. A dialog, not a
+    // tool window: KWin hides the tool windows of an application that is not
+    // active, and in the keyboard modes the board never is.
     setWindowTitle(QStringLiteral("変換"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

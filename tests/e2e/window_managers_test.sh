@@ -137,10 +137,8 @@ stop_board
 
 # --- 5. "KeyBord" output: the board stands beside the program typed into; the candidate
 # window opens over the board and its click types か into that program. (Without a
-# window manager there is no active window for the board to follow. KWin hides the
-# tool windows of an application that is not active, and in these modes the board
-# never is: its candidate window does not show there, a known fault still open.)
-if [[ $WM == none || $WM == kwin_x11 ]]; then
+# window manager there is no active window for the board to follow.)
+if [[ $WM == none ]]; then
   echo "PASS window managers ($WM)"
   exit 0
 fi
