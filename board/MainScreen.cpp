@@ -31,6 +31,7 @@ bool MainScreen::load() {
     duties_.screenSaverOff();
     parts_.MidiOpen();
     firstStart_ = settingsFile_.load(settings_).missing;
+    loaded_ = settings_;
     if (settings_.DoubleClickControl) {
         SavedDoubleClickTime = duties_.doubleClickTime();
         duties_.setDoubleClickTime(1);
@@ -183,6 +184,12 @@ void MainScreen::requestEnd() {
 }
 
 void MainScreen::saveSettings() {
+    // The carer may have changed the settings with the settings screen run on its
+    // own while the board ran: when the board changed nothing, theirs are kept.
+    if (settings_ == loaded_ && settingsFile_.changedElsewhere()) {
+        qCInfo(lcSettings, "the settings were changed elsewhere while the board ran; they are kept");
+        return;
+    }
     if (const QString err = settingsFile_.save(settings_); !err.isEmpty()) qCWarning(lcSettings, "%s", qPrintable(err));
 }
 

@@ -134,6 +134,7 @@ private:
 
     Runtime& rt_;
     Settings& settings_;
+    Settings loaded_;  // as read when the main screen opened
     SettingsFile& settingsFile_;
     Cues& cues_;
     SwitchPolling& switches_;

@@ -315,6 +315,7 @@ SettingsLoadResult SettingsFile::load(Settings& s) {
         s.SystemWaitSeconds = Settings{}.SystemWaitSeconds;
     }
     s.options = OptionsFile(optionsPathFor(path_)).load();
+    known_ = currentBytes();
     for (int i = 0; i < r.jingles; ++i)
         if (jingle_) jingle_();
     return r;
@@ -324,7 +325,22 @@ QString SettingsFile::save(const Settings& s) {
     makeSysDir();
     if (auto err = writeFileAtomically(path_, formatSettings(s)))
         return QStringLiteral("settings not saved to %1: %2").arg(path_, *err);
-    return OptionsFile(optionsPathFor(path_)).save(s.options);
+    QString err = OptionsFile(optionsPathFor(path_)).save(s.options);
+    known_ = currentBytes();
+    return err;
+}
+
+QByteArray SettingsFile::currentBytes() const {
+    constexpr qsizetype kLimit = qsizetype(1) << 20;
+    QByteArray both = readWholeFile(path_, kLimit).value_or(QByteArray());
+    both += '\0';  // so that moving a byte from one file to the other still counts
+    both += readWholeFile(optionsPathFor(path_), kLimit).value_or(QByteArray());
+    return both;
+}
+
+bool SettingsFile::changedElsewhere() const {
+    // A file that is gone holds nothing to keep: it is written again.
+    return QFileInfo::exists(path_) && currentBytes() != known_;
 }
 
 }  // namespace vekora

@@ -46,12 +46,18 @@ public:
     SettingsLoadResult load(Settings& s);
     // Returns why the file could not be written (the caller reports it), empty when saved.
     QString save(const Settings& s);
+    // Whether another program (the settings screen run on its own) has written the
+    // settings or the options since this object last read or wrote them; false
+    // when the settings file is gone.
+    bool changedElsewhere() const;
 
 private:
     void makeSysDir() const;
+    QByteArray currentBytes() const;
     QString appDir_;
     QString path_;
     std::function<void()> jingle_;
+    QByteArray known_;  // both files' bytes as last read or written
 };
 
 }  // namespace vekora

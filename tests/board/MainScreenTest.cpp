@@ -93,6 +93,38 @@ TEST(MainScreen, LoadAndUnloadRunInOrder) {
     EXPECT_TRUE(QFile::exists(f.dir.file("sys/sysfile.ini")));
 }
 
+// The settings screen run on its own may save while the board runs; the board's
+// close keeps the carer's settings unless the board changed its own meanwhile, and
+// still rewrites a file it found damaged.
+TEST(MainScreen, SettingsSavedElsewhereWhileTheBoardRanAreKeptUnlessTheBoardChangedItsOwn) {
+    enum class Board { ChangesNothing, ChangesItsOwn };
+    for (const Board board : {Board::ChangesNothing, Board::ChangesItsOwn}) {
+        Fixture f;
+        f.writeSettings(Settings{});
+        ASSERT_TRUE(f.fm.load());
+        Settings carers;
+        carers.ScanInterval = 1750;
+        carers.options.DwellTime = 800;
+        f.writeSettings(carers);
+        if (board == Board::ChangesItsOwn) f.settings.OperationMode = operationMode::MouseDirect;
+        f.fm.unload();
+        Settings read;
+        SettingsFile(f.dir.path(), f.dir.file("sys/sysfile.ini"), {}).load(read);
+        if (board == Board::ChangesNothing) {
+            EXPECT_EQ(read, carers);
+        } else {
+            EXPECT_EQ(read.OperationMode, operationMode::MouseDirect);
+            EXPECT_EQ(read.ScanInterval, Settings{}.ScanInterval);
+        }
+    }
+
+    Fixture f;
+    ASSERT_TRUE(f.dir.write("sys/sysfile.ini", "damaged\r\n"));
+    ASSERT_TRUE(f.fm.load());
+    f.fm.unload();
+    EXPECT_EQ(f.dir.read("sys/sysfile.ini"), formatSettings(f.settings));
+}
+
 TEST(MainScreen, KeyboardModesUseTheSoftBoardStepsAndTheKeyboardLayout) {
     Fixture f;
     Settings s;

@@ -243,8 +243,8 @@ TEST(RemoteModes, ManicResetsAndSequentialKeepsTheHighlight) {
         h.closeAt(t + 500);
         h.modes.runRoutine();
         EXPECT_EQ(h.panels.picked, QStringList{"確"}) << mode;
-        // The remote window is made sure of before each wait on it: after the pick too.
-        EXPECT_EQ(h.panels.remoteLoads, 2) << mode;
+        // The remote window is made sure of before each of the three waits on it.
+        EXPECT_EQ(h.panels.remoteLoads, 3) << mode;
         if (mode == operationMode::TwoSwitchManic) {
             EXPECT_EQ(h.fm.座標x, 0);
             EXPECT_EQ(h.fm.座標y, 0);

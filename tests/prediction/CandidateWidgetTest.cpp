@@ -42,7 +42,7 @@ TEST(CandidateWidget, BorderlessTopmostWindowWithSixColouredRows) {
     const Qt::WindowFlags flags = t.widget.windowFlags();
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
     EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);  // no taskbar entry
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);  // the board's dialog: no taskbar entry, never hidden by KWin
     EXPECT_EQ(t.widget.windowTitle(), QStringLiteral("変換"));
     EXPECT_EQ(t.widget.palette().color(QPalette::Window), QColor(0, 0, 250));
     for (int i = 0; i < 6; ++i) {
