@@ -5,7 +5,7 @@
 // hands the server the pixels as they are, so it is made only where they mean
 // the same to it: 24-bit true colour laid out as QImage's RGB32, one device
 // pixel per logical pixel.
-#include "board/ui/PanelCanvas.h"
+#include "platform/PanelCanvas.h"
 
 #include <QMetaObject>
 #include <QRect>

@@ -11,6 +11,6 @@ target_link_libraries(vekora_platform_lifeline PUBLIC vekora_core Qt6::Core)
 # by the server.
 pkg_check_modules(VEKORA_XCB REQUIRED IMPORTED_TARGET xcb xcb-shm)
 add_library(vekora_platform_display STATIC
-  DisplayCheck.cpp DisplayCheck.h DisplayLossWatch.cpp DisplayLossWatch.h X11PanelCanvas.cpp X11PanelCanvas.h)
+  DisplayCheck.cpp DisplayCheck.h DisplayLossWatch.cpp DisplayLossWatch.h PanelCanvas.h X11PanelCanvas.cpp X11PanelCanvas.h)
 target_include_directories(vekora_platform_display PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vekora_platform_display PUBLIC Qt6::Gui PRIVATE PkgConfig::VEKORA_XCB)

@@ -8,7 +8,7 @@
 // background it has shown (the scan uses two or three) and paints them again.
 // Given a canvas, the display server shows the panel (see PanelCanvas): the
 // panel keeps its surface where the label is, in its colours and caption.
-#include "board/ui/PanelCanvas.h"
+#include "platform/PanelCanvas.h"
 
 #include <QColor>
 #include <QImage>
