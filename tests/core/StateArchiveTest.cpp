@@ -295,7 +295,11 @@ TEST(StateArchive, ATargetThatCannotBeReplacedRefusesTheWholeRestore) {
         bool settingsIsPipe = false;
         const char* pipe = nullptr;  // stays a pipe
     } cases[] = {
-        {"user.txt is a folder", [](const test::TempDir& d) { ASSERT_TRUE(d.write("jisyo/user.txt/x", "in a folder")); },
+        {"user.txt is a folder",
+         [](const test::TempDir& d) {
+             QFile::remove(d.file("jisyo/user.txt"));
+             ASSERT_TRUE(d.write("jisyo/user.txt/x", "in a folder"));
+         },
          "not a regular file"},
         {"a word log is a pipe",
          [](const test::TempDir& d) {
@@ -328,7 +332,7 @@ TEST(StateArchive, ATargetThatCannotBeReplacedRefusesTheWholeRestore) {
         RestoreCase rc;
         rc.archiveInto(usb);
         writeTree(to, rc.before);
-        c.make(to);
+        ASSERT_NO_FATAL_FAILURE(c.make(to));
         const Tree before = readTree(to.path());
         const StateLocations where{to.path(), c.settingsIsPipe ? to.file("other.ini") : to.file("sys/sysfile.ini")};
         const std::optional<QString> err = restoreState(where, usb.file("a.vkb"));

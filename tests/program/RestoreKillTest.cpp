@@ -67,6 +67,14 @@ Tree someState(char mark, int firstLog, int logs) {
     return t;
 }
 
+// The phase line of the restore's journal, or "none".
+QString journalPhase(const QString& root) {
+    QFile journal(root + QStringLiteral("/sys/restore.journal"));
+    if (!journal.open(QIODevice::ReadOnly)) return QStringLiteral("none");
+    const QList<QByteArray> lines = journal.readAll().split('\n');
+    return lines.size() > 1 ? QString::fromUtf8(lines[1]) : QStringLiteral("torn");
+}
+
 int envNumber(const char* name, int fallback) {
     bool ok = false;
     const int v = qEnvironmentVariable(name).toInt(&ok);
@@ -92,7 +100,7 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
     const QString check = usb.file(QStringLiteral("check.vkb"));
 
     // The archive: another computer's state, with word logs of its own and some of this one's days.
-    const Tree theirs = someState('n', 100, 300);
+    const Tree theirs = someState('n', 60, 120);
     resetFolder(app.path(), theirs);
     auto run = [&vekora](const QString& word, int& status) {
         QProcess p;
@@ -106,13 +114,25 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
     ASSERT_EQ(status, 0) << err.constData();
 
     // The old state, and the new one an uninterrupted restore makes of it.
-    const Tree old = someState('o', 0, 300);
+    const Tree old = someState('o', 0, 120);
     resetFolder(app.path(), old);
     const Tree oldTree = readTree(app.path());
-    const auto started = std::chrono::steady_clock::now();
-    err = run(QStringLiteral("@RESTORE=") + archive, status);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-    ASSERT_EQ(status, 0) << err.constData();
+    // Timed whole, and from the moment it is committed.
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto committed = started;
+    {
+        QProcess p;
+        p.start(vekora, {QStringLiteral("@RESTORE=") + archive});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        while (journalPhase(app.path()) != QLatin1String("phase commit") && p.state() == QProcess::Running)
+            p.waitForFinished(1);  // a poll, not a pause: it returns when the process ends
+        committed = Clock::now();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    }
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+    const auto afterCommit = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - committed);
     const Tree newTree = readTree(app.path());
     ASSERT_NE(oldTree, newTree);
     ASSERT_EQ(newTree.at("jisyo/user-b.txt"), old.at("jisyo/user.txt"));
@@ -121,6 +141,7 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
     std::mt19937 rng(static_cast<unsigned>(envNumber("VEKORA_RESTORE_KILL_SEED", 11)));
     // From the start of the process to a little past the end of a whole restore.
     std::uniform_int_distribution<long> delayUs(0, whole.count() * 5 / 4);
+    std::uniform_int_distribution<long> afterCommitUs(0, afterCommit.count() * 5 / 4);
     int ended[2] = {0, 0};  // old, new
     std::map<QString, int> leftBehind;  // what a kill left for the next start, by journal phase
     for (int i = 0; i < runs; ++i) {
@@ -129,16 +150,18 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
         QProcess p;
         p.start(vekora, {QStringLiteral("@RESTORE=") + archive});
         ASSERT_TRUE(p.waitForStarted(10000));
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        // Every other kill is timed from the moment the restore is committed, which
+        // is short beside the writing before it and would seldom be hit otherwise.
+        if (i % 2 == 1) {
+            while (journalPhase(app.path()) != QLatin1String("phase commit") && p.state() == QProcess::Running)
+                p.waitForFinished(1);  // a poll, not a pause: it returns when the process ends
+            std::this_thread::sleep_for(std::chrono::microseconds(afterCommitUs(rng)));
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        }
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
         ASSERT_TRUE(p.waitForFinished(60000));
-
-        QFile journal(app.file(QStringLiteral("sys/restore.journal")));
-        QString phase = QStringLiteral("none");
-        if (journal.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> lines = journal.readAll().split('\n');
-            phase = lines.size() > 1 ? QString::fromUtf8(lines[1]) : QStringLiteral("torn");
-        }
+        const QString phase = journalPhase(app.path());
         ++leftBehind[phase];
 
         // The next start.
@@ -157,9 +180,12 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
     }
     std::printf("%d kills: %d left the old state, %d the new one; journal at the kill:", runs, ended[0], ended[1]);
     for (const auto& [phase, n] : leftBehind) std::printf(" %s %d", qPrintable(phase), n);
-    std::printf(" (a whole restore took %ld us)\n", static_cast<long>(whole.count()));
+    std::printf(" (a whole restore took %ld us, %ld of them after its commit)\n", static_cast<long>(whole.count()),
+                static_cast<long>(afterCommit.count()));
     EXPECT_GT(ended[0], 0) << "no kill came before the restore was committed";
     EXPECT_GT(ended[1], 0) << "no kill came after the restore was committed";
+    EXPECT_GT(leftBehind[QStringLiteral("phase prepare")] + leftBehind[QStringLiteral("phase commit")], 0)
+        << "no kill came while the restore was under way";
 }
 
 // The program's own answer when a target cannot be replaced: status 1, the
