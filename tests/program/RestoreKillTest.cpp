@@ -128,7 +128,7 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
         while (journalPhase(app.path()) != QLatin1String("phase commit") && p.state() == QProcess::Running)
             p.waitForFinished(1);  // a poll, not a pause: it returns when the process ends
         committed = Clock::now();
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     }
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
@@ -159,8 +159,11 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         }
-        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-        ASSERT_TRUE(p.waitForFinished(60000));
+        // Until QProcess has seen it end, its process id stays the child's (at worst a zombie).
+        if (p.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+            ASSERT_TRUE(p.waitForFinished(60000));
+        }
         const QString phase = journalPhase(app.path());
         ++leftBehind[phase];
 
@@ -226,7 +229,8 @@ TEST(RestoreKill, TheProgramRefusesATargetItCannotReplaceWithStatusOne) {
         EXPECT_EQ(p.exitCode(), 1);
         const QByteArray err = p.readAllStandardError();
         EXPECT_TRUE(err.contains("nothing was restored")) << err.constData();
-        EXPECT_EQ(readTree(app.path()), before);
+        const QStringList changed = differences(before, readTree(app.path()));
+        EXPECT_TRUE(changed.isEmpty()) << "changed: " << qPrintable(changed.join(u' '));
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
