@@ -199,13 +199,15 @@ bool dropJournal(const QString& journalPath, const RestoreJournal& j) {
     return true;
 }
 
-// Stage and kept files that no journal names: left by a restore of an earlier
-// version, or by a journal that was lost. Only their names go.
+// Stage and kept files that no journal names (left by a restore of an earlier
+// version, or by a journal that was lost), and a journal's own temporary file
+// when a kill came while it was written. Only their names go.
 void removeStrayNames(const QString& appDir) {
     for (const QString& sub : {QStringLiteral("/sys"), QStringLiteral("/jisyo")}) {
         const QString dir = appDir + sub;
         const QStringList names = QDir(dir).entryList(
-            {u'*' + kStageSuffix, u'*' + kKeptSuffix}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+            {u'*' + kStageSuffix, u'*' + kKeptSuffix, QStringLiteral(".restore.journal.vekora-tmp-*")},
+            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString& n : names)
             if (unlinkName(dir + u'/' + n)) qCWarning(lcFolder, "removed %s, left by a restore cut short", qPrintable(dir + u'/' + n));
     }
@@ -334,6 +336,7 @@ Recovery recoverInterruptedRestore(const QString& appDir) {
         return Recovery::Failed;
     }
     const JournalRun run = finishJournal(path, *journal);
+    if (run.problem.isEmpty()) removeStrayNames(appDir);
     if (!run.problem.isEmpty()) {
         qCWarning(lcFolder, "a restore cut short could not be %s: %s; tried again at the next start",
                   run.outcome == JournalOutcome::Completed ? "completed" : "undone", qPrintable(run.problem));
