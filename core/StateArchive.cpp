@@ -297,6 +297,7 @@ std::optional<QString> restoreState(const StateLocations& where, const QString& 
         const QString path = pathFor(where, name);
         if (content) QDir().mkpath(QFileInfo(path).absolutePath());
         const TargetCheck target = checkTarget(path);
+        if (!content && !target.exists) continue;  // nothing to remove
         if (!target.problem.isEmpty()) return target.problem + QStringLiteral("; nothing was restored");
         QByteArray oldData;
         if (target.exists) {
@@ -312,8 +313,6 @@ std::optional<QString> restoreState(const StateLocations& where, const QString& 
             f.data = *content;
             f.entry.newHash = sha256Of(f.data);
             if (target.exists) f.likeFile = target.resolved;
-        } else if (!target.exists) {
-            continue;  // nothing to remove
         }
         if (auto err = add(std::move(f))) return err;
         // The replaced dictionary file goes to its "-b" backup, as a dictionary
