@@ -23,20 +23,6 @@ constexpr int kTempRandom = 6;
 
 QString errorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-// The file a save really replaces: symbolic links followed to their end (the
-// last one may name a file that does not exist yet).
-std::optional<QString> resolveLinks(const QString& path) {
-    QString p = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(p);
-        if (!info.isSymLink()) return p;
-        const QString next = info.symLinkTarget();
-        if (next.isEmpty()) return std::nullopt;
-        p = next;
-    }
-    return std::nullopt;  // a loop of links
-}
-
 QByteArray randomSuffix() {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static thread_local std::mt19937 rng{std::random_device{}()};
@@ -58,10 +44,64 @@ bool isLeftoverName(const char* name) {
     return std::memcmp(name + n - kTempRandom - mark, kTempMark, mark) == 0;
 }
 
+// Writes data into a file that must not exist yet (O_EXCL, and a link standing
+// at its name is never followed), flushed to disk. With `like`, the file is
+// given that file's owner where we may and its permissions; without, it is
+// created with newFileMode less the umask. On failure nothing is left at `path`.
+std::optional<QString> writeExclusive(const QByteArray& path, const QByteArray& data, const struct stat* like,
+                                      unsigned newFileMode, int* openErrno = nullptr) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          like ? 0600u : (newFileMode & 0666u));
+    if (fd < 0) {
+        if (openErrno) *openErrno = errno;
+        return errorText(errno);
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(path.constData());
+        return std::optional<QString>(errorText(err));
+    };
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        p += n;
+        left -= n;
+    }
+    if (like) {
+        // Owner and group as before where we may set them (root saving a user's file).
+        if (::fchown(fd, like->st_uid, like->st_gid) != 0) { /* not ours to give away: keep ours */ }
+        if (::fchmod(fd, like->st_mode & 07777) != 0) return fail(errno);
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(path.constData());
+        return errorText(err);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
+std::optional<QString> resolveSaveTarget(const QString& path) {
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(p);
+        if (!info.isSymLink()) return p;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty()) return std::nullopt;
+        p = next;
+    }
+    return std::nullopt;  // a loop of links
+}
+
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& data, unsigned newFileMode) {
-    const std::optional<QString> resolved = resolveLinks(path);
+    const std::optional<QString> resolved = resolveSaveTarget(path);
     if (!resolved) return errorText(ELOOP);
     const QFileInfo info(*resolved);
     const QByteArray dir = QFile::encodeName(info.absolutePath());
@@ -77,59 +117,47 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
     }
 
     // A new file is created 0666 so that the umask decides who may read it; a
-    // replaced one is given the old file's permissions below.
+    // replaced one is given the old file's permissions.
     QByteArray tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    std::optional<QString> err = errorText(EEXIST);
+    for (int attempt = 0; attempt < 100 && err; ++attempt) {
         tmp = dir + "/." + QFile::encodeName(info.fileName()) + kTempMark + randomSuffix();
-        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    exists ? 0600u : (newFileMode & 0666u));
-        if (fd < 0 && errno != EEXIST) return errorText(errno);
+        int openErrno = 0;
+        err = writeExclusive(tmp, data, exists ? &old : nullptr, newFileMode, &openErrno);
+        if (err && openErrno != EEXIST) return err;
     }
-    if (fd < 0) return errorText(EEXIST);
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.constData());
-        return std::optional<QString>(errorText(err));
-    };
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        p += n;
-        left -= n;
-    }
-    if (exists) {
-        // Owner and group as before where we may set them (root saving a user's file).
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away: keep ours */ }
-        if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
-    }
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.constData());
-        return errorText(err);
-    }
+    if (err) return err;
     if (::rename(tmp.constData(), target.constData()) != 0) {
-        int err = errno;
+        int e = errno;
         ::unlink(tmp.constData());
-        return errorText(err);
+        return errorText(e);
     }
     // Make the rename itself durable.
-    int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    syncFolder(info.absolutePath());
     return std::nullopt;
 }
 
+std::optional<QString> writeStageFile(const QString& stagePath, const QByteArray& data, const QString& likeFile,
+                                      unsigned newFileMode) {
+    const QByteArray stage = QFile::encodeName(stagePath);
+    struct stat like {};
+    const bool haveLike = !likeFile.isEmpty() && ::stat(QFile::encodeName(likeFile).constData(), &like) == 0;
+    // Only the holder of the folder's lock stages files, so whatever stands at the
+    // name is left over from a run cut short: its name goes, never what it names.
+    if (::unlink(stage.constData()) != 0 && errno != ENOENT) return errorText(errno);
+    return writeExclusive(stage, data, haveLike ? &like : nullptr, newFileMode);
+}
+
+bool syncFolder(const QString& dir) {
+    const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    const bool ok = ::fsync(dfd) == 0;
+    ::close(dfd);
+    return ok;
+}
+
 bool isWriteProtected(const QString& path) {
-    const std::optional<QString> resolved = resolveLinks(path);
+    const std::optional<QString> resolved = resolveSaveTarget(path);
     if (!resolved) return false;
     const QByteArray target = QFile::encodeName(*resolved);
     struct stat st {};

@@ -17,6 +17,22 @@ inline constexpr qsizetype kReadLimitBytes = qsizetype(64) << 20;
 // A new file gets newFileMode less the umask.
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& data, unsigned newFileMode = 0666);
 
+// The file a save to path really replaces: symbolic links followed to their end
+// (the last one may name a file that does not exist yet); nothing for a loop of links.
+std::optional<QString> resolveSaveTarget(const QString& path);
+
+// Writes a file that is to be renamed over another later, the way a save writes
+// its temporary file: created exclusively (whatever stands at its name is
+// unlinked first, and a link there is never followed), flushed to disk, and
+// given the owner and permissions of likeFile when that exists, else
+// newFileMode less the umask. Only for names no other process writes (under
+// the folder's lock). On failure nothing is left at stagePath.
+std::optional<QString> writeStageFile(const QString& stagePath, const QByteArray& data, const QString& likeFile,
+                                      unsigned newFileMode = 0666);
+
+// Flushes a folder's entries (renames, new and removed names) to disk.
+bool syncFolder(const QString& dir);
+
 // Whether a save to path would be refused because the carer took away its write
 // permission (the file, or the file a symbolic link names, exists and is not writable).
 bool isWriteProtected(const QString& path);

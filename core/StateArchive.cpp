@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Options.h"
+#include "core/RestoreJournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,9 +11,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vekora {
 
@@ -161,6 +165,9 @@ ArchiveRead unpackArchive(const QByteArray& bytes) {
 }
 
 std::optional<QString> backUpState(const StateLocations& where, const QString& archivePath) {
+    if (QFileInfo::exists(journalPathFor(where.appDir)) || QFileInfo(journalPathFor(where.appDir)).isSymLink())
+        return QStringLiteral("a restore is under way or was cut short (%1); start Vekora once to finish it")
+            .arg(journalPathFor(where.appDir));
     std::vector<ArchiveFile> files;
     auto add = [&](const QString& name) -> std::optional<QString> {
         const QString path = pathFor(where, name);
@@ -194,7 +201,70 @@ std::optional<QString> backUpState(const StateLocations& where, const QString& a
     return std::nullopt;
 }
 
-std::optional<QString> restoreState(const StateLocations& where, const QString& archivePath) {
+namespace {
+
+// One file a restore writes or removes, with what it needs beyond the journal.
+struct PlannedFile {
+    JournalEntry entry;
+    QByteArray data;         // the new content of a write
+    QString likeFile;        // whose owner and permissions a new file takes; empty: newMode less the umask
+    unsigned newMode = 0666;
+};
+
+// What stands at a target a restore means to replace (links followed).
+struct TargetCheck {
+    QString resolved;
+    bool exists = false;
+    QString problem;  // why it cannot be replaced
+};
+
+TargetCheck checkTarget(const QString& path) {
+    TargetCheck c;
+    const std::optional<QString> resolved = resolveSaveTarget(path);
+    if (!resolved) {
+        c.problem = QStringLiteral("%1 is a loop of links").arg(path);
+        return c;
+    }
+    c.resolved = *resolved;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(c.resolved).constData(), &st) == 0) {
+        c.exists = true;
+        if (!S_ISREG(st.st_mode))
+            c.problem = QStringLiteral("%1 is not a regular file (a folder, a pipe or a device)").arg(path);
+        else if (isWriteProtected(c.resolved))
+            c.problem = QStringLiteral("%1 is write-protected").arg(path);
+    } else if (errno != ENOENT) {
+        c.problem = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (c.problem.isEmpty()) {
+        const QString dir = QFileInfo(c.resolved).absolutePath();
+        if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0)
+            c.problem = QStringLiteral("the folder %1 cannot be written").arg(dir);
+    }
+    return c;
+}
+
+QByteArray sha256Of(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256); }
+
+// Keeps the file a restore replaces or removes under its kept name, so that the
+// restore can be undone: a hard link, or a copy where the file system has none.
+std::optional<QString> keepOld(const QString& target) {
+    const QString kept = keptPathFor(target);
+    const QByteArray keptNative = QFile::encodeName(kept);
+    if (::unlink(keptNative.constData()) != 0 && errno != ENOENT) return QString::fromLocal8Bit(std::strerror(errno));
+    if (::link(QFile::encodeName(target).constData(), keptNative.constData()) == 0) return std::nullopt;
+    const std::optional<QByteArray> old = readWholeFile(target, kArchiveMaxBytes);
+    if (!old) return QStringLiteral("cannot read it");
+    return writeStageFile(kept, *old, target);
+}
+
+}  // namespace
+
+std::optional<QString> restoreState(const StateLocations& where, const QString& archivePath,
+                                    const std::function<void()>& onCommitted) {
+    // A restore cut short before this one is finished first: this one starts from a whole state.
+    if (recoverInterruptedRestore(where.appDir) == Recovery::Failed)
+        return QStringLiteral("an earlier restore that was cut short could not be finished; nothing was restored");
     if (!QFileInfo(archivePath).isFile()) return QStringLiteral("%1 is not a file").arg(archivePath);
     const std::optional<QByteArray> bytes = readWholeFile(archivePath, kArchiveMaxBytes);
     if (!bytes) return QStringLiteral("cannot read %1 (or it is larger than %2 MB)").arg(archivePath).arg(kArchiveMaxBytes >> 20);
@@ -212,46 +282,106 @@ std::optional<QString> restoreState(const StateLocations& where, const QString& 
         if (!plan.count(name)) plan[name] = std::nullopt;
     if (!plan.count(kUserDictName)) plan[kUserDictName] = QByteArray();
 
-    for (const auto& [name, content] : plan) {
-        const QString target = pathFor(where, name);
-        if (isWriteProtected(target))
-            return QStringLiteral("%1 is write-protected; nothing was restored").arg(target);
-    }
-
-    // Every new file goes beside its target first; only when all are on disk are they moved in.
-    const QString stageSuffix = QStringLiteral(".restoring");
-    std::vector<QString> staged;
-    auto dropStaged = [&staged] {
-        for (const QString& s : staged) QFile::remove(s);
+    // Every target is checked before anything is written: a restore that cannot
+    // replace one file replaces none. Links are followed and kept, as a save does.
+    std::vector<PlannedFile> files;
+    QSet<QString> targets;
+    auto add = [&files, &targets](PlannedFile f) -> std::optional<QString> {
+        if (targets.contains(f.entry.target))
+            return QStringLiteral("two state files are the one file %1; nothing was restored").arg(f.entry.target);
+        targets.insert(f.entry.target);
+        files.push_back(std::move(f));
+        return std::nullopt;
     };
     for (const auto& [name, content] : plan) {
-        if (!content) continue;
-        const QString target = pathFor(where, name);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        const QString stage = target + stageSuffix;
-        if (auto err = writeFileAtomically(stage, *content)) {
-            dropStaged();
-            return QStringLiteral("cannot write %1: %2; nothing was restored").arg(stage, *err);
+        const QString path = pathFor(where, name);
+        if (content) QDir().mkpath(QFileInfo(path).absolutePath());
+        const TargetCheck target = checkTarget(path);
+        if (!content && !target.exists) continue;  // nothing to remove
+        if (!target.problem.isEmpty()) return target.problem + QStringLiteral("; nothing was restored");
+        QByteArray oldData;
+        if (target.exists) {
+            const std::optional<QByteArray> old = readWholeFile(target.resolved, kArchiveMaxBytes);
+            if (!old) return QStringLiteral("cannot read %1; nothing was restored").arg(path);
+            oldData = *old;
         }
-        staged.push_back(stage);
+        PlannedFile f;
+        f.entry.target = target.resolved;
+        f.entry.write = content.has_value();
+        if (target.exists) f.entry.oldHash = sha256Of(oldData);
+        if (content) {
+            f.data = *content;
+            f.entry.newHash = sha256Of(f.data);
+            if (target.exists) f.likeFile = target.resolved;
+        }
+        if (auto err = add(std::move(f))) return err;
+        // The replaced dictionary file goes to its "-b" backup, as a dictionary
+        // save keeps it; like that save, a backup that cannot be written is skipped.
+        const QString backupPath = dictionaryBackupFor(where, name);
+        if (backupPath.isEmpty() || !target.exists) continue;
+        const TargetCheck backup = checkTarget(backupPath);
+        if (!backup.problem.isEmpty()) continue;
+        PlannedFile b;
+        b.entry.target = backup.resolved;
+        b.entry.newHash = sha256Of(oldData);
+        if (backup.exists) {
+            const std::optional<QByteArray> oldBackup = readWholeFile(backup.resolved, kArchiveMaxBytes);
+            if (!oldBackup) continue;
+            b.entry.oldHash = sha256Of(*oldBackup);
+            b.likeFile = backup.resolved;
+        } else {
+            // A new backup is no more readable than the file it keeps.
+            struct stat st {};
+            if (::stat(QFile::encodeName(target.resolved).constData(), &st) == 0) b.newMode = st.st_mode & 0666u;
+        }
+        b.data = oldData;
+        if (auto err = add(std::move(b))) return err;
     }
 
-    QStringList failed;
-    for (const auto& [name, content] : plan) {
-        const QString target = pathFor(where, name);
-        if (const QString backup = dictionaryBackupFor(where, name); !backup.isEmpty() && QFileInfo::exists(target))
-            copyFileAtomically(target, backup);
-        if (!content) {
-            if (QFileInfo::exists(target) && !QFile::remove(target)) failed << target;
-            continue;
+    // The journal first, so that a kill from here on is undone at the next start;
+    // then every new file beside its target and every old one under its kept name.
+    const QString journalPath = journalPathFor(where.appDir);
+    RestoreJournal journal;
+    for (const PlannedFile& f : files) journal.entries.push_back(f.entry);
+    QDir().mkpath(QFileInfo(journalPath).absolutePath());
+    if (auto err = writeFileAtomically(journalPath, formatJournal(journal), 0600))
+        return QStringLiteral("cannot write %1: %2; nothing was restored").arg(journalPath, *err);
+    auto undo = [&journalPath, &journal](const QString& why) {
+        const JournalRun run = finishJournal(journalPath, journal);
+        if (!run.problem.isEmpty())
+            return QStringLiteral("%1; undoing it failed too (%2): the next start tries again").arg(why, run.problem);
+        return why + QStringLiteral("; nothing was restored");
+    };
+    for (const PlannedFile& f : files) {
+        if (f.entry.write) {
+            const QString stage = stagePathFor(f.entry.target);
+            if (auto err = writeStageFile(stage, f.data, f.likeFile, f.newMode))
+                return undo(QStringLiteral("cannot write %1: %2").arg(stage, *err));
         }
-        const QString stage = target + stageSuffix;
-        if (std::rename(QFile::encodeName(stage).constData(), QFile::encodeName(target).constData()) != 0) {
-            failed << target;
-            QFile::remove(stage);
+        if (!f.entry.oldHash.isEmpty()) {
+            if (auto err = keepOld(f.entry.target))
+                return undo(QStringLiteral("cannot keep the previous %1: %2").arg(f.entry.target, *err));
         }
     }
-    if (!failed.isEmpty()) return QStringLiteral("these files could not be replaced: %1").arg(failed.join(u' '));
+    QSet<QString> dirs;
+    for (const PlannedFile& f : files) dirs.insert(QFileInfo(f.entry.target).absolutePath());
+    for (const QString& d : dirs) syncFolder(d);
+
+    // The moment of the restore: from here a kill is completed at the next start.
+    journal.phase = JournalPhase::Commit;
+    if (auto err = writeFileAtomically(journalPath, formatJournal(journal), 0600)) {
+        journal.phase = JournalPhase::Prepare;
+        return undo(QStringLiteral("cannot write %1: %2").arg(journalPath, *err));
+    }
+    if (onCommitted) onCommitted();
+    const JournalRun run = finishJournal(journalPath, journal);
+    if (run.outcome == JournalOutcome::RolledBack) {
+        if (!run.problem.isEmpty())
+            return QStringLiteral("%1; putting the previous state back failed too (%2): the next start tries again")
+                .arg(run.turnedBack, run.problem);
+        return run.turnedBack + QStringLiteral("; nothing was restored");
+    }
+    if (!run.problem.isEmpty()) return QStringLiteral("the state is restored, but %1").arg(run.problem);
     return std::nullopt;
 }
 

@@ -14,6 +14,7 @@
 // write outside the program folder or anywhere but the state files.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,16 +53,26 @@ struct StateLocations {
 // Every archive holds the settings file and the system dictionary: a backup
 // without them is not written, a restore from one is refused.
 // Writes the archive (atomically). Nothing on success, else why not: among the
-// reasons, more files or bytes than a restore would take.
+// reasons, more files or bytes than a restore would take, or a restore cut
+// short whose journal is still there (the state files may be half replaced).
 std::optional<QString> backUpState(const StateLocations& where, const QString& archivePath);
 
 // Reads and checks the whole archive, then replaces the state files with its
-// contents. Nothing is replaced unless every part is good and every new file
-// was written beside its target first. The dictionary files replaced keep their
+// contents, all or nothing. Every target is checked first (a folder, a pipe, a
+// device or a write-protected file there refuses the restore); then the new
+// files are written beside their targets and the replaced ones kept, under a
+// journal (core/RestoreJournal.h), and only then moved in. A kill at any moment
+// leaves the old state or the new one once the next start has finished the
+// journal; a target that cannot be replaced after all turns the restore back.
+// Files are written as a save writes them: through symbolic links, with the
+// replaced file's permissions. The dictionary files replaced keep their
 // previous content in their "-b" backups, as a dictionary save does. A settings
-// file, options file, word-order file or file of sentences said that the archive lacks is removed (the
-// archive's state had none); a user dictionary it lacks becomes empty. Word logs
-// and a bell sound the archive lacks are kept. Nothing on success, else why not.
-std::optional<QString> restoreState(const StateLocations& where, const QString& archivePath);
+// file, options file, word-order file or file of sentences said that the
+// archive lacks is removed (the archive's state had none); a user dictionary it
+// lacks becomes empty. Word logs and a bell sound the archive lacks are kept.
+// The caller holds the folder's lock. onCommitted runs at the moment the
+// restore can no longer be refused (for tests). Nothing on success, else why not.
+std::optional<QString> restoreState(const StateLocations& where, const QString& archivePath,
+                                    const std::function<void()>& onCommitted = {});
 
 }  // namespace vekora

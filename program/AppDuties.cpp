@@ -2,6 +2,7 @@
 #include "core/Log.h"
 
 #include "core/AtomicFile.h"
+#include "core/RestoreJournal.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -18,6 +19,8 @@ bool AppDuties::acquireSingleInstance() {
         qCWarning(lcSession, "a board is already running for %s; this one ends", qPrintable(paths_.appDir()));
         return false;
     }
+    // A restore cut short is completed or undone before the board reads any state file.
+    recoverInterruptedRestore(paths_.appDir());
     // Saves cut short by a kill leave their temporary files; only the lock holder
     // saves into these folders, so none of them belongs to a save still running.
     for (const QString& dir : {paths_.sysDir(), paths_.jisyoDir()}) removeLeftoverTemporaries(dir);

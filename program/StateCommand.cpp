@@ -1,5 +1,6 @@
 #include "program/StateCommand.h"
 
+#include "core/RestoreJournal.h"
 #include "core/StateArchive.h"
 #include "platform/SingleInstance.h"
 
@@ -22,6 +23,10 @@ int runStateCommand(const CommandLine& cl, const AppPaths& paths) {
     }
     const StateLocations where{paths.appDir(), settingsPathFor(cl, paths.defaultSettingsPath())};
     if (cl.backup) {
+        // Without a board running, a restore cut short is finished before its files
+        // are read; the lock is not kept, so that a board can start meanwhile.
+        if (SingleInstanceLock lock(SingleInstanceLock::defaultPathFor(paths.appDir())); lock.tryAcquire())
+            recoverInterruptedRestore(paths.appDir());
         if (auto err = backUpState(where, cl.backupPath)) {
             std::fprintf(stderr, "vekora: backup failed: %s\n", qPrintable(*err));
             return 1;

@@ -6,6 +6,7 @@
 #include "core/AppPaths.h"
 #include "core/CommandLine.h"
 #include "core/QtRuntime.h"
+#include "core/RestoreJournal.h"
 #include "core/ScreenLoop.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
@@ -44,6 +45,8 @@ public:
     void showMenu() override {
         // The user's files may be changed here only while no board of this folder runs,
         // and a board does not start while this screen holds the lock.
+        // A restore cut short is finished before the screen reads the settings and words.
+        if (stateLock_.tryAcquire()) recoverInterruptedRestore(paths_.appDir());
         NextScreen = runSettingsScreen(settings_, file_, paths_, *loginStart_, [this] { return stateLock_.tryAcquire(); });
     }
     bool shutdownOnExit() override { return false; }

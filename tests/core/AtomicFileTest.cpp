@@ -125,3 +125,24 @@ TEST(AtomicFile, ReadTakesOnlyRegularFilesUpToTheCap) {
     EXPECT_TRUE(writeFileAtomically(fifo, "x").has_value());
     EXPECT_TRUE(QFileInfo(fifo).exists());
 }
+
+// A stage file is made anew: a link left at its name from a run cut short is
+// removed, never written through, and the stage takes the mode of the file it
+// will replace.
+TEST(AtomicFile, StageFileIsCreatedExclusivelyAndTakesTheReplacedFilesMode) {
+    TempDir dir, elsewhere;
+    ASSERT_TRUE(elsewhere.write("victim.txt", "not yours"));
+    ASSERT_TRUE(dir.write("user.txt", "old"));
+    chmodTo(dir.file("user.txt"), 0600);
+    ASSERT_TRUE(QFile::link(elsewhere.file("victim.txt"), dir.file("user.txt.restoring")));
+    ASSERT_EQ(writeStageFile(dir.file("user.txt.restoring"), "new", dir.file("user.txt")), std::nullopt);
+    EXPECT_EQ(elsewhere.read("victim.txt"), "not yours");
+    EXPECT_FALSE(QFileInfo(dir.file("user.txt.restoring")).isSymLink());
+    EXPECT_EQ(dir.read("user.txt.restoring"), "new");
+    EXPECT_EQ(modeOf(dir.file("user.txt.restoring")), mode_t(0600));
+
+    // Without a file to take after, the umask decides.
+    UmaskScope umask(022);
+    ASSERT_EQ(writeStageFile(dir.file("order.txt.restoring"), "x", QString()), std::nullopt);
+    EXPECT_EQ(modeOf(dir.file("order.txt.restoring")), mode_t(0644));
+}

@@ -1,11 +1,16 @@
 #include "core/StateArchive.h"
 
+#include "core/RestoreJournal.h"
 #include "tests/fakes/TempDir.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDirIterator>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vekora;
 
@@ -31,6 +36,26 @@ void writeTree(const test::TempDir& dir, const Tree& t) {
 }
 
 StateLocations at(const test::TempDir& dir) { return {dir.path(), dir.file("sys/sysfile.ini")}; }
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << qPrintable(path);
+    return st.st_mode & 07777;
+}
+
+// Files a restore leaves only while it runs.
+QStringList restoreLeftovers(const test::TempDir& dir) {
+    QStringList found;
+    QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString n = it.next();
+        if (n.endsWith(QLatin1String(".restoring")) || n.endsWith(QLatin1String(".restore-old")) ||
+            n.contains(QLatin1String("restore.journal")))
+            found << n;
+    }
+    return found;
+}
 
 // A user's folder: the state files, and files that are no part of the state.
 const Tree kState = {
@@ -234,4 +259,240 @@ TEST(StateArchive, WhatABackupWritesARestoreReads) {
     ASSERT_TRUE(err.has_value());
     EXPECT_TRUE(err->contains(QLatin1String("more than a restore takes"))) << err->toStdString();
     EXPECT_FALSE(QFile::exists(usb.file("too.vkb")));
+}
+
+namespace {
+
+// The folder before a restore, the archive, and the folder a whole restore gives.
+struct RestoreCase {
+    Tree before = {{"sys/sysfile.ini", "mine"},
+                   {"sys/vekora.ini", "SettingsLock=1\n"},
+                   {"jisyo/user.txt", "1:mine\r\n"},
+                   {"jisyo/kihon.txt", "1:sys\r\n"},
+                   {"sys/WordLog_2026_12_13.txt", "this computer's day"}};
+    Tree after;
+    void archiveInto(const test::TempDir& usb) {
+        test::TempDir from;
+        Tree t = kState;
+        t.erase("sys/vekora.ini");  // the options file is removed by the restore
+        for (const auto& [name, bytes] : t) ASSERT_TRUE(from.write(name, bytes));
+        ASSERT_EQ(backUpState(at(from), usb.file("a.vkb")), std::nullopt);
+        after = t;
+        after["jisyo/user-b.txt"] = before["jisyo/user.txt"];
+        after["jisyo/kihon-b.txt"] = before["jisyo/kihon.txt"];
+    }
+};
+
+}  // namespace
+
+// One target that cannot be replaced: nothing is, and the restore says why. A
+// pipe or a device is never opened or replaced.
+TEST(StateArchive, ATargetThatCannotBeReplacedRefusesTheWholeRestore) {
+    const struct {
+        const char* what;
+        std::function<void(const test::TempDir&)> make;
+        const char* reason;
+        bool settingsIsPipe = false;
+        const char* pipe = nullptr;  // stays a pipe
+    } cases[] = {
+        {"user.txt is a folder",
+         [](const test::TempDir& d) {
+             QFile::remove(d.file("jisyo/user.txt"));
+             ASSERT_TRUE(d.write("jisyo/user.txt/x", "in a folder"));
+         },
+         "not a regular file"},
+        {"a word log is a pipe",
+         [](const test::TempDir& d) {
+             QFile::remove(d.file("sys/WordLog_2026_12_13.txt"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(d.file("sys/WordLog_2026_12_13.txt")).constData(), 0600), 0);
+         },
+         "not a regular file", false, "sys/WordLog_2026_12_13.txt"},
+        {"the options file to remove is a pipe",
+         [](const test::TempDir& d) {
+             QFile::remove(d.file("sys/vekora.ini"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(d.file("sys/vekora.ini")).constData(), 0600), 0);
+         },
+         "not a regular file", false, "sys/vekora.ini"},
+        {"the settings file named by FILE is a pipe",
+         [](const test::TempDir& d) { ASSERT_EQ(::mkfifo(QFile::encodeName(d.file("other.ini")).constData(), 0600), 0); },
+         "not a regular file", true, "other.ini"},
+        {"kihon.txt is write-protected",
+         [](const test::TempDir& d) { ASSERT_EQ(::chmod(QFile::encodeName(d.file("jisyo/kihon.txt")).constData(), 0444), 0); },
+         "write-protected"},
+        {"user.txt and kihon.txt are one file",
+         [](const test::TempDir& d) {
+             QFile::remove(d.file("jisyo/user.txt"));
+             ASSERT_TRUE(QFile::link(d.file("jisyo/kihon.txt"), d.file("jisyo/user.txt")));
+         },
+         "one file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir to, usb;
+        RestoreCase rc;
+        rc.archiveInto(usb);
+        writeTree(to, rc.before);
+        ASSERT_NO_FATAL_FAILURE(c.make(to));
+        const Tree before = readTree(to.path());
+        const StateLocations where{to.path(), c.settingsIsPipe ? to.file("other.ini") : to.file("sys/sysfile.ini")};
+        const std::optional<QString> err = restoreState(where, usb.file("a.vkb"));
+        ASSERT_TRUE(err.has_value());
+        EXPECT_TRUE(err->contains(QLatin1String(c.reason))) << err->toStdString();
+        EXPECT_TRUE(err->contains(QLatin1String("nothing was restored"))) << err->toStdString();
+        EXPECT_EQ(readTree(to.path()), before);
+        EXPECT_EQ(restoreLeftovers(to), QStringList());
+        if (c.pipe) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(to.file(c.pipe)).constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+    }
+}
+
+// Restored files are written as a save writes them: a link stays a link and its
+// target gets the content, a file kept private stays private.
+TEST(StateArchive, RestoreWritesThroughLinksAndKeepsModes) {
+    test::TempDir to, usb, elsewhere;
+    RestoreCase rc;
+    rc.archiveInto(usb);
+    writeTree(to, rc.before);
+    for (const char* name : {"sys/sysfile.ini", "jisyo/user.txt"}) {
+        ASSERT_TRUE(elsewhere.write(name, to.read(name)));
+        QFile::remove(to.file(name));
+        ASSERT_TRUE(QFile::link(elsewhere.file(name), to.file(name)));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.file("jisyo/user.txt")).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(to.file("jisyo/kihon.txt")).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(to.file("sys/WordLog_2026_12_13.txt")).constData(), 0640), 0);
+
+    ASSERT_EQ(restoreState(at(to), usb.file("a.vkb")), std::nullopt);
+    for (const char* name : {"sys/sysfile.ini", "jisyo/user.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(QFileInfo(to.file(name)).isSymLink());
+        EXPECT_EQ(QFileInfo(to.file(name)).symLinkTarget(), elsewhere.file(name));
+        EXPECT_EQ(elsewhere.read(name), rc.after[name]);
+    }
+    EXPECT_EQ(modeOf(elsewhere.file("jisyo/user.txt")), mode_t(0600));
+    EXPECT_EQ(modeOf(to.file("jisyo/kihon.txt")), mode_t(0600));
+    EXPECT_EQ(modeOf(to.file("sys/WordLog_2026_12_13.txt")), mode_t(0640));
+    EXPECT_EQ(to.read("jisyo/kihon.txt"), rc.after["jisyo/kihon.txt"]);
+    // The new backups are no more readable than the files they keep.
+    EXPECT_EQ(modeOf(to.file("jisyo/user-b.txt")), mode_t(0600));
+    EXPECT_EQ(modeOf(to.file("jisyo/kihon-b.txt")), mode_t(0600));
+    EXPECT_EQ(to.read("jisyo/user-b.txt"), rc.before["jisyo/user.txt"]);
+    EXPECT_EQ(restoreLeftovers(to), QStringList());
+}
+
+// Stage files left by an earlier restore cut short, links among them, are
+// removed by name: what they point at is never written.
+TEST(StateArchive, LeftoverStageLinksAreNotFollowed) {
+    test::TempDir to, usb, elsewhere;
+    RestoreCase rc;
+    rc.archiveInto(usb);
+    writeTree(to, rc.before);
+    ASSERT_TRUE(elsewhere.write("victim", "not the board's"));
+    for (const char* stage : {"jisyo/user.txt.restoring", "sys/sysfile.ini.restoring", "jisyo/kihon.txt.restore-old"})
+        ASSERT_TRUE(QFile::link(elsewhere.file("victim"), to.file(stage)));
+    ASSERT_EQ(restoreState(at(to), usb.file("a.vkb")), std::nullopt);
+    EXPECT_EQ(elsewhere.read("victim"), "not the board's");
+    EXPECT_EQ(readTree(to.path()), rc.after);
+    EXPECT_EQ(restoreLeftovers(to), QStringList());
+}
+
+// A file that cannot be moved in after the point of no refusal (its new copy
+// vanished) turns the restore back: every file already moved in goes back too.
+TEST(StateArchive, AFileThatCannotBeMovedInTurnsTheWholeRestoreBack) {
+    test::TempDir to, usb;
+    RestoreCase rc;
+    rc.archiveInto(usb);
+    writeTree(to, rc.before);
+    ASSERT_EQ(::chmod(QFile::encodeName(to.file("jisyo/kihon.txt")).constData(), 0600), 0);
+    const Tree before = readTree(to.path());
+    // sys/sysfile.ini is moved in after the dictionaries.
+    const std::optional<QString> err =
+        restoreState(at(to), usb.file("a.vkb"), [&to] { ASSERT_TRUE(QFile::remove(to.file("sys/sysfile.ini.restoring"))); });
+    ASSERT_TRUE(err.has_value());
+    EXPECT_TRUE(err->contains(QLatin1String("sysfile.ini"))) << err->toStdString();
+    EXPECT_TRUE(err->contains(QLatin1String("nothing was restored"))) << err->toStdString();
+    EXPECT_EQ(readTree(to.path()), before);
+    EXPECT_EQ(modeOf(to.file("jisyo/kihon.txt")), mode_t(0600));
+    EXPECT_EQ(restoreLeftovers(to), QStringList());
+}
+
+// A restore killed at its point of no refusal is completed by the next start;
+// killed just before it (every new file written, the journal not yet
+// committed), it is undone. The kill loop of the whole program tries every
+// other moment.
+TEST(StateArchive, TheNextStartFinishesARestoreKilledAtEitherSideOfItsCommit) {
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "killed after the commit" : "killed before it");
+        test::TempDir to, usb;
+        RestoreCase rc;
+        rc.archiveInto(usb);
+        writeTree(to, rc.before);
+        const Tree before = readTree(to.path());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            restoreState(at(to), usb.file("a.vkb"), [] { ::_exit(0); });
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const QString journalPath = journalPathFor(to.path());
+        std::optional<RestoreJournal> journal = parseJournal(to.read("sys/restore.journal"));
+        ASSERT_TRUE(journal.has_value());
+        EXPECT_EQ(journal->phase, JournalPhase::Commit);
+        if (!committed) {
+            journal->phase = JournalPhase::Prepare;
+            ASSERT_TRUE(to.write("sys/restore.journal", formatJournal(*journal)));
+        }
+        EXPECT_EQ(recoverInterruptedRestore(to.path()), committed ? Recovery::Completed : Recovery::RolledBack);
+        EXPECT_EQ(readTree(to.path()), committed ? rc.after : before);
+        EXPECT_EQ(restoreLeftovers(to), QStringList());
+        EXPECT_EQ(recoverInterruptedRestore(to.path()), Recovery::NothingToDo);
+    }
+}
+
+// The journal is read at start, so it is outside input: a damaged one is put
+// aside, and no journal, however written, makes the start remove or overwrite a
+// file whose content it did not record.
+TEST(StateArchive, AJournalNeverDestroysAFileItDidNotRecord) {
+    const QByteArray someHash = QCryptographicHash::hash("something else", QCryptographicHash::Sha256);
+    for (const JournalPhase phase : {JournalPhase::Commit, JournalPhase::Rollback, JournalPhase::Prepare}) {
+        SCOPED_TRACE(int(phase));
+        test::TempDir to;
+        ASSERT_TRUE(to.write("sys/sysfile.ini", "precious"));
+        ASSERT_TRUE(to.write("jisyo/user.txt", "precious too"));
+        ASSERT_TRUE(to.write("jisyo/user.txt.restoring", "a stray new copy"));
+        RestoreJournal j;
+        j.phase = phase;
+        j.entries.push_back({to.file("sys/sysfile.ini"), false, someHash, {}});
+        j.entries.push_back({to.file("jisyo/user.txt"), true, {}, someHash});
+        ASSERT_TRUE(to.write("sys/restore.journal", formatJournal(j)));
+        EXPECT_EQ(recoverInterruptedRestore(to.path()), Recovery::Failed);
+        EXPECT_EQ(to.read("sys/sysfile.ini"), "precious");
+        EXPECT_EQ(to.read("jisyo/user.txt"), "precious too");
+    }
+    test::TempDir to;
+    ASSERT_TRUE(to.write("sys/sysfile.ini", "precious"));
+    ASSERT_TRUE(to.write("sys/restore.journal", "vekora-restore-journal 1\nphase commit\nfiles 1\n"));
+    ASSERT_TRUE(to.write("jisyo/user.txt.restoring", "left by a restore of an older version"));
+    EXPECT_EQ(recoverInterruptedRestore(to.path()), Recovery::Failed);
+    EXPECT_EQ(to.read("sys/sysfile.ini"), "precious");
+    EXPECT_TRUE(QFileInfo::exists(to.file("sys/restore.journal-damaged")));
+    EXPECT_FALSE(QFileInfo::exists(to.file("sys/restore.journal")));
+    EXPECT_FALSE(QFileInfo::exists(to.file("jisyo/user.txt.restoring")));
+}
+
+// A backup never packs a state a restore is half way through.
+TEST(StateArchive, BackupIsRefusedWhileARestoreJournalIsThere) {
+    test::TempDir from, usb;
+    writeTree(from, kState);
+    ASSERT_TRUE(from.write("sys/restore.journal", formatJournal({})));
+    const std::optional<QString> err = backUpState(at(from), usb.file("a.vkb"));
+    ASSERT_TRUE(err.has_value());
+    EXPECT_TRUE(err->contains(QLatin1String("restore"))) << err->toStdString();
+    EXPECT_FALSE(QFileInfo::exists(usb.file("a.vkb")));
 }
