@@ -46,7 +46,8 @@ void MainWindowAdapters::showCalling(bool calling) {
 BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, Runtime& rt, PortSet ports)
     : paths_(paths),
       rt_(rt),
-      ports_(createPlatformPorts(ports, {paths, rt, [this] { tts_.start(); }, [this] { tts_.end(); }})),
+      ports_(createPlatformPorts(ports, {paths, rt, [this] { tts_.start(); }, [this] { tts_.end(); },
+                                          optionsPathFor(settingsPath)})),
       cues_(rt_, settings_, text_, ports_->audio(), ports_->midi(), paths.sysDir()),
       bell_(rt_, ports_->bell(), paths.sysDir()),
       settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
@@ -420,6 +421,11 @@ PanelHooks BoardProgram::panelHooks() {
         if (isKeyboardMode(settings_.VoiceOutput)) saveLearnedSpeech();
     };
     h.callBell = [this] { switches_.callBell(); };
+    h.recordedPhrase = [this](int n) {
+        if (!speech_.playRecordedPhrase(n)) return false;
+        if (partner_) partner_->setSpoken(settings_.QuickKeywords[static_cast<size_t>(n - 1)]);
+        return true;
+    };
     return h;
 }
 

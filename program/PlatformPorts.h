@@ -69,6 +69,8 @@ struct PortNeeds {
     // The session duties' start and end of the text-to-speech program.
     std::function<void()> startTextToSpeech;
     std::function<void()> endTextToSpeech;
+    // The options file beside the settings file, which the text-to-speech program reads.
+    QString optionsPath;
 };
 
 enum class PortSet { Desktop, Null };

@@ -55,6 +55,9 @@ struct PanelHooks {
     std::function<void()> sentenceSaid;
     // Rings the call bell ("呼").
     std::function<void()> callBell;
+    // Plays quick keyword n recorded in the user's own voice, in place of its
+    // text; false when there is none to play.
+    std::function<bool(int n)> recordedPhrase;
 };
 
 class PanelProcessing {

@@ -8,6 +8,7 @@
 #include "tests/fakes/TempDir.h"
 
 #include <QDir>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,11 @@ protected:
         h.画面設定 = [this] { calls << QStringLiteral("画面設定"); };
         h.showMainWindow = [this] { calls << QStringLiteral("show"); };
         h.callBell = [this] { calls << QStringLiteral("callBell"); };
+        // Recordings play for the keywords listed in `recorded`.
+        h.recordedPhrase = [this](int n) {
+            asked.push_back(n);
+            return std::find(recorded.begin(), recorded.end(), n) != recorded.end();
+        };
         // Where in the call log each sentence end was told.
         h.sentenceEnded = [this] { sentenceEnds.push_back(calls.size()); };
         return h;
@@ -105,6 +111,7 @@ protected:
     std::deque<std::optional<int>> answers;
     QStringList learned;
     std::vector<qsizetype> sentenceEnds;
+    std::vector<int> recorded, asked;
     PanelProcessing panel{settings, text, cues, keys, wordLog, scenes, hooks()};
 };
 
@@ -339,6 +346,17 @@ TEST_F(PanelTest, PhraseAndKeywordPanelsQueueThenSpeak) {
     text.読上文章.clear();
     for (int n : {0, 6}) panel.Sub_クイックキーワード(n);
     EXPECT_EQ(text.読上文章, Z + Z + Z + Z + Z + Z);
+}
+
+TEST_F(PanelTest, AKeywordWithARecordingPlaysItInsteadOfReadingTheText) {
+    settings.QuickKeywords[0] = QStringLiteral("ありがとう");
+    settings.QuickKeywords[1] = QStringLiteral("トイレ");
+    recorded = {1};
+    pick({"k1", "k2"});
+    EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+    // k1's text is neither queued nor spoken; k2, without a recording, is read as before.
+    EXPECT_EQ(calls, (QStringList{"発声処理1:" + Z + "トイレ" + Z + Z}));
+    EXPECT_EQ(text.読上文章, QString());
 }
 
 TEST_F(PanelTest, WindowAndKeyRows) {
