@@ -237,8 +237,9 @@ protected:
         EXPECT_EQ(rudora.exitCode(), 0);
         Heard h;
         h.speech = vekora::test::speechFromRaw(tmp_.read(name + QStringLiteral(".raw")), 44100, 2);
+        // SDL's disk driver announces itself; that is the test's, not rudora's.
         for (const QByteArray& line : rudora.readAllStandardError().split('\n'))
-            if (!line.trimmed().isEmpty()) h.errors << QString::fromUtf8(line);
+            if (!line.trimmed().isEmpty() && !line.startsWith("CRITICAL:")) h.errors << QString::fromUtf8(line);
         return h;
     }
 

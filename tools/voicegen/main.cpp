@@ -26,6 +26,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -305,7 +306,12 @@ int main(int argc, char** argv) {
             ++failed;
     if (!write(out.filePath(kPauseFile), vekora::toWav(silence(rate, kPauseMs)))) ++failed;
 
-    const int interval = intervalFor(longest);
+    // The internal voice speaks one file per interval, and a file holds one kana,
+    // which an engine hardly shortens: the pace of a set is its interval, so a
+    // set made faster or slower takes its interval divided by the rate (a file
+    // longer than that is cut by the next, as any sound is).
+    const int interval = shape.rate == 1.0 ? intervalFor(longest)
+                                           : std::max(1, int(std::lround(intervalFor(longest) / shape.rate)));
     const QString name = !displayName.isEmpty() ? displayName
                          : engine->name() == QStringLiteral("open_jtalk") ? QStringLiteral("標準の声（Open JTalk）")
                                                                          : QStringLiteral("標準の声（eSpeak NG）");
