@@ -321,7 +321,7 @@ void SettingsScreen::phraseChosen(int index, const QString& path) {
         state.PhraseNote[i] = fmenu2Text::PhraseRefused + QStringLiteral("：") + QFileInfo(path).fileName();
         return;
     }
-    state.PhraseChosen[i] = path;
+    state.PhraseChosen[i] = *bytes;
     state.PhraseCleared[i] = false;
     state.PhraseRecorded[i] = true;
     showPhrase(i);
@@ -341,9 +341,8 @@ void SettingsScreen::savePhrases() {
         const QString target = SpeechOutput::recordedPhrasePath(paths_.koeDir(), int(i) + 1);
         if (!state.PhraseChosen[i].isEmpty()) {
             QDir().mkpath(QFileInfo(target).absolutePath());
-            if (!copyFileAtomically(state.PhraseChosen[i], target))
-                qCWarning(lcSettings, "the recording %s could not be copied to %s", qPrintable(state.PhraseChosen[i]),
-                          qPrintable(target));
+            if (auto err = writeFileAtomically(target, state.PhraseChosen[i]))
+                qCWarning(lcSettings, "the recording could not be written to %s: %s", qPrintable(target), qPrintable(*err));
         } else if (state.PhraseCleared[i] && QFileInfo::exists(target) && !QFile::remove(target)) {
             qCWarning(lcSettings, "the recording %s could not be removed", qPrintable(target));
         }

@@ -9,6 +9,7 @@
 #include "core/SettingsFile.h"
 #include "settings_ui/VoiceSets.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -83,9 +84,9 @@ struct SettingsScreenState {
     // Tab 9
     std::array<QString, 5> Text6;
     // Each keyword's recording in the user's own voice (koe/phrases/k<n>.wav), as
-    // ＯＫ will leave it: the file chosen (copied at ＯＫ), or none. PhraseNote
-    // says what the page shows beside the keyword.
-    std::array<QString, 5> PhraseChosen;   // a file to copy in at ＯＫ, "" for none
+    // ＯＫ will leave it: the file chosen (its bytes as they were checked, written
+    // at ＯＫ), or none. PhraseNote says what the page shows beside the keyword.
+    std::array<QByteArray, 5> PhraseChosen;  // a recording to write at ＯＫ, empty for none
     std::array<bool, 5> PhraseCleared{};   // the recording is removed at ＯＫ
     std::array<bool, 5> PhraseRecorded{};  // a recording there after ＯＫ
     std::array<QString, 5> PhraseNote;
