@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QDoubleSpinBox>
@@ -31,6 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace vekora {
@@ -38,6 +42,9 @@ namespace vekora {
 namespace T = fmenu2Text;
 
 namespace {
+
+// The switch-access page shows this many lines of text before it scrolls.
+constexpr int kOptionsPageLines = 34;
 
 // The trial button stands after the last of rudora's voice options.
 constexpr char kLastVoiceOption[] = "SpeechVolume";
@@ -425,9 +432,9 @@ QGroupBox* SettingsDialog::buildFrame(int tab) {
     return frame;
 }
 
-QGroupBox* SettingsDialog::buildOptionsFrame() {
+QWidget* SettingsDialog::buildOptionsFrame() {
     auto* frame = new QGroupBox(T::OptionsPage);
-    frame->setObjectName(QStringLiteral("OptionsFrame"));
+    frame->setObjectName(QStringLiteral("OptionsBox"));
     auto* grid = new QGridLayout(frame);
     int row = 0;
     for (const OptionEntry& o : optionTable()) {
@@ -484,6 +491,8 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
             control = spin;
         }
         control->setObjectName(QLatin1String(o.name));
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
         optionControls_.push_back(control);
         ++row;
         if (QLatin1String(o.name) == QLatin1String(kLastVoiceOption)) {
@@ -501,7 +510,18 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
     }
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(0, 1);
-    return frame;
+    // The page scrolls rather than make the screen taller than a laptop's 768
+    // lines: ＯＫ must stay on the screen.
+    auto* page = new QScrollArea;
+    page->setObjectName(QStringLiteral("OptionsFrame"));
+    page->setWidget(frame);
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->setMinimumWidth(frame->sizeHint().width() + page->verticalScrollBar()->sizeHint().width());
+    page->setMinimumHeight(std::min(frame->sizeHint().height(), kOptionsPageLines * fontMetrics().height()));
+    optionsPage_ = page;
+    return page;
 }
 
 void SettingsDialog::attachCarerPages(CarerPages& pages) {
@@ -721,6 +741,16 @@ void SettingsDialog::closeWith(const QString& next, bool accepted) {
 }
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel scrolls the switch-access page; it changes a value only in the
+    // control the carer has clicked, never one that passes under the pointer.
+    if (event->type() == QEvent::Wheel && optionsPage_) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control && !control->hasFocus() &&
+            std::find(optionControls_.begin(), optionControls_.end(), control) != optionControls_.end()) {
+            QCoreApplication::sendEvent(optionsPage_->verticalScrollBar(), event);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         for (int k = 0; k < 12; ++k) {

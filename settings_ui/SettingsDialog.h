@@ -23,6 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 
@@ -61,7 +62,7 @@ protected:
 private:
     void build();
     QGroupBox* buildFrame(int tab);
-    QGroupBox* buildOptionsFrame();
+    QWidget* buildOptionsFrame();
     // Copies every control into the state, runs `action`, shows the state again.
     void act(const std::function<void()>& action);
     void pull();
@@ -110,6 +111,7 @@ private:
     // One control per option, in the order of optionTable(): a check box, named choices or a spin box.
     std::vector<QWidget*> optionControls_;
     std::function<void(const Options&)> speechTrial_;
+    QScrollArea* optionsPage_ = nullptr;
     std::array<QLabel*, 5> phraseNote_{};
     std::function<QString(QWidget*)> phraseFileChooser_;
 };

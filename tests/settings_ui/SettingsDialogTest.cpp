@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QDoubleSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
@@ -378,6 +381,24 @@ TEST_F(SettingsDialogTest, SwitchAccessPageShowsTheOptionsAndOnlyOkStoresThem) {
         EXPECT_EQ(optionsFile.load(), expect);
         EXPECT_EQ(app.read("sys/sysfile.ini"), settingsBytes);
     }
+}
+
+// The page scrolls so that the screen fits a 768-line display; a wheel turned
+// over a value the carer has not clicked scrolls the page and changes nothing.
+TEST_F(SettingsDialogTest, TheSwitchAccessPageScrollsAndAWheelPassingOverAValueLeavesIt) {
+    open(Settings{});
+    click("OptionsPage");
+    EXPECT_LT(dialog->sizeHint().height(), 700);
+    auto* page = child<QScrollArea>("OptionsFrame");
+    auto* spin = child<QSpinBox>("AcceptanceTime");
+    spin->setValue(500);
+    ASSERT_FALSE(spin->hasFocus());
+    ASSERT_GT(page->verticalScrollBar()->maximum(), 0);
+    QWheelEvent down(QPointF(5, 5), spin->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(spin, &down);
+    EXPECT_EQ(spin->value(), 500);
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(SettingsDialogTest, DwellTimeIsOffOrAtLeastItsLeastTime) {
