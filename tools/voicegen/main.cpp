@@ -52,12 +52,13 @@ QString describe(vekora::SpeechEngine& engine, const std::optional<vekora::OpenJ
     return s;
 }
 
-// Counts the files made and shows how far it is: one line rewritten in a
-// terminal, a line every tenth elsewhere (a build log).
+// Counts the files made and shows a carer how far it is: one line rewritten in
+// a terminal, a line every tenth elsewhere. The build's own set is made quietly.
 class Progress {
 public:
-    explicit Progress(qsizetype total) : total_(total), terminal_(isatty(fileno(stderr)) != 0) {}
+    Progress(qsizetype total, bool shown) : total_(total), shown_(shown), terminal_(isatty(fileno(stderr)) != 0) {}
     void oneMade() {
+        if (!shown_) return;
         const std::lock_guard<std::mutex> lock(mutex_);
         ++done_;
         const qsizetype tenth = total_ > 0 ? done_ * 10 / total_ : 10;
@@ -78,6 +79,7 @@ private:
     qsizetype total_;
     qsizetype done_ = 0;
     qsizetype shownTenth_ = 0;
+    bool shown_;
     bool terminal_;
 };
 
@@ -276,7 +278,7 @@ int main(int argc, char** argv) {
     QStringList voiced;
     for (const QString& seg : todo)
         if (!isSilentSegment(seg)) voiced << seg;
-    Progress progress(voiced.size());
+    Progress progress(voiced.size(), !setName.isEmpty());
     const std::vector<vekora::Pcm> made = synthesizeAll(voiced, *engine, jt, progress);
 
     int failed = 0;
