@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -28,11 +30,41 @@ const OptionEntry* findEntry(QStringView name) {
     return nullptr;
 }
 
+// "1", "1.0", "-0.25" in hundredths, from the digits themselves (no binary
+// fraction in between), a third decimal rounding the second; nothing for any
+// other text.
+std::optional<int> readHundredths(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^([+-]?)([0-9]{1,6})(?:\\.([0-9]{1,9}))?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString decimals = m.captured(3);
+    int v = m.captured(2).toInt() * kDecimalScale;
+    v += decimals.size() > 0 ? (decimals[0].unicode() - '0') * 10 : 0;
+    v += decimals.size() > 1 ? decimals[1].unicode() - '0' : 0;
+    if (decimals.size() > 2 && decimals[2] >= u'5') ++v;
+    return m.captured(1) == QLatin1String("-") ? -v : v;
+}
+
+// Hundredths as the file writes them: at least one decimal, no trailing zero beyond it.
+QString hundredthsText(int v) {
+    const int whole = std::abs(v) / kDecimalScale;
+    const int part = std::abs(v) % kDecimalScale;
+    QString s = (v < 0 ? QStringLiteral("-") : QString()) + QString::number(whole) + u'.' +
+                QString::number(part / 10);
+    if (part % 10) s += QString::number(part % 10);
+    return s;
+}
+
 std::optional<int> readValue(const OptionEntry& s, const QString& text) {
     if (s.kind == OptionKind::Flag) {
         if (text == QLatin1String("true")) return 1;
         if (text == QLatin1String("false")) return 0;
         return std::nullopt;
+    }
+    if (s.kind == OptionKind::Decimal) {
+        const auto v = readHundredths(text);
+        if (!v || !optionValueValid(s, *v)) return std::nullopt;
+        return v;
     }
     bool ok = false;
     const int v = text.toInt(&ok);
@@ -42,6 +74,7 @@ std::optional<int> readValue(const OptionEntry& s, const QString& text) {
 
 QString valueText(const OptionEntry& s, int v) {
     if (s.kind == OptionKind::Flag) return v ? QStringLiteral("true") : QStringLiteral("false");
+    if (s.kind == OptionKind::Decimal) return hundredthsText(v);
     return QString::number(v);
 }
 

@@ -17,7 +17,12 @@ enum class OptionKind {
     Level,   // one of a few numbered choices
     Flag,    // true/false
     MillisOrOff,  // 0 (off), or a time in milliseconds from minimum to maximum
+    Decimal,  // a decimal number, held in hundredths (1.0 is 100) and written as "1.0"
 };
+
+// Hundredths of a Decimal option, and the number they stand for.
+inline constexpr int kDecimalScale = 100;
+constexpr double decimalValue(int hundredths) { return double(hundredths) / kDecimalScale; }
 
 // X(name, kind, minimum, maximum, default, caption on the settings screen)
 #define VEKORA_OPTIONS(X)                                                                        \
@@ -37,7 +42,10 @@ enum class OptionKind {
     X(NextWordPrediction, Level, 0, 1, 0, "単語の後に次の単語と話した文を出す (0=しない 1=する)")                                \
     X(CallBellHold, MillisOrOff, 1000, 10000, 0, "スイッチ1をこの時間押し続けると呼び出し音 (0=しない)")          \
     X(PartnerWindow, Flag, 0, 1, 0, "相手用の表示 (書いている文と最後に話した文)")                             \
-    X(PartnerScreen, Count, 0, 8, 0, "相手用の表示の画面 (0=盤面の画面)")
+    X(PartnerScreen, Count, 0, 8, 0, "相手用の表示の画面 (0=盤面の画面)")                                 \
+    X(SpeechRate, Decimal, 50, 200, 100, "rudora の話す速さ (1.0=ふつう)")                             \
+    X(SpeechPitch, Count, -12, 12, 0, "rudora の声の高さ (半音、0=ふつう)")                             \
+    X(SpeechVolume, Count, -20, 10, 0, "rudora の声の大きさ (dB、0=ふつう)")
 
 struct Options {
 #define VEKORA_OPTION_FIELD(name, kind, lo, hi, def, caption) int name = def;
@@ -100,5 +108,9 @@ private:
 
 // vekora.ini in the folder of the settings file.
 QString optionsPathFor(const QString& settingsPath);
+
+// The options file a program started by the board reads (rudora: its voice),
+// named in its environment; without it, <app>/sys/vekora.ini.
+inline constexpr char kOptionsFileVariable[] = "VEKORA_OPTIONS_FILE";
 
 }  // namespace vekora

@@ -38,7 +38,11 @@ const QString kBellName = QStringLiteral("sys/bell.wav");
 
 // The state files other than word logs, in the order they are packed.
 const QStringList& fixedNames() {
-    static const QStringList names{kSettingsName, kOptionsName, kSystemDictName, kUserDictName, kOrderName, kSaidName, kBellName};
+    static const QStringList names{kSettingsName, kOptionsName, kSystemDictName, kUserDictName, kOrderName, kSaidName, kBellName,
+                                   // The quick keywords recorded in the user's own voice.
+                                   QStringLiteral("koe/phrases/k1.wav"), QStringLiteral("koe/phrases/k2.wav"),
+                                   QStringLiteral("koe/phrases/k3.wav"), QStringLiteral("koe/phrases/k4.wav"),
+                                   QStringLiteral("koe/phrases/k5.wav")};
     return names;
 }
 

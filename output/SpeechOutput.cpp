@@ -29,7 +29,15 @@ SpeechOutput::SpeechOutput(Runtime& rt, const Settings& settings, TextState& tex
       clipboard_(clipboard),
       view_(view),
       koeDir_(std::move(koeDir)),
-      Timer1_(rt.createTimer()) {
+      Timer1_(rt.createTimer()),
+      phraseWatch_(rt.createTimer()) {
+    phraseWatch_->setInterval(kPhraseCheckMs);
+    phraseWatch_->setOnTick([this] {
+        if (audio_.isPlaying()) return;
+        if (text_.読上ファイル == phraseSounding_) text_.読上ファイル.clear();
+        phraseSounding_.clear();
+        phraseWatch_->setEnabled(false);
+    });
     // Timer1 runs only while the background voice has work: the queue's segments,
     // then one idle step that shows the idle labels and frees the WAV cues. A
     // board with nothing to read is not woken by it.
@@ -38,6 +46,7 @@ SpeechOutput::SpeechOutput(Runtime& rt, const Settings& settings, TextState& tex
             Timer1_->setEnabled(false);
             return;
         }
+        if (!phraseSounding_.isEmpty()) return;  // the queue waits for the user's recorded phrase
         const bool idleStep = text_.読上文章.isEmpty();
         発声処理2();
         if (idleStep) Timer1_->setEnabled(false);
@@ -96,6 +105,27 @@ SpeechOutput::Segment SpeechOutput::lookupSegment(QStringView text) const {
     // UTF-16 units; take both so its halves do not become two pauses.
     seg.consumed = (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate()) ? 2 : 1;
     return seg;
+}
+
+QString SpeechOutput::recordedPhrasePath(const QString& koeDir, int n) {
+    return koeDir + QStringLiteral("/phrases/k%1.wav").arg(n);
+}
+
+bool SpeechOutput::playRecordedPhrase(int n) {
+    if (n < 1 || n > 5) return false;
+    if (settings_.VoiceOutput != voiceOutput::InternalVoice && settings_.VoiceOutput != voiceOutput::TextToSpeech)
+        return false;
+    const QString path = recordedPhrasePath(koeDir_, n);
+    if (!QFileInfo(path).isFile()) return false;
+    if (!audio_.playWavFile(path)) {
+        std::fprintf(stderr, "vekora: %s cannot be played; the keyword's text is read instead\n", qPrintable(path));
+        return false;
+    }
+    phraseSounding_ = QStringLiteral("phrases/k%1.wav").arg(n);
+    text_.読上ファイル = phraseSounding_;
+    phraseWatch_->setEnabled(false);  // a new countdown for the new sound
+    phraseWatch_->setEnabled(true);
+    return true;
 }
 
 void SpeechOutput::play(const QString& file) { audio_.playWavFile(voiceSetDir() + u'/' + file); }

@@ -59,6 +59,16 @@ public:
         QString file;       // the voice file name, or "" for none
         int consumed = 1;   // UTF-16 units taken from the front of the text
     };
+    // Quick keyword n (1..5) recorded in the user's own voice: koe/phrases/k<n>.wav
+    // plays in place of reading the keyword's text, in the output modes that read
+    // it aloud (the internal voice and rudora). While it sounds the internal voice
+    // waits and 読上ファイル names it, so no cue cuts into it. False when there is
+    // no such recording, or it cannot be played (one line on standard error):
+    // the caller then reads the text as before.
+    bool playRecordedPhrase(int n);
+    static QString recordedPhrasePath(const QString& koeDir, int n);
+    static constexpr int kPhraseCheckMs = 50;
+
     // The longest voice file that begins the text: three characters, then two, then one.
     Segment lookupSegment(QStringView text) const;
 
@@ -87,6 +97,9 @@ private:
     std::array<QString, 1000> VoiceFileList_;
     int VoiceFileCount_ = 0;
     std::unique_ptr<RuntimeTimer> Timer1_;
+    // Checks for the end of a recorded phrase while one sounds.
+    std::unique_ptr<RuntimeTimer> phraseWatch_;
+    QString phraseSounding_;  // the recording's name in 読上ファイル, "" when none sounds
     const SessionEnd* sessionEnd_ = nullptr;
 };
 

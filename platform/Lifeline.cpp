@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -71,7 +72,8 @@ void LinkedChild::close() {
     pid_ = -1;
 }
 
-bool LinkedChild::start(const QString& program, const QStringList& args, std::function<void()> onEnded) {
+bool LinkedChild::start(const QString& program, const QStringList& args, std::function<void()> onEnded,
+                        const QStringList& environment) {
     if (pid_ > 0) {
         // Still finishing what it was asked to say: it is asked to end, and its
         // exit is collected when it comes.
@@ -101,8 +103,16 @@ bool LinkedChild::start(const QString& program, const QStringList& args, std::fu
     argv.push_back(nullptr);
     const std::string prefix = std::string(kLifelineVariable) + '=';
     std::vector<std::string> envStore{prefix + std::to_string(fds[1])};
+    std::vector<std::string> replaced{prefix};
+    for (const QString& e : environment) {
+        if (!e.contains(u'=') || e.startsWith(u'=')) continue;
+        envStore.push_back(e.toLocal8Bit().toStdString());
+        replaced.push_back(envStore.back().substr(0, envStore.back().find('=') + 1));
+    }
     for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) envStore.emplace_back(*e);
+        if (std::none_of(replaced.begin(), replaced.end(),
+                         [e](const std::string& name) { return std::strncmp(*e, name.c_str(), name.size()) == 0; }))
+            envStore.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -32,7 +32,9 @@ public:
     // environment. onEnded is called once, from the event loop, when the child
     // has ended without being asked to. False (and one stderr line) when it
     // could not be started; a child still running is asked to end first.
-    bool start(const QString& program, const QStringList& args, std::function<void()> onEnded);
+    // `environment` ("NAME=value") is added to this program's, over any of the same names.
+    bool start(const QString& program, const QStringList& args, std::function<void()> onEnded,
+               const QStringList& environment = {});
     // Asks the child to end and returns at once; its exit is collected when it comes.
     void end();
     bool running() const { return pid_ > 0 && !ending_; }

@@ -46,7 +46,7 @@ void MainWindowAdapters::showCalling(bool calling) {
 BoardProgram::BoardProgram(const AppPaths& paths, const QString& settingsPath, Runtime& rt, PortSet ports)
     : paths_(paths),
       rt_(rt),
-      ports_(createPlatformPorts(ports, {paths, rt, tts_})),
+      ports_(createPlatformPorts(ports, {paths, rt, tts_, optionsPathFor(settingsPath)})),
       cues_(rt_, settings_, text_, ports_->audio(), ports_->midi(), paths.sysDir()),
       bell_(rt_, ports_->bell(), paths.sysDir()),
       settingsFile_(paths.appDir(), settingsPath, [this] { cues_.SettingsJingle(); }),
@@ -432,5 +432,11 @@ void BoardProgram::PanelEventsOnBoard::sentenceSaid() {
 }
 
 void BoardProgram::PanelEventsOnBoard::callBell() { p_.switches_.callBell(); }
+
+bool BoardProgram::PanelEventsOnBoard::recordedPhrase(int n) {
+    if (!p_.speech_.playRecordedPhrase(n)) return false;
+    if (p_.partner_) p_.partner_->setSpoken(p_.settings_.QuickKeywords[static_cast<size_t>(n - 1)]);
+    return true;
+}
 
 }  // namespace vekora

@@ -185,6 +185,7 @@ private:
         void sentenceEnded() override;
         void sentenceSaid() override;
         void callBell() override;
+        bool recordedPhrase(int n) override;
 
     private:
         BoardProgram& p_;

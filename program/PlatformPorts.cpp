@@ -1,5 +1,6 @@
 #include "program/PlatformPorts.h"
 
+#include "core/Options.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FluidSynthMidi.h"
 #include "platform/Lifeline.h"
@@ -32,14 +33,17 @@ private:
 
 class RudoraProgram final : public SpeechProgramPort {
 public:
-    explicit RudoraProgram(QString path) : path_(std::move(path)) {}
+    RudoraProgram(QString path, QString optionsPath) : path_(std::move(path)), optionsPath_(std::move(optionsPath)) {}
     bool start(std::function<void()> onEnded) override {
-        return child_.start(path_, {QStringLiteral("@run")}, std::move(onEnded));
+        QStringList environment;
+        if (!optionsPath_.isEmpty()) environment << QLatin1String(kOptionsFileVariable) + u'=' + optionsPath_;
+        return child_.start(path_, {QStringLiteral("@run")}, std::move(onEnded), environment);
     }
     void end() override { child_.end(); }
 
 private:
     QString path_;
+    QString optionsPath_;
     LinkedChild child_;
 };
 
@@ -51,7 +55,7 @@ public:
           loginStart_(createLoginStart(PortSet::Desktop, n.paths)),
           duties_(n.paths, n.textToSpeech),
           keyboard_(n.rt),
-          rudora_(n.paths.rudoraPath()) {}
+          rudora_(n.paths.rudoraPath(), n.optionsPath) {}
     AudioSink& audio() override { return audio_; }
     BellPort& bell() override { return audio_; }
     MidiOut& midi() override { return audio_.midi(); }

@@ -68,6 +68,8 @@ struct PortNeeds {
     Runtime& rt;
     // The session duties start and end the text-to-speech program through it.
     SpeechProgramControl& textToSpeech;
+    // The options file beside the settings file, which the text-to-speech program reads.
+    QString optionsPath;
 };
 
 enum class PortSet { Desktop, Null };

@@ -2,11 +2,16 @@
 
 #include "core/Twips.h"
 #include "settings_ui/AboutDialog.h"
+#include "settings_ui/SpeechTrial.h"
+#include "platform/SdlAudioOutput.h"
+#include "core/Log.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,18 +25,29 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QDoubleSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 
 namespace vekora {
 
 namespace T = fmenu2Text;
 
 namespace {
+
+// The switch-access page shows this many lines of text before it scrolls.
+constexpr int kOptionsPageLines = 34;
+
+// The trial button stands after the last of rudora's voice options.
+constexpr char kLastVoiceOption[] = "SpeechVolume";
 
 // The dialog's own size from its tab strip, in twips: 5655 by 4575 at 0,0.
 constexpr int kStripWidth = 5655;
@@ -383,6 +399,24 @@ QGroupBox* SettingsDialog::buildFrame(int tab) {
             text6_[static_cast<size_t>(i)]->setObjectName(name("Text6", i));
             grid->addWidget(l, i, 0);
             grid->addWidget(text6_[static_cast<size_t>(i)], i, 1);
+            // The keyword in the user's own recorded voice, in place of reading the text.
+            auto* note = new QLabel(frame);
+            note->setObjectName(name("PhraseNote", i));
+            phraseNote_[static_cast<size_t>(i)] = note;
+            auto* choose = new QPushButton(T::PhraseChoose, frame);
+            choose->setObjectName(name("PhraseChoose", i));
+            choose->setAutoDefault(false);
+            connect(choose, &QPushButton::clicked, this, [this, i] {
+                const QString path = phraseFileChooser_ ? phraseFileChooser_(this) : QString();
+                if (!path.isEmpty()) act([this, i, path] { screen_.phraseChosen(i, path); });
+            });
+            auto* clear = new QPushButton(T::PhraseClear, frame);
+            clear->setObjectName(name("PhraseClear", i));
+            clear->setAutoDefault(false);
+            connect(clear, &QPushButton::clicked, this, [this, i] { act([this, i] { screen_.phraseCleared(i); }); });
+            grid->addWidget(choose, i, 2);
+            grid->addWidget(clear, i, 3);
+            grid->addWidget(note, i, 4);
         }
         box->addLayout(grid);
         auto* help = new QLabel(forLabel(T::Label9), frame);
@@ -398,9 +432,9 @@ QGroupBox* SettingsDialog::buildFrame(int tab) {
     return frame;
 }
 
-QGroupBox* SettingsDialog::buildOptionsFrame() {
+QWidget* SettingsDialog::buildOptionsFrame() {
     auto* frame = new QGroupBox(T::OptionsPage);
-    frame->setObjectName(QStringLiteral("OptionsFrame"));
+    frame->setObjectName(QStringLiteral("OptionsBox"));
     auto* grid = new QGridLayout(frame);
     int row = 0;
     for (const OptionEntry& o : optionTable()) {
@@ -420,6 +454,17 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
             grid->addWidget(label, row, 0);
             grid->addWidget(choices, row, 1);
             control = choices;
+        } else if (o.kind == OptionKind::Decimal) {
+            auto* spin = new QDoubleSpinBox(frame);
+            spin->setDecimals(2);
+            spin->setRange(decimalValue(o.minimum), decimalValue(o.maximum));
+            spin->setSingleStep(0.1);
+            auto* label = new QLabel(caption, frame);
+            label->setWordWrap(true);
+            label->setBuddy(spin);
+            grid->addWidget(label, row, 0);
+            grid->addWidget(spin, row, 1);
+            control = spin;
         } else {
             auto* spin = new QSpinBox(frame);
             spin->setRange(o.kind == OptionKind::MillisOrOff ? 0 : o.minimum, o.maximum);
@@ -446,12 +491,37 @@ QGroupBox* SettingsDialog::buildOptionsFrame() {
             control = spin;
         }
         control->setObjectName(QLatin1String(o.name));
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
         optionControls_.push_back(control);
         ++row;
+        if (QLatin1String(o.name) == QLatin1String(kLastVoiceOption)) {
+            // The voice as the values on screen make it, before ＯＫ keeps them.
+            auto* trial = new QPushButton(T::SpeechTrial, frame);
+            trial->setObjectName(QStringLiteral("SpeechTrial"));
+            trial->setAutoDefault(false);
+            connect(trial, &QPushButton::clicked, this, [this] {
+                pull();
+                if (speechTrial_) speechTrial_(screen_.state.SwitchOptions);
+            });
+            grid->addWidget(trial, row, 1);
+            ++row;
+        }
     }
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(0, 1);
-    return frame;
+    // The page scrolls rather than make the screen taller than a laptop's 768
+    // lines: ＯＫ must stay on the screen.
+    auto* page = new QScrollArea;
+    page->setObjectName(QStringLiteral("OptionsFrame"));
+    page->setWidget(frame);
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->setMinimumWidth(frame->sizeHint().width() + page->verticalScrollBar()->sizeHint().width());
+    page->setMinimumHeight(std::min(frame->sizeHint().height(), kOptionsPageLines * fontMetrics().height()));
+    optionsPage_ = page;
+    return page;
 }
 
 void SettingsDialog::attachCarerPages(CarerPages& pages) {
@@ -535,6 +605,8 @@ void SettingsDialog::pull() {
         const OptionEntry& o = optionTable()[i];
         if (auto* c = qobject_cast<QCheckBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = isChecked(c) ? 1 : 0;
         if (auto* n = qobject_cast<QSpinBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = n->value();
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(optionControls_[i]))
+            s.SwitchOptions.*(o.field) = int(std::lround(d->value() * kDecimalScale));
         if (auto* l = qobject_cast<QComboBox*>(optionControls_[i])) s.SwitchOptions.*(o.field) = o.minimum + l->currentIndex();
     }
 }
@@ -615,12 +687,17 @@ void SettingsDialog::push() {
     }
     setOption(option3_, s.Option3);
     for (size_t i = 0; i < 5; ++i) setText(text6_[i], s.Text6[i]);
+    for (size_t i = 0; i < 5; ++i) phraseNote_[i]->setText(s.PhraseNote[i]);
     for (size_t i = 0; i < optionControls_.size(); ++i) {
         const int v = s.SwitchOptions.*(optionTable()[i].field);
         if (auto* c = qobject_cast<QCheckBox*>(optionControls_[i])) setChecked(c, v != 0);
         if (auto* n = qobject_cast<QSpinBox*>(optionControls_[i])) {
             const QSignalBlocker b(n);
             n->setValue(v);
+        }
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(optionControls_[i])) {
+            const QSignalBlocker b(d);
+            d->setValue(decimalValue(v));
         }
         if (auto* l = qobject_cast<QComboBox*>(optionControls_[i])) {
             const QSignalBlocker b(l);
@@ -664,6 +741,16 @@ void SettingsDialog::closeWith(const QString& next, bool accepted) {
 }
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel scrolls the switch-access page; it changes a value only in the
+    // control the carer has clicked, never one that passes under the pointer.
+    if (event->type() == QEvent::Wheel && optionsPage_) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control && !control->hasFocus() &&
+            std::find(optionControls_.begin(), optionControls_.end(), control) != optionControls_.end()) {
+            QCoreApplication::sendEvent(optionsPage_->verticalScrollBar(), event);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         for (int k = 0; k < 12; ++k) {
@@ -717,6 +804,24 @@ void SettingsDialog::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+namespace {
+// The audio output's own check, the one every cue sound passes.
+bool playableAsTheCuesAre(const QByteArray& wav) { return SdlAudioOutput::decodeWav(wav, 44100).has_value(); }
+
+std::function<QString(QWidget*)> systemWavChooser() {
+    return [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, fmenu2Text::PhraseChoose, QString(),
+                                            QStringLiteral("WAV (*.wav *.WAV)"));
+    };
+}
+
+std::function<void(const Options&)> trialOf(SpeechTrial& trial) {
+    return [&trial](const Options& shown) {
+        if (const QString err = trial.speak(shown); !err.isEmpty()) qCWarning(lcSettings, "%s", qPrintable(err));
+    };
+}
+}  // namespace
+
 QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
                           std::function<bool()> mayChangeState) {
     SettingsScreen screen(settings, file, paths, loginStart);
@@ -724,6 +829,10 @@ QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths
     CarerPages carer({paths.jisyoDir(), {paths.appDir(), file.path()}, std::move(mayChangeState), systemArchiveChooser(),
                       systemConfirm(), systemTell()});
     dialog.attachCarerPages(carer);
+    SpeechTrial trial(paths.rudoraPath());
+    dialog.setSpeechTrial(trialOf(trial));
+    screen.phrasePlayable = playableAsTheCuesAre;
+    dialog.setPhraseFileChooser(systemWavChooser());
     dialog.loadScreen();
     dialog.exec();
     return dialog.nextScreen();
@@ -733,6 +842,10 @@ QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths
                           QWidget* parent) {
     SettingsScreen screen(settings, file, paths, loginStart);
     SettingsDialog dialog(screen, systemColourPicker(), parent);
+    SpeechTrial trial(paths.rudoraPath());
+    dialog.setSpeechTrial(trialOf(trial));
+    screen.phrasePlayable = playableAsTheCuesAre;
+    dialog.setPhraseFileChooser(systemWavChooser());
     dialog.loadScreen();
     dialog.exec();
     return dialog.nextScreen();

@@ -23,6 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 
@@ -46,6 +47,10 @@ public:
     // "ＯＫ" then also saves the user's words; a restore closes the dialog as
     // "キャンセル" does, so that nothing is written over the restored files.
     void attachCarerPages(CarerPages& pages);
+    // What "試しに話す" does with the voice options on screen (not yet saved).
+    void setSpeechTrial(std::function<void(const Options&)> trial) { speechTrial_ = std::move(trial); }
+    // Asks for a keyword's recording: a WAV file's path, "" when none was chosen.
+    void setPhraseFileChooser(std::function<QString(QWidget*)> chooser) { phraseFileChooser_ = std::move(chooser); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +62,7 @@ protected:
 private:
     void build();
     QGroupBox* buildFrame(int tab);
-    QGroupBox* buildOptionsFrame();
+    QWidget* buildOptionsFrame();
     // Copies every control into the state, runs `action`, shows the state again.
     void act(const std::function<void()>& action);
     void pull();
@@ -105,6 +110,10 @@ private:
     CarerPages* carer_ = nullptr;
     // One control per option, in the order of optionTable(): a check box, named choices or a spin box.
     std::vector<QWidget*> optionControls_;
+    std::function<void(const Options&)> speechTrial_;
+    QScrollArea* optionsPage_ = nullptr;
+    std::array<QLabel*, 5> phraseNote_{};
+    std::function<QString(QWidget*)> phraseFileChooser_;
 };
 
 // Shows the settings screen modally and returns the new NextScreen value:

@@ -1,7 +1,13 @@
 #include "settings_ui/SettingsScreen.h"
 #include "core/Log.h"
 
+#include "core/AtomicFile.h"
+#include "output/SpeechOutput.h"
 #include "settings_ui/SettingsConversions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +60,13 @@ const QString EndNow = QStringLiteral("今すぐ終了する");
 const QString Cancel = QStringLiteral("キャンセル");
 const QString Ok = QStringLiteral("ＯＫ");
 const QString OptionsPage = QStringLiteral("スイッチ補助");
+const QString SpeechTrial = QStringLiteral("試しに話す");
+const QString PhraseChoose = QStringLiteral("録音を選ぶ...");
+const QString PhraseClear = QStringLiteral("録音を消す");
+const QString PhraseNone = QStringLiteral("録音なし（文字を読み上げ）");
+const QString PhraseThere = QStringLiteral("録音あり");
+const QString PhraseNew = QStringLiteral("録音あり（ＯＫで取り込み）");
+const QString PhraseRefused = QStringLiteral("再生できないファイルです");
 const std::array<QString, 3> ColourColumns = {QStringLiteral("メイン画面"), QStringLiteral("リモコン画面"),
                                               QStringLiteral("変換画面")};
 const std::array<QString, 4> ColourRows = {QStringLiteral("背景"), QStringLiteral("パネル"), QStringLiteral("文字"),
@@ -185,6 +198,12 @@ void SettingsScreen::パラメータ反映() {
     state.Text5 = decimalText(settings_.CandidateLimit);
     state.Option3 = optionFor(settings_.FeedbackSound, FeedbackSoundRange);
     for (size_t i = 0; i < 5; ++i) state.Text6[i] = settings_.QuickKeywords[i];
+    for (size_t i = 0; i < 5; ++i) {
+        state.PhraseChosen[i].clear();
+        state.PhraseCleared[i] = false;
+        state.PhraseRecorded[i] = QFileInfo(SpeechOutput::recordedPhrasePath(paths_.koeDir(), int(i) + 1)).isFile();
+        showPhrase(i);
+    }
     state.SwitchOptions = settings_.options;
 }
 
@@ -287,8 +306,52 @@ void SettingsScreen::swatchChosen(int swatch, const Rgb& colour) {
     state.Label6[static_cast<size_t>(swatch)] = packColour(colour);
 }
 
+void SettingsScreen::showPhrase(size_t i) {
+    state.PhraseNote[i] = !state.PhraseRecorded[i]      ? fmenu2Text::PhraseNone
+                          : !state.PhraseChosen[i].isEmpty() ? fmenu2Text::PhraseNew
+                                                             : fmenu2Text::PhraseThere;
+}
+
+void SettingsScreen::phraseChosen(int index, const QString& path) {
+    if (index < 0 || index > 4 || path.isEmpty()) return;
+    const auto i = static_cast<size_t>(index);
+    const auto bytes = readWholeFile(path);
+    if (!bytes || !phrasePlayable || !phrasePlayable(*bytes)) {
+        showPhrase(i);
+        state.PhraseNote[i] = fmenu2Text::PhraseRefused + QStringLiteral("：") + QFileInfo(path).fileName();
+        return;
+    }
+    state.PhraseChosen[i] = *bytes;
+    state.PhraseCleared[i] = false;
+    state.PhraseRecorded[i] = true;
+    showPhrase(i);
+}
+
+void SettingsScreen::phraseCleared(int index) {
+    if (index < 0 || index > 4) return;
+    const auto i = static_cast<size_t>(index);
+    state.PhraseChosen[i].clear();
+    state.PhraseCleared[i] = true;
+    state.PhraseRecorded[i] = false;
+    showPhrase(i);
+}
+
+void SettingsScreen::savePhrases() {
+    for (size_t i = 0; i < 5; ++i) {
+        const QString target = SpeechOutput::recordedPhrasePath(paths_.koeDir(), int(i) + 1);
+        if (!state.PhraseChosen[i].isEmpty()) {
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (auto err = writeFileAtomically(target, state.PhraseChosen[i]))
+                qCWarning(lcSettings, "the recording could not be written to %s: %s", qPrintable(target), qPrintable(*err));
+        } else if (state.PhraseCleared[i] && QFileInfo::exists(target) && !QFile::remove(target)) {
+            qCWarning(lcSettings, "the recording %s could not be removed", qPrintable(target));
+        }
+    }
+}
+
 QString SettingsScreen::ok() {
     パラメータ更新();
+    savePhrases();
     if (const QString err = file_.save(settings_); !err.isEmpty()) qCWarning(lcSettings, "%s", qPrintable(err));
     if (state.CheckLogin != loginStart_.enabled()) {
         if (const QString err = loginStart_.setEnabled(state.CheckLogin); !err.isEmpty())

@@ -9,9 +9,11 @@
 #include "core/SettingsFile.h"
 #include "settings_ui/VoiceSets.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace vekora {
 
@@ -33,6 +35,9 @@ extern const QString Text1Label0, Text1Label1, Text4Label, Text5Label;
 extern const QString Label3, Label9;  // help texts, lines joined by CR LF
 extern const QString Command7, EndNow, Cancel, Ok;
 extern const QString OptionsPage;  // the switch-access page beside the nine tabs
+extern const QString SpeechTrial;  // speaks a sample with the voice options on screen
+extern const QString PhraseChoose, PhraseClear;  // a keyword's recording: choose, clear
+extern const QString PhraseNone, PhraseThere, PhraseNew, PhraseRefused;  // what the page says of it
 extern const std::array<QString, 3> ColourColumns;  // Label2(0..2)
 extern const std::array<QString, 4> ColourRows;     // Label7(0..3)
 extern const std::array<QString, 4> PresetCaptions;  // Command6(0..3)
@@ -78,6 +83,13 @@ struct SettingsScreenState {
     int Option3 = -1;
     // Tab 9
     std::array<QString, 5> Text6;
+    // Each keyword's recording in the user's own voice (koe/phrases/k<n>.wav), as
+    // ＯＫ will leave it: the file chosen (its bytes as they were checked, written
+    // at ＯＫ), or none. PhraseNote says what the page shows beside the keyword.
+    std::array<QByteArray, 5> PhraseChosen;  // a recording to write at ＯＫ, empty for none
+    std::array<bool, 5> PhraseCleared{};   // the recording is removed at ＯＫ
+    std::array<bool, 5> PhraseRecorded{};  // a recording there after ＯＫ
+    std::array<QString, 5> PhraseNote;
 
     // The switch-access page: one value per option, in the order of optionTable().
     Options SwitchOptions;
@@ -116,6 +128,12 @@ public:
     void command7Click();
     void presetClick(int preset);   // 0..3
     void swatchChosen(int swatch, const Rgb& colour);  // the picker was confirmed
+    // The recording of keyword `index` (0..4): a WAV file chosen, checked as the
+    // cue sounds are (`phrasePlayable`); one that is not is refused and the note says so.
+    void phraseChosen(int index, const QString& path);
+    void phraseCleared(int index);
+    // Whether a WAV file's bytes can be played, as the audio output decides.
+    std::function<bool(const QByteArray&)> phrasePlayable;
 
     // The three buttons; each returns the new NextScreen value.
     QString ok();
@@ -123,6 +141,9 @@ public:
     QString endNow();
 
 private:
+    void showPhrase(size_t i);
+    void savePhrases();
+
     Settings& settings_;
     SettingsFile& file_;
     AppPaths paths_;

@@ -1,5 +1,6 @@
 #pragma once
 // A text-to-speech engine: Japanese text in, mono PCM out.
+#include "core/Options.h"
 #include "tts/WavPcm.h"
 
 #include <QString>
@@ -8,6 +9,22 @@
 #include <optional>
 
 namespace vekora {
+
+// How the voice is shaped: the speed (1.0 as the engine speaks), the pitch in
+// semitones and the loudness in decibels. The neutral shape leaves the engine
+// exactly as it is.
+struct VoiceShape {
+    double rate = 1.0;
+    double semitones = 0.0;
+    double gainDb = 0.0;
+    bool operator==(const VoiceShape&) const = default;
+};
+
+// The shape the options SpeechRate, SpeechPitch and SpeechVolume ask for.
+VoiceShape voiceShapeOf(const Options& o);
+
+// Scales the samples by gainDb, clipping what would overflow. A gain of 0 leaves them untouched.
+void applyGain(Pcm& pcm, double gainDb);
 
 class SpeechEngine {
 public:
@@ -25,6 +42,7 @@ public:
         QString program;     // open_jtalk
         QString dictionary;  // the naist-jdic folder
         QString voice;       // the .htsvoice file
+        VoiceShape shape;
     };
     explicit OpenJTalkEngine(Setup setup) : setup_(std::move(setup)) {}
     QString name() const override { return QStringLiteral("open_jtalk"); }
@@ -39,7 +57,7 @@ private:
 // espeak-ng's library with its Japanese voice.
 class EspeakEngine final : public SpeechEngine {
 public:
-    EspeakEngine();
+    explicit EspeakEngine(VoiceShape shape = {});
     QString name() const override { return QStringLiteral("espeak-ng"); }
     std::optional<Pcm> synthesize(const QString& text) override;
     bool ok() const { return ok_; }
@@ -47,6 +65,7 @@ public:
 private:
     bool ok_ = false;
     int rate_ = 0;
+    VoiceShape shape_;
 };
 
 // Where the engines and the Open JTalk voice are looked for.
@@ -59,7 +78,7 @@ struct EngineSearch {
 std::optional<OpenJTalkEngine::Setup> findOpenJTalk(const EngineSearch& where);
 
 // The one place where the engine is chosen: Open JTalk where it and its voice
-// are installed, else espeak-ng's Japanese voice.
-std::unique_ptr<SpeechEngine> chooseSpeechEngine(const EngineSearch& where);
+// are installed, else espeak-ng's Japanese voice; either speaks in `shape`.
+std::unique_ptr<SpeechEngine> chooseSpeechEngine(const EngineSearch& where, const VoiceShape& shape = {});
 
 }  // namespace vekora

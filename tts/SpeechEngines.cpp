@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace vekora {
@@ -35,7 +37,26 @@ int collectSamples(short* wav, int count, espeak_EVENT* events) {
     return 0;  // go on
 }
 
+// espeak-ng's own units: words a minute around its normal 175, and a pitch of
+// 0..100 around 50, where 50 steps are an octave.
+constexpr int kEspeakNormalRate = 175;
+constexpr int kEspeakNormalPitch = 50;
+constexpr double kEspeakPitchPerSemitone = 50.0 / 12.0;
+
+QString number(double v) { return QString::number(v, 'g', 6); }
+
 }  // namespace
+
+VoiceShape voiceShapeOf(const Options& o) {
+    return {decimalValue(o.SpeechRate), double(o.SpeechPitch), double(o.SpeechVolume)};
+}
+
+void applyGain(Pcm& pcm, double gainDb) {
+    if (gainDb == 0.0) return;
+    const double factor = std::pow(10.0, gainDb / 20.0);
+    for (std::int16_t& s : pcm.samples)
+        s = static_cast<std::int16_t>(std::clamp(std::lround(s * factor), -32768L, 32767L));
+}
 
 std::optional<Pcm> OpenJTalkEngine::synthesize(const QString& text) {
     // One call speaks one line of limited length: a longer text is spoken piece by
@@ -68,11 +89,15 @@ std::optional<Pcm> OpenJTalkEngine::synthesizePiece(const QString& text) {
             return std::nullopt;
         }
     }
+    QStringList args{QStringLiteral("-x"), setup_.dictionary, QStringLiteral("-m"), setup_.voice};
+    // Only a shaped voice passes these, so the neutral one is spoken exactly as before.
+    if (setup_.shape.rate != 1.0) args << QStringLiteral("-r") << number(setup_.shape.rate);
+    if (setup_.shape.semitones != 0.0) args << QStringLiteral("-fm") << number(setup_.shape.semitones);
+    args << QStringLiteral("-ow") << out << in;
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(setup_.program, {QStringLiteral("-x"), setup_.dictionary, QStringLiteral("-m"), setup_.voice,
-                             QStringLiteral("-ow"), out, in});
+    p.start(setup_.program, args);
     if (!p.waitForFinished(kSynthesisTimeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         if (p.state() != QProcess::NotRunning) {
             p.kill();
@@ -86,10 +111,12 @@ std::optional<Pcm> OpenJTalkEngine::synthesizePiece(const QString& text) {
         warn(QStringLiteral("open_jtalk wrote no sound"));
         return std::nullopt;
     }
-    return parseWav(f.readAll());
+    auto pcm = parseWav(f.readAll());
+    if (pcm) applyGain(*pcm, setup_.shape.gainDb);
+    return pcm;
 }
 
-EspeakEngine::EspeakEngine() {
+EspeakEngine::EspeakEngine(VoiceShape shape) : shape_(shape) {
     espeak_ng_InitializePath(nullptr);
     if (espeak_ng_Initialize(nullptr) != ENS_OK) {
         warn(QStringLiteral("espeak-ng: cannot initialise"));
@@ -104,6 +131,11 @@ EspeakEngine::EspeakEngine() {
         warn(QStringLiteral("espeak-ng: no Japanese voice"));
         return;
     }
+    // Set every time: the library keeps them from an engine made before in this process.
+    espeak_SetParameter(espeakRATE, int(std::lround(kEspeakNormalRate * shape_.rate)), 0);
+    espeak_SetParameter(
+        espeakPITCH,
+        std::clamp(int(std::lround(kEspeakNormalPitch + shape_.semitones * kEspeakPitchPerSemitone)), 0, 100), 0);
     rate_ = espeak_ng_GetSampleRate();
     ok_ = rate_ > 0;
 }
@@ -120,6 +152,7 @@ std::optional<Pcm> EspeakEngine::synthesize(const QString& text) {
         warn(QStringLiteral("espeak-ng: synthesis failed"));
         return std::nullopt;
     }
+    applyGain(pcm, shape_.gainDb);
     return pcm;
 }
 
@@ -140,9 +173,12 @@ std::optional<OpenJTalkEngine::Setup> findOpenJTalk(const EngineSearch& where) {
     return std::nullopt;
 }
 
-std::unique_ptr<SpeechEngine> chooseSpeechEngine(const EngineSearch& where) {
-    if (auto jt = findOpenJTalk(where)) return std::make_unique<OpenJTalkEngine>(*jt);
-    return std::make_unique<EspeakEngine>();
+std::unique_ptr<SpeechEngine> chooseSpeechEngine(const EngineSearch& where, const VoiceShape& shape) {
+    if (auto jt = findOpenJTalk(where)) {
+        jt->shape = shape;
+        return std::make_unique<OpenJTalkEngine>(*jt);
+    }
+    return std::make_unique<EspeakEngine>(shape);
 }
 
 }  // namespace vekora

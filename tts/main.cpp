@@ -62,7 +62,13 @@ int main(int argc, char** argv) {
     audioOptions.soundFont.clear();  // speech only: no MIDI synthesizer to load
     audioOptions.bufferFrames = 1024;
     vekora::SdlAudioOutput audio(audioOptions);
-    const auto engine = vekora::chooseSpeechEngine({appDirOf(QCoreApplication::applicationDirPath()), {}});
+    const QString appDir = appDirOf(QCoreApplication::applicationDirPath());
+    // The voice the carer chose: the board names its options file, a trial on the
+    // settings screen a file of the values on screen; by hand, the folder's own.
+    QString optionsPath = qEnvironmentVariable(vekora::kOptionsFileVariable);
+    if (optionsPath.isEmpty()) optionsPath = appDir + QStringLiteral("/sys/vekora.ini");
+    const vekora::VoiceShape shape = vekora::voiceShapeOf(vekora::OptionsFile(optionsPath).load());
+    const auto engine = vekora::chooseSpeechEngine({appDir, {}}, shape);
     vekora::EngineSpeaker engineSpeaker(rt, *engine, audio);
     AnnouncingSpeaker speaker(engineSpeaker);
 

@@ -61,6 +61,7 @@ PanelProcessing::PanelProcessing(const Settings& settings, TextState& text, Cues
             events_.発声処理1();
         });
         rows_.insert(QStringLiteral("k%1").arg(n), [this, n] {
+            if (events_.recordedPhrase(n)) return;
             Sub_クイックキーワード(n);
             events_.発声処理1();
         });

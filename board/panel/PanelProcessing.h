@@ -57,6 +57,9 @@ public:
     virtual void sentenceSaid() = 0;
     // Rings the call bell ("呼").
     virtual void callBell() = 0;
+    // Plays quick keyword n recorded in the user's own voice, in place of its
+    // text; false when there is none to play.
+    virtual bool recordedPhrase(int n) = 0;
 };
 
 class PanelProcessing {

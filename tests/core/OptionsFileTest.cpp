@@ -73,6 +73,15 @@ TEST(OptionsFile, DamagedValuesFallBackToTheirDefaultsOneLineEach) {
         // Off (the default), or a hold from one to ten seconds.
         {"CallBellHold=999", false},     {"CallBellHold=1000", true},    {"CallBellHold=10000", true},
         {"CallBellHold=10001", false},   {"CallBellHold=-1", false},
+        // rudora's voice: a decimal rate, whole semitones and decibels either side of 0.
+        {"SpeechRate=0.5", true},        {"SpeechRate=2.0", true},       {"SpeechRate=2", true},
+        {"SpeechRate=0.49", false},      {"SpeechRate=2.01", false},     {"SpeechRate=2.1", false},
+        {"SpeechRate=1,0", false},       {"SpeechRate=1.", false},       {"SpeechRate=.5", false},
+        {"SpeechRate=1e0", false},       {"SpeechRate=nan", false},      {"SpeechRate=", false},
+        {"SpeechRate=99999999999", false},
+        {"SpeechPitch=-12", true},       {"SpeechPitch=+12", true},      {"SpeechPitch=13", false},
+        {"SpeechPitch=1.5", false},      {"SpeechVolume=-20", true},     {"SpeechVolume=10", true},
+        {"SpeechVolume=-21", false},     {"SpeechVolume=11", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -81,6 +90,28 @@ TEST(OptionsFile, DamagedValuesFallBackToTheirDefaultsOneLineEach) {
         EXPECT_EQ(p.options.ScanLoopsBeforePause, 2);  // one bad line spoils nothing else
         EXPECT_EQ(p.options == Options{.ScanLoopsBeforePause = 2}, !c.valid);
     }
+}
+
+TEST(OptionsFile, DecimalsAreReadFromTheirDigitsAndWrittenWithOneDecimalAtLeast) {
+    const std::pair<const char*, int> read[] = {{"1.0", 100},  {"1", 100},     {"0.5", 50},     {"1.25", 125},
+                                                {"1.255", 126}, {"1.2549", 125}, {"+1.5", 150},  {"0.50", 50},
+                                                {"1.999", 200}, {"01.10", 110}};
+    for (const auto& [text, hundredths] : read) {
+        const OptionsParse p = parseOptions(QByteArray("SpeechRate=") + text);
+        EXPECT_TRUE(p.problems.isEmpty()) << text;
+        EXPECT_EQ(p.options.SpeechRate, hundredths) << text;
+    }
+    const std::pair<int, const char*> written[] = {{100, "SpeechRate=1.0\n"}, {50, "SpeechRate=0.5\n"},
+                                                   {125, "SpeechRate=1.25\n"}, {200, "SpeechRate=2.0\n"},
+                                                   {105, "SpeechRate=1.05\n"}};
+    for (const auto& [hundredths, line] : written) {
+        const QByteArray text = formatOptions(Options{.SpeechRate = hundredths}, {});
+        EXPECT_TRUE(text.contains(QByteArray("\n") + line)) << text.constData();
+        EXPECT_EQ(parseOptions(text).options.SpeechRate, hundredths);
+    }
+    // The reported value is written as the file writes it.
+    EXPECT_EQ(parseOptions("SpeechRate=3").problems,
+              QStringList{QStringLiteral("SpeechRate=3 is not a valid value; 1.0 is used")});
 }
 
 TEST(OptionsFile, ASettingBetweenOffAndTheLeastTimeGoesToTheNearer) {

@@ -68,12 +68,15 @@ const Tree kState = {
     {"sys/WordLog_2026_12_01.txt", "\x82\xa0\r\n"},
     {"sys/WordLog_2026_12_13.txt", "\x82\xa2\r\n"},
     {"sys/bell.wav", "RIFF the carer's own bell"},
+    {"koe/phrases/k1.wav", "RIFF the user's own voice"},
+    {"koe/phrases/k5.wav", "RIFF the user's own voice, again"},
 };
 const Tree kNotState = {
     {"sys/st1b.wav", "RIFF...."},
     {"jisyo/user-b.txt", "old backup"},
     {"koe/zirvo/setdata.txt", "voice"},
     {"sys/WordLog_notes.txt", "not a day's log"},
+    {"koe/phrases/k6.wav", "RIFF no keyword's"},
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The real rudora under Xvfb, driven through the clipboard with xclip.
+#include "tests/fakes/SpeechMeasures.h"
 #include "tests/fakes/TempDir.h"
 #include "tests/fakes/XvfbDisplay.h"
 
@@ -212,6 +213,67 @@ TEST_F(RudoraE2E, AnyOtherCommandLineIsSpokenOnce) {
     EXPECT_EQ(rudora_.exitCode(), 0);
     EXPECT_THAT(spoken(), ElementsAre(QStringLiteral("こんにちは")));
     EXPECT_GT(audioPeak(), 2000);
+}
+
+// rudora's voice follows the options file it is given: measured on the sound it
+// plays (SDL's disk driver: 16-bit stereo at 44.1 kHz, rudora's device format).
+class RudoraVoice : public ::testing::Test {
+protected:
+    struct Heard {
+        vekora::test::Speech speech;
+        QStringList errors;  // rudora's stderr lines
+    };
+    Heard speak(const QByteArray& options) {
+        const QString name = QStringLiteral("run%1").arg(runs_++);
+        tmp_.write(name + QStringLiteral(".ini"), options);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
+        env.insert(QStringLiteral("SDL_DISKAUDIOFILE"), tmp_.file(name + QStringLiteral(".raw")));
+        env.insert(QStringLiteral("VEKORA_OPTIONS_FILE"), tmp_.file(name + QStringLiteral(".ini")));
+        QProcess rudora;
+        rudora.setProcessEnvironment(env);
+        rudora.start(QStringLiteral(RUDORA_PATH), {QStringLiteral("こんにちは。きょうは いい てんきですね。")});
+        EXPECT_TRUE(rudora.waitForFinished(60000));
+        EXPECT_EQ(rudora.exitCode(), 0);
+        Heard h;
+        h.speech = vekora::test::speechFromRaw(tmp_.read(name + QStringLiteral(".raw")), 44100, 2);
+        // SDL's disk driver announces itself; that is the test's, not rudora's.
+        for (const QByteArray& line : rudora.readAllStandardError().split('\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith("CRITICAL:")) h.errors << QString::fromUtf8(line);
+        return h;
+    }
+
+    vekora::test::TempDir tmp_;
+    int runs_ = 0;
+};
+
+TEST_F(RudoraVoice, RatePitchAndVolumeShapeWhatItPlays) {
+    const Heard plain = speak({});
+    const double seconds = vekora::test::soundingSeconds(plain.speech);
+    const double f0 = vekora::test::fundamentalHz(plain.speech);
+    const double rms = vekora::test::soundingRms(plain.speech);
+    ASSERT_GT(seconds, 1.0);
+    ASSERT_GT(f0, 60);
+    EXPECT_THAT(plain.errors, IsEmpty());
+
+    const Heard fast = speak("SpeechRate=2.0\n");
+    EXPECT_LT(vekora::test::soundingSeconds(fast.speech), 0.7 * seconds);
+    const Heard high = speak("SpeechPitch=12\n");
+    EXPECT_GT(vekora::test::fundamentalHz(high.speech), 1.5 * f0) << f0;
+    const Heard quiet = speak("SpeechVolume=-20\n");
+    EXPECT_NEAR(vekora::test::soundingRms(quiet.speech) / rms, 0.1, 0.03);
+    for (const Heard* h : {&fast, &high, &quiet}) EXPECT_THAT(h->errors, IsEmpty());
+}
+
+TEST_F(RudoraVoice, AValueOutOfRangeIsTheDefaultWithOneLine) {
+    const Heard plain = speak({});
+    const Heard bad = speak("SpeechRate=3.5\nSpeechPitch=12\n");
+    ASSERT_EQ(bad.errors.size(), 1) << bad.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(bad.errors[0].contains(QStringLiteral("SpeechRate=3.5 is not a valid value; 1.0 is used")))
+        << bad.errors[0].toStdString();
+    // The rate is the default's; the valid pitch still counts.
+    EXPECT_NEAR(vekora::test::soundingSeconds(bad.speech) / vekora::test::soundingSeconds(plain.speech), 1.0, 0.2);
+    EXPECT_GT(vekora::test::fundamentalHz(bad.speech), 1.5 * vekora::test::fundamentalHz(plain.speech));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <cerrno>
@@ -110,6 +112,30 @@ TEST_F(EventLoop, TheBoardEndsItsChildThroughTheLink) {
 
     // A missing program is no start.
     EXPECT_FALSE(child.start(QStringLiteral(LINKED_CHILD) + QStringLiteral(".missing"), {}, [&] { ++ended; }));
+}
+
+// What the board adds to its child's environment (rudora's options file) takes
+// the place of a variable of the same name; the rest is passed on.
+TEST_F(EventLoop, TheChildGetsTheEnvironmentItIsGiven) {
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.close();
+    ::setenv("VEKORA_OPTIONS_FILE", "/the/boards/own", 1);
+    ::setenv("VEKORA_TEST_KEPT", "kept", 1);
+    LinkedChild child;
+    ASSERT_TRUE(child.start(QStringLiteral(LINKED_CHILD), {file.fileName()}, [] {},
+                            {QStringLiteral("VEKORA_OPTIONS_FILE=/app/sys/vekora.ini"), QStringLiteral("no equals sign")}));
+    QStringList env;
+    ASSERT_TRUE(runUntil([&] {
+        QFile f(file.fileName());
+        env = f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+        return env.contains(QStringLiteral("VEKORA_TEST_KEPT=kept"));
+    }));
+    EXPECT_EQ(env.filter(QStringLiteral("VEKORA_OPTIONS_FILE=")), QStringList{QStringLiteral("VEKORA_OPTIONS_FILE=/app/sys/vekora.ini")});
+    EXPECT_FALSE(env.contains(QStringLiteral("no equals sign")));
+    child.end();
+    ::unsetenv("VEKORA_OPTIONS_FILE");
+    ::unsetenv("VEKORA_TEST_KEPT");
 }
 
 // The child's end of the link: taken once, closed on exec, and a board that

@@ -5,12 +5,16 @@
 #include "settings_ui/SettingsDialog.h"
 #include "tests/fakes/FakeLoginStart.h"
 #include "tests/fakes/TempDir.h"
+#include "tests/fakes/WavBytes.h"
+#include "platform/SdlAudioOutput.h"
 
 #include <QApplication>
 #include "tests/fakes/TestApplication.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QDoubleSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -376,6 +384,24 @@ TEST_F(SettingsDialogTest, SwitchAccessPageShowsTheOptionsAndOnlyOkStoresThem) {
     }
 }
 
+// The page scrolls so that the screen fits a 768-line display; a wheel turned
+// over a value the carer has not clicked scrolls the page and changes nothing.
+TEST_F(SettingsDialogTest, TheSwitchAccessPageScrollsAndAWheelPassingOverAValueLeavesIt) {
+    open(Settings{});
+    click("OptionsPage");
+    EXPECT_LT(dialog->sizeHint().height(), 700);
+    auto* page = child<QScrollArea>("OptionsFrame");
+    auto* spin = child<QSpinBox>("AcceptanceTime");
+    spin->setValue(500);
+    ASSERT_FALSE(spin->hasFocus());
+    ASSERT_GT(page->verticalScrollBar()->maximum(), 0);
+    QWheelEvent down(QPointF(5, 5), spin->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(spin, &down);
+    EXPECT_EQ(spin->value(), 500);
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
+}
+
 TEST_F(SettingsDialogTest, DwellTimeIsOffOrAtLeastItsLeastTime) {
     open(Settings{});
     click("OptionsPage");
@@ -392,6 +418,79 @@ TEST_F(SettingsDialogTest, DwellTimeIsOffOrAtLeastItsLeastTime) {
     }
     click("Ok");
     EXPECT_EQ(OptionsFile(app.file("sys/vekora.ini")).load().DwellTime, 1200);
+}
+
+TEST_F(SettingsDialogTest, VoiceOptionsRoundTripAndTheTrialSpeaksWhatIsOnScreenUnsaved) {
+    Settings s;
+    s.options.SpeechRate = 150;
+    s.options.SpeechPitch = -2;
+    open(s);
+    std::vector<Options> tried;
+    dialog->setSpeechTrial([&tried](const Options& o) { tried.push_back(o); });
+    click("OptionsPage");
+    auto* rate = child<QDoubleSpinBox>("SpeechRate");
+    EXPECT_DOUBLE_EQ(rate->value(), 1.5);
+    EXPECT_DOUBLE_EQ(rate->minimum(), 0.5);
+    EXPECT_DOUBLE_EQ(rate->maximum(), 2.0);
+    EXPECT_EQ(child<QSpinBox>("SpeechPitch")->value(), -2);
+    EXPECT_EQ(child<QSpinBox>("SpeechPitch")->minimum(), -12);
+    EXPECT_EQ(child<QSpinBox>("SpeechVolume")->minimum(), -20);
+    EXPECT_EQ(child<QSpinBox>("SpeechVolume")->maximum(), 10);
+
+    const QByteArray optionsBefore = app.read("sys/vekora.ini");
+    rate->setValue(0.75);
+    child<QSpinBox>("SpeechVolume")->setValue(-6);
+    click("SpeechTrial");
+    ASSERT_EQ(tried.size(), 1u);
+    EXPECT_EQ(tried[0].SpeechRate, 75);
+    EXPECT_EQ(tried[0].SpeechPitch, -2);
+    EXPECT_EQ(tried[0].SpeechVolume, -6);
+    EXPECT_EQ(app.read("sys/vekora.ini"), optionsBefore);  // a trial saves nothing
+
+    click("Ok");
+    EXPECT_TRUE(app.read("sys/vekora.ini").contains("\nSpeechRate=0.75\n"));
+    const Options saved = OptionsFile(app.file("sys/vekora.ini")).load();
+    EXPECT_EQ(saved.SpeechRate, 75);
+    EXPECT_EQ(saved.SpeechVolume, -6);
+}
+
+TEST_F(SettingsDialogTest, AKeywordsRecordingIsCheckedAndCopiedOrClearedAtOkOnly) {
+    screen.phrasePlayable = [](const QByteArray& wav) { return SdlAudioOutput::decodeWav(wav, 44100).has_value(); };
+    const QByteArray voice = test::constantWav16(1, 22050, 2205, 3000);
+    ASSERT_TRUE(app.write("mine/arigatou.wav", voice));
+    ASSERT_TRUE(app.write("mine/broken.wav", "RIFF\x04\0\0\0WAVE"));
+    const QString target = app.file("koe/phrases/k2.wav");
+    QString answer;
+    const auto openWithChooser = [&] {
+        open();
+        dialog->setPhraseFileChooser([&answer](QWidget*) { return answer; });
+        click("Tab_9");
+    };
+    for (const bool ok : {false, true}) {
+        openWithChooser();
+        EXPECT_EQ(child<QLabel>("PhraseNote_1")->text(), fmenu2Text::PhraseNone);
+        answer = app.file("mine/broken.wav");
+        click("PhraseChoose_1");
+        EXPECT_TRUE(child<QLabel>("PhraseNote_1")->text().startsWith(fmenu2Text::PhraseRefused));
+        answer = app.file("mine/arigatou.wav");
+        click("PhraseChoose_1");
+        EXPECT_EQ(child<QLabel>("PhraseNote_1")->text(), fmenu2Text::PhraseNew);
+        EXPECT_FALSE(QFileInfo::exists(target));  // nothing before ＯＫ
+        click(ok ? "Ok" : "Cancel");
+        EXPECT_EQ(QFileInfo::exists(target), ok);
+    }
+    EXPECT_EQ(app.read("koe/phrases/k2.wav"), voice);
+    // The copy is the program folder's own: the carer's file may go.
+    ASSERT_TRUE(QFile::remove(app.file("mine/arigatou.wav")));
+
+    openWithChooser();
+    EXPECT_EQ(child<QLabel>("PhraseNote_1")->text(), fmenu2Text::PhraseThere);
+    EXPECT_EQ(child<QLabel>("PhraseNote_0")->text(), fmenu2Text::PhraseNone);
+    click("PhraseClear_1");
+    EXPECT_EQ(child<QLabel>("PhraseNote_1")->text(), fmenu2Text::PhraseNone);
+    EXPECT_TRUE(QFileInfo::exists(target));
+    click("Ok");
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 // The file dialogs and message boxes the carer sees speak Japanese like the rest

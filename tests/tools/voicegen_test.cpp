@@ -5,13 +5,17 @@
 #include "core/VirtualRuntime.h"
 #include "output/SpeechOutput.h"
 #include "prediction/Dictionary.h"
+#include "tests/fakes/QtPrinters.h"
 #include "tests/fakes/RecordingPorts.h"
+#include "tests/fakes/SpeechMeasures.h"
 #include "tools/voicegen/VoiceSet.h"
 #include "tts/WavPcm.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -217,6 +221,83 @@ TEST_F(GeneratedSet, EveryWordOfTheSystemDictionaryIsSpokenWithoutAPause) {
     }
     EXPECT_THAT(paused, ::testing::IsEmpty()) << paused.size() << " of " << dict.SystemEntryCount << " words";
     EXPECT_GT(longForms, 0);
+}
+
+// A carer's own set: the tool in a program folder of its own makes koe/<name>/
+// faster and higher than the default set, says how far it is, and refuses names
+// and values it cannot use.
+TEST(VoiceGenTool, ACarersSetIsFasterAndHigherAndNamedInItsSetdata) {
+    QTemporaryDir app;
+    ASSERT_TRUE(QDir().mkpath(app.filePath(QStringLiteral("sys"))));
+    ASSERT_TRUE(QDir().mkpath(app.filePath(QStringLiteral("jisyo"))));
+    const QString tool = app.filePath(QStringLiteral("sys/vekora-voicegen"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEKORA_VOICEGEN_PATH), tool));
+    // The voice the build placed, so that the same engine makes both sets.
+    QFile::link(QStringLiteral(VEKORA_TEST_APP_DIR "/sys/voice"), app.filePath(QStringLiteral("sys/voice")));
+    ASSERT_TRUE(writeFileAtomically(app.filePath(QStringLiteral("jisyo/kihon.txt")), QByteArray()) == std::nullopt);
+
+    const auto run = [&tool](const QStringList& args) {
+        QProcess p;
+        p.start(tool, args);
+        EXPECT_TRUE(p.waitForFinished(300000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+    };
+    struct Refused {
+        QStringList args;
+    };
+    const Refused refused[] = {
+        {{QStringLiteral("--name"), QStringLiteral("zirvo"), QStringLiteral("--rate"), QStringLiteral("1.5")}},
+        {{QStringLiteral("--name"), QStringLiteral("../out")}},
+        {{QStringLiteral("--name"), QStringLiteral("a/b")}},
+        {{QStringLiteral("--name"), QStringLiteral(".hidden")}},
+        {{QStringLiteral("--name"), QStringLiteral("phrases")}},
+        {{QStringLiteral("--name"), QStringLiteral("x"), QStringLiteral("--rate"), QStringLiteral("2.5")}},
+        {{QStringLiteral("--name"), QStringLiteral("x"), QStringLiteral("--rate"), QStringLiteral("fast")}},
+        {{QStringLiteral("--name"), QStringLiteral("x"), QStringLiteral("--pitch"), QStringLiteral("-13")}},
+        {{QStringLiteral("--name")}},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(run(r.args).first, 2) << r.args.join(u' ').toStdString();
+    }
+    EXPECT_EQ(QDir(app.filePath(QStringLiteral("koe"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+    const auto [status, said] = run({QStringLiteral("--name"), QStringLiteral("はやい"), QStringLiteral("--rate"),
+                                     QStringLiteral("2.0"), QStringLiteral("--pitch"), QStringLiteral("12")});
+    ASSERT_EQ(status, 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("files made"))) << said.toStdString();
+
+    const QDir made(app.filePath(QStringLiteral("koe/はやい")));
+    const auto setdata = readWholeFile(made.filePath(QStringLiteral("setdata.txt")));
+    ASSERT_TRUE(setdata);
+    const QStringList lines = fromShiftJis(*setdata).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("はやい（速さ 2.00・高さ +12）"));
+
+    // Against the default set: read at half its interval, and about an octave higher kana by kana.
+    const QDir plain(QStringLiteral(VEKORA_TEST_APP_DIR "/koe/zirvo"));
+    const QStringList plainLines =
+        fromShiftJis(readWholeFile(plain.filePath(QStringLiteral("setdata.txt"))).value_or(QByteArray()))
+            .split(QStringLiteral("\r\n"));
+    ASSERT_GE(plainLines.size(), 3);
+    EXPECT_LT(lines[2].toInt(), 0.6 * plainLines[2].toInt()) << lines[2].toStdString();
+    EXPECT_GT(lines[2].toInt(), 0);
+    std::vector<double> pitchRatios;
+    for (const QString& kana : {u"あ"_qs, u"か"_qs, u"さ"_qs, u"な"_qs, u"ま"_qs, u"よ"_qs, u"ろ"_qs, u"わ"_qs}) {
+        const auto a = parseWav(readWholeFile(plain.filePath(kana + QStringLiteral(".wav"))).value_or(QByteArray()));
+        const auto b = parseWav(readWholeFile(made.filePath(kana + QStringLiteral(".wav"))).value_or(QByteArray()));
+        ASSERT_TRUE(a && b) << kana.toStdString();
+        const double f0 = test::fundamentalHz(test::speechFromPcm(a->samples, a->sampleRate));
+        if (f0 > 0) pitchRatios.push_back(test::fundamentalHz(test::speechFromPcm(b->samples, b->sampleRate)) / f0);
+    }
+    ASSERT_GE(pitchRatios.size(), 4u);
+    std::nth_element(pitchRatios.begin(), pitchRatios.begin() + pitchRatios.size() / 2, pitchRatios.end());
+    EXPECT_GT(pitchRatios[pitchRatios.size() / 2], 1.5);
+
+    // Made again with the same values, nothing is remade.
+    const auto [again, saidAgain] = run({QStringLiteral("--name"), QStringLiteral("はやい"), QStringLiteral("--rate"),
+                                         QStringLiteral("2.0"), QStringLiteral("--pitch"), QStringLiteral("12")});
+    EXPECT_EQ(again, 0);
+    EXPECT_FALSE(saidAgain.contains(QStringLiteral("files made"))) << saidAgain.toStdString();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/fakes/TempDir.h"
 
 #include <QDir>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,11 @@ protected:
     void 画面設定() override { calls << QStringLiteral("画面設定"); }
     void showMainWindow() override { calls << QStringLiteral("show"); }
     void callBell() override { calls << QStringLiteral("callBell"); }
+    // Recordings play for the keywords listed in `recorded`.
+    bool recordedPhrase(int n) override {
+        asked.push_back(n);
+        return std::find(recorded.begin(), recorded.end(), n) != recorded.end();
+    }
     // Where in the call log each sentence end was told.
     void sentenceEnded() override { sentenceEnds.push_back(calls.size()); }
     void sentenceSaid() override { ++sentencesSaid; }
@@ -105,6 +111,7 @@ protected:
     QStringList learned;
     std::vector<qsizetype> sentenceEnds;
     int sentencesSaid = 0;
+    std::vector<int> recorded, asked;
     PanelProcessing panel{settings, text, cues, keys, wordLog, scenes, *this};
 };
 
@@ -340,6 +347,17 @@ TEST_F(PanelTest, PhraseAndKeywordPanelsQueueThenSpeak) {
     text.読上文章.clear();
     for (int n : {0, 6}) panel.Sub_クイックキーワード(n);
     EXPECT_EQ(text.読上文章, Z + Z + Z + Z + Z + Z);
+}
+
+TEST_F(PanelTest, AKeywordWithARecordingPlaysItInsteadOfReadingTheText) {
+    settings.QuickKeywords[0] = QStringLiteral("ありがとう");
+    settings.QuickKeywords[1] = QStringLiteral("トイレ");
+    recorded = {1};
+    pick({"k1", "k2"});
+    EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+    // k1's text is neither queued nor spoken; k2, without a recording, is read as before.
+    EXPECT_EQ(calls, (QStringList{"発声処理1:" + Z + "トイレ" + Z + Z}));
+    EXPECT_EQ(text.読上文章, QString());
 }
 
 TEST_F(PanelTest, WindowAndKeyRows) {
