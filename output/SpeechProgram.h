@@ -30,6 +30,13 @@ public:
     virtual void end() = 0;
 };
 
+// No text-to-speech program.
+class NullSpeechProgramControl final : public SpeechProgramControl {
+public:
+    void start() override {}
+    void end() override {}
+};
+
 class SpeechProgramKeeper final : public SpeechProgramControl {
 public:
     static constexpr int kRestartWindowMs = 60'000;

@@ -36,7 +36,8 @@ TEST(AppDuties, TheBoardsStartCompletesARestoreKilledAfterItsCommit) {
     ASSERT_EQ(app.read("sys/sysfile.ini"), "old settings");
 
     const AppPaths paths(app.path());
-    AppDuties duties(paths, {}, {});
+    NullSpeechProgramControl noSpeech;
+    AppDuties duties(paths, noSpeech);
     ASSERT_TRUE(duties.acquireSingleInstance());
     EXPECT_EQ(app.read("sys/sysfile.ini"), "restored settings");
     EXPECT_EQ(app.read("jisyo/user.txt"), "2:restored\r\n");
