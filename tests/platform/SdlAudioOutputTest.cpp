@@ -186,7 +186,7 @@ TEST_F(DiskAudio, DeviceMissingAtStartIsOpenedByALaterSound) {
         EXPECT_FALSE(out.playWavFile(cue));
         ASSERT_TRUE(QDir().mkpath(dir.file("later")));
         ASSERT_TRUE(waitFor([&] { return out.playWavFile(cue); })) << "the device was never tried again";
-        ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
+        ASSERT_TRUE(waitFor([&] { return out.opens() == 1; })) << "the device was never opened";
         ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
         EXPECT_EQ(out.opens(), 1);
     }
@@ -198,7 +198,8 @@ TEST_F(DiskAudio, DeviceMissingAtStartIsOpenedByALaterSound) {
 
 // An idle board does no audio work: the device is closed while nothing sounds,
 // and the next cue opens it again and plays whole. (Each open starts the disk
-// driver's file anew.)
+// driver's file anew.) The opens are counted, not watched: a short cue's device
+// may open and close again while a loaded machine leaves this thread waiting.
 TEST_F(DiskAudio, DeviceIsClosedWhileIdleAndReopensForTheNextCue) {
     const QString first = wav("first.wav", test::constantWav16(2, 44100, 441, 1000));
     const QString second = wav("second.wav", test::constantWav16(2, 44100, 2205, -2000));
@@ -206,12 +207,12 @@ TEST_F(DiskAudio, DeviceIsClosedWhileIdleAndReopensForTheNextCue) {
         SdlAudioOutput out({44100, 256, QString(), 20});
         EXPECT_FALSE(out.isOpen()) << "opened before any sound";
         ASSERT_TRUE(out.playWavFile(first));
-        ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
+        ASSERT_TRUE(waitFor([&] { return out.opens() == 1; })) << "the device was never opened";
         EXPECT_EQ(out.opens(), 1);
         ASSERT_TRUE(waitFor([&] { return !out.isOpen(); })) << "still open when idle";
         EXPECT_FALSE(out.isPlaying());
         ASSERT_TRUE(out.playWavFile(second));
-        ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
+        ASSERT_TRUE(waitFor([&] { return out.opens() == 2; })) << "the device was never opened";
         EXPECT_EQ(out.opens(), 2);
         ASSERT_TRUE(waitFor([&] { return !out.isPlaying(); }));
         // stop() of a closed device neither fails nor opens it.
@@ -264,7 +265,7 @@ TEST_F(DiskAudio, MidiNotesOpenTheIdleDevice) {
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             out.midi().shortMessage(0x90 | (85 << 8) | (120 << 16));
-            ASSERT_TRUE(waitFor([&] { return out.isOpen(); })) << "the device was never opened";
+            ASSERT_TRUE(waitFor([&] { return out.opens() == round; })) << "the device was never opened";
             EXPECT_EQ(out.opens(), round);
             out.midi().shortMessageAfter(0x90 | (85 << 8), 100);
             ASSERT_TRUE(waitFor([&] { return !out.isOpen(); }, 20000)) << "the device stayed open after the note";
