@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     QStringList args;
     int passes = 1;
     QByteArray optionLines;
+    bool traceWords = false;
     const QStringList all = app.arguments().mid(1);
     for (qsizetype i = 0; i < all.size(); ++i) {
         if ((all[i] == QLatin1String("--passes") || all[i] == QLatin1String("--option")) && i + 1 >= all.size()) {
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vekora-ksr: --passes takes 1 to 100\n");
                 return 2;
             }
+            continue;
+        } else if (all[i] == QLatin1String("--trace")) {
+            traceWords = true;
             continue;
         } else if (all[i] == QLatin1String("--option")) {
             optionLines += all[++i].toUtf8() + '\n';
@@ -109,7 +113,10 @@ int main(int argc, char** argv) {
             dict.LoadDictionary();
             learnedFile.load(learned);
         }
-        const SavingReport report = measureSaving(sentences, dict, parsed.options, learned, general);
+        QString trace;
+        const SavingReport report =
+            measureSaving(sentences, dict, parsed.options, learned, general, traceWords ? &trace : nullptr);
+        if (traceWords) std::fputs(trace.toUtf8().constData(), stderr);
         if (pass == 1) std::fputs(report.text().toUtf8().constData(), stdout);
         std::fputs(report.passLine(pass).toUtf8().constData(), stdout);
     }

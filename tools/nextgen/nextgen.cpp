@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <marisa.h>
 #include <optional>
 #include <vector>
@@ -31,7 +32,7 @@ using namespace vekora;
 
 namespace {
 
-constexpr int kNextKept = 6;
+constexpr int kNextKept = 8;
 // The one-kana words worth offering; other single kana in the model are pieces of longer words.
 const QString kParticles = QStringLiteral("はがをにでとのもへやかねよわ");
 
@@ -49,6 +50,37 @@ std::optional<QByteArray> readAll(const QString& path) {
 }
 
 double logProb(std::uint16_t cost) { return -8.0 * cost / 65535.0; }
+
+// The model comes from written text cut into short units: 食べ|まし|た. The
+// board's words are whole forms (たべました, かいて, いたい), which the model
+// barely knows, and talk ends them differently. What follows such a form is
+// a matter of grammar: a sentence end or a sentence-final particle after a
+// polite or past form, ください after a て-form, です after an adjective. A
+// form is told by its ending; a て, た or adjective form only when the
+// dictionary also holds its sibling form (かいて with かいた, さむい with
+// さむかった), so that nouns ending alike (あさって, とけい) keep the model's.
+QStringList formNext(const QString& w, const QSet<QString>& words) {
+    auto ends = [&w](std::initializer_list<const char16_t*> tails) {
+        for (const char16_t* t : tails)
+            if (const QString tail = QString::fromUtf16(t); w.endsWith(tail)) return true;
+        return false;
+    };
+    auto has = [&words, &w](qsizetype chop, const char16_t* tail) {
+        return words.contains(w.chopped(chop) + QString::fromUtf16(tail));
+    };
+    auto list = [](const char16_t* items) { return QString::fromUtf16(items).split(u' '); };
+    if (ends({u"ください", u"なさい", u"ちょうだい"})) return list(u"♪ ね よ");
+    if (ends({u"ます", u"ました", u"ません", u"ましょう", u"です", u"でした", u"でしょう"})) return list(u"♪ か ね よ");
+    if (ends({u"ないで"})) return list(u"ください ♪ ね");
+    if (ends({u"たい"})) return list(u"♪ です の ね");
+    if (ends({u"ない"})) return list(u"♪ です の よ ね");
+    if ((w.endsWith(u'て') && has(1, u"た")) || (w.endsWith(u'で') && has(1, u"だ")))
+        return list(u"ください ♪ いる ほしい います も");
+    if ((w.endsWith(u'た') && has(1, u"て")) || (w.endsWith(u'だ') && has(1, u"で"))) return list(u"♪ の ね よ");
+    if (w.endsWith(u'い') && (has(1, u"かった") || w == QStringLiteral("いい"))) return list(u"♪ です ね よ の");
+    if (w.endsWith(u'く') && has(1, u"かった")) return list(u"なって して ない なった");
+    return {};
+}
 
 template <typename T>
 T little(const char* p) {
@@ -124,15 +156,25 @@ int main(int argc, char** argv) {
         score[reading[prev]][reading[next]] += std::pow(10.0, uni[prev] + logProb(little<std::uint16_t>(p + 8)));
     }
     QStringList out;
-    for (auto it = score.cbegin(); it != score.cend(); ++it) {
-        std::vector<std::pair<double, QString>> next;
-        for (auto jt = it->cbegin(); jt != it->cend(); ++jt) next.emplace_back(*jt, jt.key());
-        std::sort(next.begin(), next.end(), [](const auto& x, const auto& y) {
-            return x.first != y.first ? x.first > y.first : x.second < y.second;
-        });
-        QString line = it.key();
-        for (std::size_t k = 0; k < next.size() && k < kNextKept; ++k) line += u'\t' + next[k].second;
-        out << line;
+    QSet<QString> all = words;
+    for (auto it = score.cbegin(); it != score.cend(); ++it) all.insert(it.key());
+    for (const QString& w : all) {
+        if (!boardWord(w)) continue;
+        // The form's grammar first, then what the model saw after the word.
+        QStringList next;
+        for (const QString& f : formNext(w, words))
+            if (nextWord(f)) next << f;
+        if (const auto it = score.constFind(w); it != score.cend()) {
+            std::vector<std::pair<double, QString>> seen;
+            for (auto jt = it->cbegin(); jt != it->cend(); ++jt) seen.emplace_back(*jt, jt.key());
+            std::sort(seen.begin(), seen.end(), [](const auto& x, const auto& y) {
+                return x.first != y.first ? x.first > y.first : x.second < y.second;
+            });
+            for (const auto& [p, n] : seen)
+                if (!next.contains(n)) next << n;
+        }
+        if (next.isEmpty()) continue;
+        out << (QStringList{w} + next.mid(0, kNextKept)).join(u'\t');
     }
     out.sort();
     QFile f(outPath);
