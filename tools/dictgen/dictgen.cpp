@@ -55,9 +55,7 @@ constexpr int kInflectedWords = 400;
 // tenfold, and the floor of a frequency the model does not know.
 constexpr int kFrequencyWeight = 900;
 constexpr double kFrequencyFloor = 1e-7;
-// A lexicon word that only begins a phrase (こんにち of こんにちは, ただい of
-// ただいま) is no everyday word of its own: it goes far down.
-constexpr int kPhraseFragmentPenalty = 4000;
+
 
 bool isValidUtf8(const QByteArray& b) {
     QString s = QString::fromUtf8(b);
@@ -323,6 +321,9 @@ struct Word {
     int order;           // position in the source, for a reproducible tie-break
     QStringList classes;  // EDICT's parts of speech of the first sense (v1, v5k, adj-i …)
     QString surface;      // as EDICT writes it
+    // Only begins a phrase (こんにち of こんにちは, ただい of ただいま): no everyday
+    // word of its own, however often written; it comes after the other words.
+    bool fragment = false;
 };
 
 // A word's frequency in running text: its spellings (in kanji, kana and
@@ -582,9 +583,10 @@ int main(int argc, char** argv) {
     for (const QString& p : phrases)
         for (qsizetype n = 2; n < p.size(); ++n) phraseStarts.insert(p.left(n));
     for (Word& w : common)
-        if (phraseStarts.contains(w.text) && !phrases.contains(w.text)) w.cost += kPhraseFragmentPenalty;
+        w.fragment = phraseStarts.contains(w.text) && !phrases.contains(w.text);
     // Among equal costs the shorter word is the likelier everyday one.
     auto byRank = [](const Word& a, const Word& b) {
+        if (a.fragment != b.fragment) return b.fragment;
         if (a.cost != b.cost) return a.cost < b.cost;
         if (a.text.size() != b.text.size()) return a.text.size() < b.text.size();
         return a.order < b.order;
@@ -598,7 +600,8 @@ int main(int argc, char** argv) {
         const QStringList f = inflections(w);
         if (f.isEmpty()) continue;
         ++inflected;
-        for (const QString& form : f) forms.push_back({form, w.cost + formPenalty(w.text, form), w.order, {}, {}});
+        for (const QString& form : f)
+            forms.push_back({form, w.cost + formPenalty(w.text, form), w.order, {}, {}, w.fragment});
     }
     common.insert(common.end(), forms.begin(), forms.end());
     std::stable_sort(common.begin(), common.end(), byRank);
