@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <marisa.h>
 #include <optional>
 #include <vector>
@@ -59,7 +60,7 @@ double logProb(std::uint16_t cost) { return -8.0 * cost / 65535.0; }
 // form is told by its ending; a て, た or adjective form only when the
 // dictionary also holds its sibling form (かいて with かいた, さむい with
 // さむかった), so that nouns ending alike (あさって, とけい) keep the model's.
-QStringList formNext(const QString& w, const QSet<QString>& words) {
+QStringList formNext(const QString& w, const QSet<QString>& words, const QSet<QString>& adjectiveStems) {
     auto ends = [&w](std::initializer_list<const char16_t*> tails) {
         for (const char16_t* t : tails)
             if (const QString tail = QString::fromUtf16(t); w.endsWith(tail)) return true;
@@ -76,9 +77,19 @@ QStringList formNext(const QString& w, const QSet<QString>& words) {
     if (ends({u"ない"})) return list(u"♪ です の よ ね");
     if ((w.endsWith(u'て') && has(1, u"た")) || (w.endsWith(u'で') && has(1, u"だ")))
         return list(u"ください ♪ いる ほしい います も");
-    if ((w.endsWith(u'た') && has(1, u"て")) || (w.endsWith(u'だ') && has(1, u"で"))) return list(u"♪ の ね よ");
-    if (w.endsWith(u'い') && (has(1, u"かった") || w == QStringLiteral("いい"))) return list(u"♪ です ね よ の");
-    if (w.endsWith(u'く') && has(1, u"かった")) return list(u"なって して ない なった");
+    if (ends({u"かった"})) return list(u"♪ です ね よ の");
+    if ((w.endsWith(u'た') && (has(1, u"て") || has(1, u"る"))) || (w.endsWith(u'だ') && has(1, u"で")))
+        return list(u"♪ の ね よ");
+    if (w.endsWith(u'い') &&
+        (has(1, u"かった") || adjectiveStems.contains(w.chopped(1)) || w == QStringLiteral("いい")))
+        return list(u"♪ です ね よ の");
+    if (w.endsWith(u'く') && (has(1, u"かった") || adjectiveStems.contains(w.chopped(1))))
+        return list(u"なって して ない なった");
+    // A verb's plain form, told by its polite form beside it (たべる, たべます; のむ, のみます).
+    static const QString uRow = QStringLiteral("うくぐすつぬぶむる"), iRow = QStringLiteral("いきぎしちにびみり");
+    if (const qsizetype k = w.isEmpty() ? -1 : uRow.indexOf(w.back()); k >= 0 && w.size() >= 2 &&
+        (words.contains(w.chopped(1) + iRow[k] + QStringLiteral("ます")) || (k == 8 && has(1, u"ます"))))
+        return list(u"♪ の こと よ ね");
     return {};
 }
 
@@ -148,10 +159,16 @@ int main(int argc, char** argv) {
     };
     auto nextWord = [&](const QString& w) { return w == LearnedSpeech::kEnd || boardWord(w); };
     QHash<QString, QHash<QString, double>> score;
+    // The model cuts an adjective before its ending: 寒|い. Such stems tell adjectives (さむい) from nouns.
+    QSet<QString> adjectiveStems;
+    std::uint32_t ending = std::numeric_limits<std::uint32_t>::max();
+    agent.set_query("い/い");
+    if (trie.lookup(agent)) ending = static_cast<std::uint32_t>(agent.key().id());
     const qsizetype bigramCount = bigrams->size() / 12;
     for (qsizetype r = 0; r < bigramCount; ++r) {
         const char* p = bigrams->constData() + r * 12;
         const std::uint32_t next = little<std::uint32_t>(p), prev = little<std::uint32_t>(p + 4);
+        if (next == ending && prev < n && !reading[prev].isEmpty()) adjectiveStems.insert(reading[prev]);
         if (next >= n || prev >= n || !boardWord(reading[prev]) || !nextWord(reading[next])) continue;
         score[reading[prev]][reading[next]] += std::pow(10.0, uni[prev] + logProb(little<std::uint16_t>(p + 8)));
     }
@@ -162,7 +179,7 @@ int main(int argc, char** argv) {
         if (!boardWord(w)) continue;
         // The form's grammar first, then what the model saw after the word.
         QStringList next;
-        for (const QString& f : formNext(w, words))
+        for (const QString& f : formNext(w, words, adjectiveStems))
             if (nextWord(f)) next << f;
         if (const auto it = score.constFind(w); it != score.cend()) {
             std::vector<std::pair<double, QString>> seen;
