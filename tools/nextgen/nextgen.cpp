@@ -172,6 +172,17 @@ int main(int argc, char** argv) {
         if (next >= n || prev >= n || !boardWord(reading[prev]) || !nextWord(reading[next])) continue;
         score[reading[prev]][reading[next]] += std::pow(10.0, uni[prev] + logProb(little<std::uint16_t>(p + 8)));
     }
+    // The particles that follow words, most used first.
+    QStringList particlesByUse;
+    {
+        std::vector<std::pair<double, QString>> byUse;
+        for (std::size_t id = 0; id < n; ++id)
+            if (reading[id].size() == 1 && kParticles.contains(reading[id]) && !QStringLiteral("かねよわやへ").contains(reading[id]))
+                byUse.emplace_back(-uni[id], reading[id]);
+        std::sort(byUse.begin(), byUse.end());
+        for (const auto& [u, p] : byUse)
+            if (!particlesByUse.contains(p)) particlesByUse << p;
+    }
     QStringList out;
     QSet<QString> all = words;
     for (auto it = score.cbegin(); it != score.cend(); ++it) all.insert(it.key());
@@ -179,7 +190,8 @@ int main(int argc, char** argv) {
         if (!boardWord(w)) continue;
         // The form's grammar first, then what the model saw after the word.
         QStringList next;
-        for (const QString& f : formNext(w, words, adjectiveStems))
+        const QStringList formsOf = formNext(w, words, adjectiveStems);
+        for (const QString& f : formsOf)
             if (nextWord(f)) next << f;
         if (const auto it = score.constFind(w); it != score.cend()) {
             std::vector<std::pair<double, QString>> seen;
@@ -189,6 +201,14 @@ int main(int argc, char** argv) {
             });
             for (const auto& [p, n] : seen)
                 if (!next.contains(n)) next << n;
+        }
+        if (formsOf.isEmpty() && !next.isEmpty()) {
+            // A word the model knows and no form: a noun or a word used as one. Talk
+            // follows it with a particle more than with the next noun of a written compound.
+            std::stable_partition(next.begin(), next.end(),
+                                  [](const QString& x) { return x.size() == 1 || x == LearnedSpeech::kEnd; });
+            for (const QString& pt : particlesByUse)
+                if (next.size() < kNextKept && !next.contains(pt)) next << pt;
         }
         if (next.isEmpty()) continue;
         out << (QStringList{w} + next.mid(0, kNextKept)).join(u'\t');
