@@ -32,13 +32,17 @@ TEST(Nextgen, WordsKeepTheModelsNextWordsAndWholeFormsTheirGrammar) {
     test::TempDir tmp;
     QString kihon;
     for (const char* w : {"みず", "です", "ください", "たべました", "かいて", "かいた", "あさって", "さむい", "さむかった",
-                          "のみたい", "ちいさく", "ちいさかった", "なって"})
+                          "のみたい", "ちいさく", "ちいさかった", "なって", "おふろ"})
         kihon += QStringLiteral("1:") + QString::fromUtf8(w) + QStringLiteral("\r\n");
     ASSERT_TRUE(tmp.write(QStringLiteral("kihon.txt"), toShiftJis(kihon).bytes));
 
     test::KkcModel m;
-    const QString particles = QStringLiteral("をがにはのでとかもやへねよ");
-    for (QChar c : particles) m.unigrams.push_back({QString(c) + u'/' + c, -1.5});
+    // Particles, most used first.
+    double u = -1.4;
+    for (QChar c : QStringLiteral("のにをはがとでもかやへねよ")) {
+        m.unigrams.push_back({QString(c) + u'/' + c, u});
+        u -= 0.1;
+    }
     m.unigrams.push_back({QStringLiteral("</s>"), -2});
     m.unigrams.push_back({QStringLiteral("みず/水"), -3});
     m.unigrams.push_back({QStringLiteral("あさって/明後日"), -4});
@@ -66,10 +70,12 @@ TEST(Nextgen, WordsKeepTheModelsNextWordsAndWholeFormsTheirGrammar) {
         const char* word;
         QStringList expected;
     } cases[] = {
-        // The model's next words, likeliest first, at most eight; a piece of a word is none.
-        {"みず", list("を が に は の で と も")},
-        // A word ending as a て-form without a past form beside it is no form: the model's alone.
-        {"あさって", list("は ♪")},
+        // The model's next words, likeliest first, at most six; a piece of a word is none.
+        {"みず", list("を が に は の で")},
+        // A word ending as a て-form without a past form beside it is no form: the model's,
+        // then the particles most used, as after any word that is no form.
+        {"あさって", list("は ♪ の に を が")},
+        {"おふろ", list("の に を は が と")},
         // Polite and wish forms end the sentence or take a final particle; words the
         // dictionary lacks (います, ほしい) are left out.
         {"たべました", list("♪ か ね よ")},
@@ -84,9 +90,8 @@ TEST(Nextgen, WordsKeepTheModelsNextWordsAndWholeFormsTheirGrammar) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(next.value(QString::fromUtf8(c.word)), c.expected);
     }
-    // Words the dictionary lacks have no line; nor have words with nothing to follow.
+    // Words the dictionary lacks have no line.
     EXPECT_FALSE(next.contains(QStringLiteral("やま")));
-    EXPECT_FALSE(next.contains(QStringLiteral("なって")));
 }
 
 TEST(Nextgen, AMissingModelFails) {

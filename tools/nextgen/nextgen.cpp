@@ -8,8 +8,12 @@
 // back-off), all little-endian. A cost c stands for log10 p = -8 c / 65535.
 //
 // Kept: pairs whose readings the board types (hiragana, ー), merged by reading;
-// both words must be words of the system dictionary (or particles), so that the list offers the board's own words. The end of a
-// sentence becomes ♪. Output: one line per word, its best next words by
+// both words must be words of the system dictionary (or particles), so that
+// the list offers the board's own words. The end of a sentence becomes ♪.
+// A whole form of a verb or adjective is followed first by what its grammar
+// calls for (formNext); any other word by the particles before the pieces of
+// written compounds, the common particles filling the room the model leaves.
+// Output: one line per word of the dictionary, its best next words by
 // p(previous) p(next | previous), tab-separated.
 #include "prediction/Dictionary.h"
 #include "prediction/LearnedSpeech.h"
@@ -33,7 +37,7 @@ using namespace vekora;
 
 namespace {
 
-constexpr int kNextKept = 8;
+constexpr int kNextKept = 6;
 // The one-kana words worth offering; other single kana in the model are pieces of longer words.
 const QString kParticles = QStringLiteral("はがをにでとのもへやかねよわ");
 
@@ -202,7 +206,7 @@ int main(int argc, char** argv) {
             for (const auto& [p, n] : seen)
                 if (!next.contains(n)) next << n;
         }
-        if (formsOf.isEmpty() && !next.isEmpty()) {
+        if (formsOf.isEmpty()) {
             // A word the model knows and no form: a noun or a word used as one. Talk
             // follows it with a particle more than with the next noun of a written compound.
             std::stable_partition(next.begin(), next.end(),
