@@ -196,6 +196,30 @@ TEST(Dictgen, FrequentWordsFirstCompoundPhrasesAndFragmentsAfterWords) {
     EXPECT_NE(runGenerator(tmp, tmp.file(QStringLiteral("bad.txt")), 100, {}, {QStringLiteral("--model"), tmp.path()}), 0);
 }
 
+// Only the 400 highest ranked verbs and adjectives bring their forms, but a
+// verb of the phrase list brings them whatever its rank.
+TEST(Dictgen, PhraseVerbsBringTheirFormsBeyondTheBudget) {
+    test::TempDir tmp;
+    QString edict;
+    const QString kana = QStringLiteral("かきくけこさしすせそたちつてとなにぬねの");
+    for (QChar a : kana)
+        for (QChar b : kana) edict += QString(a) + b + QStringLiteral("る /(v1,vt) to do a thing/(P)/\n");
+    // Written with a kanji of no school grade, these rank after the 400 above.
+    edict += QStringLiteral("躱す [かわす] /(v5s,vt) to dodge/(P)/\n齧る [かじる] /(v5r,vt) to gnaw/(P)/\n");
+    tmp.write(QStringLiteral("edict"), eucJp(edict));
+    tmp.write(QStringLiteral("kanjidic"), eucJp(QStringLiteral("山 1 U5c71 G1 S3\n")));
+    tmp.write(QStringLiteral("lexicon.csv"), QByteArray());
+    tmp.write(QStringLiteral("phrases.txt"), QStringLiteral("かじる\n").toUtf8());
+    ASSERT_EQ(runGenerator(tmp, tmp.file(QStringLiteral("kihon.txt")), 5000), 0);
+    QSet<QString> words;
+    for (const auto& l : lines(tmp.read(QStringLiteral("kihon.txt")))) words.insert(l.text);
+    EXPECT_TRUE(words.contains(QStringLiteral("かかます")));
+    EXPECT_TRUE(words.contains(QStringLiteral("かわす")));
+    EXPECT_FALSE(words.contains(QStringLiteral("かわします")));
+    for (const char* f : {"かじります", "かじって", "かじった", "かじらない"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(f))) << f;
+}
+
 TEST(Dictgen, MissingSourceFails) {
     test::TempDir tmp;
     writeSources(tmp);

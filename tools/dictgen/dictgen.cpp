@@ -592,14 +592,16 @@ int main(int argc, char** argv) {
         return a.order < b.order;
     };
     std::sort(common.begin(), common.end(), byRank);
-    // The most common verbs and adjectives bring their forms, each ranked a little after its word.
+    // The most common verbs and adjectives bring their forms, each ranked a little after its word;
+    // so do those of the phrase list, which are everyday words whatever their rank.
     std::vector<Word> forms;
     int inflected = 0;
     for (const Word& w : common) {
-        if (inflected >= kInflectedWords) break;
+        const bool phrase = phrases.contains(w.text);
+        if (inflected >= kInflectedWords && !phrase) continue;
         const QStringList f = inflections(w);
         if (f.isEmpty()) continue;
-        ++inflected;
+        if (!phrase) ++inflected;
         for (const QString& form : f)
             forms.push_back({form, w.cost + formPenalty(w.text, form), w.order, {}, {}, w.fragment});
     }
