@@ -594,16 +594,20 @@ int main(int argc, char** argv) {
     std::sort(common.begin(), common.end(), byRank);
     // The most common verbs and adjectives bring their forms, each ranked a little after its word;
     // so do those of the phrase list, which are everyday words whatever their rank.
+    // A phrase's forms rank at least as those of the last word within the budget.
     std::vector<Word> forms;
     int inflected = 0;
+    int lastInflectedCost = 0;
     for (const Word& w : common) {
         const bool phrase = phrases.contains(w.text);
         if (inflected >= kInflectedWords && !phrase) continue;
         const QStringList f = inflections(w);
         if (f.isEmpty()) continue;
+        if (!phrase || inflected < kInflectedWords) lastInflectedCost = w.cost;
         if (!phrase) ++inflected;
+        const int cost = std::min(w.cost, lastInflectedCost);
         for (const QString& form : f)
-            forms.push_back({form, w.cost + formPenalty(w.text, form), w.order, {}, {}, w.fragment});
+            forms.push_back({form, cost + formPenalty(w.text, form), w.order, {}, {}, w.fragment});
     }
     common.insert(common.end(), forms.begin(), forms.end());
     std::stable_sort(common.begin(), common.end(), byRank);
