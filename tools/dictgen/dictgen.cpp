@@ -555,9 +555,12 @@ int main(int argc, char** argv) {
     // and would crowd the words from the lists of the first kana.
     {
         static const QString particles = QStringLiteral("をがにはのでへとも");
-        auto compound = [&phrases](const QString& p) {
+        // The first word may be spelt with or without the long mark (かあてんをあけて, かーてん).
+        QSet<QString> phraseKeys;
+        for (const QString& p : phrases) phraseKeys.insert(longVowelKey(p));
+        auto compound = [&phraseKeys](const QString& p) {
             for (qsizetype n = 2; n + 2 <= p.size(); ++n)
-                if (particles.contains(p[n]) && phrases.contains(p.left(n))) return true;
+                if (particles.contains(p[n]) && phraseKeys.contains(longVowelKey(p.left(n)))) return true;
             return false;
         };
         QStringList single, compounds;
