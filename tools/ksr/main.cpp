@@ -1,10 +1,11 @@
-// vekora-ksr [--passes N] [--option Name=value]... FILE [JISYO_FOLDER]: how
+// vekora-ksr [--passes N] [--option Name=value]... [--trace] FILE [JISYO_FOLDER]: how
 // many choices word prediction saves on the sentences of FILE (UTF-8, one a
 // line, hiragana words separated by blanks), with the dictionary of
 // JISYO_FOLDER (default: the program folder's). The folder is only read: the
 // dictionary is loaded from a copy. The corpus is said N times; between passes
 // the board ends and starts again, as at 終, so what it learned carries over.
-// Options are read as in sys/vekora.ini.
+// Options are read as in sys/vekora.ini. --trace writes, for each word, how it
+// was entered and what it cost, on the standard error.
 #include "core/AppPaths.h"
 #include "core/Options.h"
 #include "prediction/Dictionary.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.isEmpty() || args.size() > 2) {
-        std::fprintf(stderr, "usage: vekora-ksr [--passes N] [--option Name=value]... FILE [JISYO_FOLDER]\n");
+        std::fprintf(stderr, "usage: vekora-ksr [--passes N] [--option Name=value]... [--trace] FILE [JISYO_FOLDER]\n");
         return 2;
     }
     // This program lives in <app>/sys.
