@@ -48,7 +48,7 @@ std::vector<NextWordItem> buildNextWordList(const LearnedSpeech& learned, const 
 
 // The general model's file in <app>/jisyo.
 inline constexpr char kGeneralModelFile[] = "next-general.txt";
-inline constexpr int kNextWordCount = 4;
+inline constexpr int kNextWordCount = 6;
 inline constexpr int kRecalledSentenceCount = 2;
 extern const QString kCloseText;  // "閉じる"
 

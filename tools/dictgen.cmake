@@ -1,8 +1,12 @@
 # The system dictionary <app>/jisyo/kihon.txt, generated from the common words
 # of EDICT (Debian's edict), the kanji grades of KANJIDIC, the word costs of two morphological lexicons
 # (mecab-ipadic, mecab-naist-jdic) and our own phrase list.
+find_library(VEKORA_MARISA_LIB marisa REQUIRED)
 add_executable(vekora_dictgen ${CMAKE_CURRENT_LIST_DIR}/dictgen/dictgen.cpp)
-target_link_libraries(vekora_dictgen PRIVATE vekora_core vekora_board_panel)
+target_link_libraries(vekora_dictgen PRIVATE vekora_core vekora_board_panel ${VEKORA_MARISA_LIB})
+# Word frequencies: the unigrams of the word-pair model of Debian's libkkc-data.
+set(VEKORA_KKC_MODEL /usr/lib/x86_64-linux-gnu/libkkc/models/sorted3 CACHE PATH
+    "The word-pair language model of Debian's libkkc-data")
 
 set(VEKORA_EDICT /usr/share/edict/edict CACHE FILEPATH "EDICT file (Debian's edict)")
 set(VEKORA_KANJIDIC /usr/share/edict/kanjidic CACHE FILEPATH "KANJIDIC file (Debian's kanjidic)")
@@ -37,8 +41,9 @@ set(_vekora_phrases ${CMAKE_CURRENT_LIST_DIR}/dictgen/phrases.txt)
 add_custom_command(
   OUTPUT ${VEKORA_APP_DIR}/jisyo/kihon.txt
   COMMAND vekora_dictgen --edict ${VEKORA_EDICT} --kanjidic ${VEKORA_KANJIDIC} ${_vekora_lexicon_args} --phrases ${_vekora_phrases}
-          --size ${VEKORA_SYSTEM_DICTIONARY_SIZE} --out ${VEKORA_APP_DIR}/jisyo/kihon.txt
+          --size ${VEKORA_SYSTEM_DICTIONARY_SIZE} --model ${VEKORA_KKC_MODEL} --out ${VEKORA_APP_DIR}/jisyo/kihon.txt
   DEPENDS vekora_dictgen ${_vekora_phrases} ${VEKORA_EDICT} ${VEKORA_KANJIDIC} ${_vekora_lexicons}
+          ${VEKORA_KKC_MODEL}/data.1gram.index ${VEKORA_KKC_MODEL}/data.1gram
   COMMENT "Generating the system dictionary"
   VERBATIM)
 add_custom_target(vekora_system_dictionary ALL DEPENDS ${VEKORA_APP_DIR}/jisyo/kihon.txt)

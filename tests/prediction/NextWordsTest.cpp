@@ -36,16 +36,16 @@ TEST(NextWordList, OrderAndContents) {
     for (const char* s : {"みず を ください", "みず が ほしい", "みず を ください", "みず を のみたい"})
         learned.learnSentence(words(s));
     learned.learnSentence(words("おちゃ"));
-    const GeneralModel general = model("みず\tを\tは\tの\tが\tで\n"
+    const GeneralModel general = model("みず\tを\tは\tの\tが\tで\tに\tと\n"
                                        "を\tください\tする\n"
                                        "てがみ\tを\tが\n");
     const struct {
         const char* soFar;
         QStringList expected;
     } cases[] = {
-        // The user's pairs by count, then by recency; the general model fills up to four.
+        // The user's pairs by count, then by recency; the general model fills up to six.
         // The sentences stand after the first next word, most often said first.
-        {"みず", {"閉じる", "を", "を　ください", "を　のみたい", "が", "は", "の"}},
+        {"みず", {"閉じる", "を", "を　ください", "を　のみたい", "が", "は", "の", "で", "に"}},
         // A sentence whose last word is the word listed is left out; ♪ where it ended.
         {"みず を", {"閉じる", "ください", "のみたい", "する"}},
         {"みず を ください", {"閉じる", "♪"}},
@@ -55,14 +55,14 @@ TEST(NextWordList, OrderAndContents) {
         // Nothing is predicted: no list.
         {"さかな", {}},
         // Sentences begin with the words so far, not merely share the last one.
-        {"わたし みず", {"閉じる", "を", "が", "は", "の"}},
+        {"わたし みず", {"閉じる", "を", "が", "は", "の", "で", "に"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.soFar);
         EXPECT_EQ(texts(buildNextWordList(learned, general, words(c.soFar))), c.expected);
     }
     const auto list = buildNextWordList(learned, general, words("みず"));
-    ASSERT_EQ(list.size(), 7u);
+    ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list[2].kind, NextWordItem::Kind::Sentence);
     EXPECT_EQ(list[2].words, words("を ください"));
     EXPECT_EQ(buildNextWordList(learned, general, words("おちゃ"))[1].kind, NextWordItem::Kind::End);

@@ -10,6 +10,7 @@
 #include "tests/fakes/RecordingPorts.h"
 #include "tests/fakes/TempDir.h"
 #include "tests/prediction/ChooserFixture.h"
+#include "tests/tools/KkcModel.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -65,13 +66,16 @@ void writeSources(const test::TempDir& tmp) {
     tmp.write(QStringLiteral("phrases.txt"), phrases.toUtf8());
 }
 
-int runGenerator(const test::TempDir& tmp, const QString& out, int size, const QString& edict = {}) {
+int runGenerator(const test::TempDir& tmp, const QString& out, int size, const QString& edict = {},
+                 const QStringList& more = {}) {
     QProcess p;
     p.start(QStringLiteral(VEKORA_DICTGEN),
-            {QStringLiteral("--edict"), edict.isEmpty() ? tmp.file(QStringLiteral("edict")) : edict,
-             QStringLiteral("--kanjidic"), tmp.file(QStringLiteral("kanjidic")), QStringLiteral("--lexicon"),
-             tmp.file(QStringLiteral("lexicon.csv")), QStringLiteral("--phrases"), tmp.file(QStringLiteral("phrases.txt")),
-             QStringLiteral("--out"), out, QStringLiteral("--size"), QString::number(size)});
+            QStringList{QStringLiteral("--edict"), edict.isEmpty() ? tmp.file(QStringLiteral("edict")) : edict,
+                        QStringLiteral("--kanjidic"), tmp.file(QStringLiteral("kanjidic")), QStringLiteral("--lexicon"),
+                        tmp.file(QStringLiteral("lexicon.csv")), QStringLiteral("--phrases"),
+                        tmp.file(QStringLiteral("phrases.txt")), QStringLiteral("--out"), out, QStringLiteral("--size"),
+                        QString::number(size)} +
+                more);
     if (!p.waitForFinished(60000)) return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
@@ -137,6 +141,83 @@ TEST(Dictgen, CommonWordsAndPhrasesWithoutNoiseOneSpellingEachWithRoomToLearn) {
     ASSERT_EQ(runGenerator(tmp, tmp.file(QStringLiteral("c/kihon.txt")), 3), 0);
     EXPECT_EQ(fromShiftJis(tmp.read(QStringLiteral("c/kihon.txt"))),
               QStringLiteral("1:もう\r\n1:もういちど\r\n1:こーひー\r\n"));
+}
+
+// Word frequencies from a model in libkkc-data's layout rank the common words;
+// a verb's frequency is that of its stems, as the model cuts it (食べ|ます).
+// Compound phrases and the fragments that begin phrases give way to words.
+TEST(Dictgen, FrequentWordsFirstCompoundPhrasesAndFragmentsAfterWords) {
+    test::TempDir tmp;
+    tmp.write(QStringLiteral("edict"),
+              eucJp(QStringLiteral("山 [やま] /(n) mountain/(P)/\n"
+                                   "川 [かわ] /(n) river/(P)/\n"
+                                   "投げる [なげる] /(v1,vt) to throw/(P)/\n"
+                                   "食べる [たべる] /(v1,vt) to eat/(P)/\n"
+                                   "とんでもない /(adj-i) outrageous/(P)/\n"
+                                   "今日 [こんにち] /(n) nowadays/(P)/\n")));
+    tmp.write(QStringLiteral("kanjidic"), eucJp(QStringLiteral("山 1 U5c71 G1 S3\n川 1 U5ddd G1 S3\n"
+                                                               "投 1 U6295 G3 S7\n食 1 U98df G2 S9\n今 1 U4eca G2 S4\n"
+                                                               "日 1 U65e5 G1 S4\n")));
+    tmp.write(QStringLiteral("lexicon.csv"), QByteArray());
+    tmp.write(QStringLiteral("phrases.txt"), QStringLiteral("てれび\nてれびをつけて\nてがみ\nこんにちは\n").toUtf8());
+    test::KkcModel m;
+    m.unigrams = {{QStringLiteral("かわ/川"), -2}, {QStringLiteral("やま/山"), -6}, {QStringLiteral("たべ/食べ"), -2},
+                  {QStringLiteral("なげ/投げ"), -7}, {QStringLiteral("こんにち/今日"), -2}};
+    const QString modelDir = tmp.path() + QStringLiteral("/model");
+    QDir().mkpath(modelDir);
+    ASSERT_TRUE(m.write(modelDir));
+
+    auto generated = [&](const QStringList& more) {
+        QStringList words;
+        if (runGenerator(tmp, tmp.file(QStringLiteral("kihon.txt")), 100, {}, more) != 0) return words;
+        for (const auto& l : lines(tmp.read(QStringLiteral("kihon.txt")))) words << l.text;
+        return words;
+    };
+    const QStringList plain = generated({});
+    const QStringList ranked = generated({QStringLiteral("--model"), modelDir});
+    ASSERT_FALSE(ranked.isEmpty());
+    // Without frequencies EDICT's order decides the tie; with them the frequent word leads.
+    EXPECT_LT(plain.indexOf(QStringLiteral("やま")), plain.indexOf(QStringLiteral("かわ")));
+    EXPECT_LT(ranked.indexOf(QStringLiteral("かわ")), ranked.indexOf(QStringLiteral("やま")));
+    EXPECT_LT(ranked.indexOf(QStringLiteral("たべる")), ranked.indexOf(QStringLiteral("なげる")));
+    for (const QStringList& words : {plain, ranked}) {
+        // Single words before compound phrases, phrases in their order otherwise.
+        EXPECT_EQ(words.mid(0, 4), (QStringList{QStringLiteral("てれび"), QStringLiteral("てがみ"),
+                                                QStringLiteral("こんにちは"), QStringLiteral("てれびをつけて")}));
+        // A form ranks after its word; the negative of a negation is no form.
+        EXPECT_LT(words.indexOf(QStringLiteral("たべる")), words.indexOf(QStringLiteral("たべました")));
+        EXPECT_TRUE(words.contains(QStringLiteral("とんでもなかった")));
+        EXPECT_FALSE(words.contains(QStringLiteral("とんでもなくない")));
+        // The fragment of a phrase, frequent as it is in writing, comes last of the common words.
+        EXPECT_GT(words.indexOf(QStringLiteral("こんにち")), words.indexOf(QStringLiteral("やま")));
+        EXPECT_GT(words.indexOf(QStringLiteral("こんにち")), words.indexOf(QStringLiteral("なげる")));
+    }
+    // A model folder without a model stops the generator.
+    EXPECT_NE(runGenerator(tmp, tmp.file(QStringLiteral("bad.txt")), 100, {}, {QStringLiteral("--model"), tmp.path()}), 0);
+}
+
+// Only the 400 highest ranked verbs and adjectives bring their forms, but a
+// verb of the phrase list brings them whatever its rank.
+TEST(Dictgen, PhraseVerbsBringTheirFormsBeyondTheBudget) {
+    test::TempDir tmp;
+    QString edict;
+    const QString kana = QStringLiteral("かきくけこさしすせそたちつてとなにぬねの");
+    for (QChar a : kana)
+        for (QChar b : kana) edict += QString(a) + b + QStringLiteral("る /(v1,vt) to do a thing/(P)/\n");
+    // Written with a kanji of no school grade, these rank after the 400 above.
+    edict += QStringLiteral("躱す [かわす] /(v5s,vt) to dodge/(P)/\n齧る [かじる] /(v5r,vt) to gnaw/(P)/\n");
+    tmp.write(QStringLiteral("edict"), eucJp(edict));
+    tmp.write(QStringLiteral("kanjidic"), eucJp(QStringLiteral("山 1 U5c71 G1 S3\n")));
+    tmp.write(QStringLiteral("lexicon.csv"), QByteArray());
+    tmp.write(QStringLiteral("phrases.txt"), QStringLiteral("かじる\n").toUtf8());
+    ASSERT_EQ(runGenerator(tmp, tmp.file(QStringLiteral("kihon.txt")), 5000), 0);
+    QSet<QString> words;
+    for (const auto& l : lines(tmp.read(QStringLiteral("kihon.txt")))) words.insert(l.text);
+    EXPECT_TRUE(words.contains(QStringLiteral("かかます")));
+    EXPECT_TRUE(words.contains(QStringLiteral("かわす")));
+    EXPECT_FALSE(words.contains(QStringLiteral("かわします")));
+    for (const char* f : {"かじります", "かじって", "かじった", "かじらない"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(f))) << f;
 }
 
 TEST(Dictgen, MissingSourceFails) {

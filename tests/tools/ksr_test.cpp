@@ -78,6 +78,33 @@ TEST(Ksr, CountsChoicesAndStepsWithAndWithoutPredictionAndWritesNothing) {
     }
 }
 
+// --trace tells, a line a word and ♪, how each was entered and what it cost;
+// the costs add up to the totals of the report.
+TEST(Ksr, TraceTellsHowEachWordWasEnteredAndItsCost) {
+    test::TempDir tmp;
+    tmp.write(QStringLiteral("s.txt"), QByteArray(kSentences));
+    tmp.write(QStringLiteral("a/kihon.txt"), toShiftJis(QStringLiteral("1:ありがとう\r\n0:みず\r\n")).bytes);
+    QProcess p;
+    p.start(QStringLiteral(VEKORA_KSR), {QStringLiteral("--trace"), tmp.file(QStringLiteral("s.txt")), tmp.file(QStringLiteral("a"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).endsWith(QString::fromUtf8(kReport)));
+    QStringList how;
+    long with = 0;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(u'\t');
+        ASSERT_EQ(f.size(), 4) << line.toStdString();
+        how << f[0] + u' ' + f[1];
+        with += f[2].toLong();
+    }
+    // ありがとう third in the list after あ (あ, ぁ, ありがとう); みず second after み.
+    EXPECT_EQ(how, (QStringList{QStringLiteral("ありがとう list 1 2"), QStringLiteral("♪ panel"),
+                                QStringLiteral("みず list 1 1"), QStringLiteral("を typed"),
+                                QStringLiteral("ください typed"), QStringLiteral("♪ panel"),
+                                QStringLiteral("ください list 1 2"), QStringLiteral("♪ panel")}));
+    EXPECT_EQ(with, 117);
+}
+
 TEST(Ksr, ReadsTheProgramFoldersDictionaryByDefault) {
     test::TempDir tmp;
     tmp.write(QStringLiteral("s.txt"), QByteArray("おはよう ございます\n"));

@@ -30,7 +30,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cmath>
 #include <iconv.h>
+#include <marisa.h>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +50,12 @@ constexpr int kLoanwordPenalty = 1500;
 constexpr int kGradeWeight = 400;
 constexpr int kUngradedKanji = 11;
 // How many of the most common verbs and adjectives bring their forms.
-constexpr int kInflectedWords = 300;
+constexpr int kInflectedWords = 400;
+// Weight of a word's frequency in running text, in lexicon cost units per
+// tenfold, and the floor of a frequency the model does not know.
+constexpr int kFrequencyWeight = 900;
+constexpr double kFrequencyFloor = 1e-7;
+
 
 bool isValidUtf8(const QByteArray& b) {
     QString s = QString::fromUtf8(b);
@@ -208,6 +216,51 @@ struct Lexicons {
     }
 };
 
+// How often words occur in running text: the unigrams of the word-pair model
+// of Debian's libkkc-data (a marisa trie of "reading/written form" keys; 6
+// bytes a key in data.1gram, the first a cost c with log10 p = -8 c / 65535).
+// The model cuts verbs and adjectives into stems and endings (食べ|ます,
+// 寒|い), so a word's frequency sums its spellings and its stems.
+class Frequencies {
+public:
+    bool load(const QString& dir) {
+        marisa::Trie trie;
+        try {
+            trie.load(QFile::encodeName(dir + QStringLiteral("/data.1gram.index")).constData());
+        } catch (const marisa::Exception&) {
+            return false;
+        }
+        QFile f(dir + QStringLiteral("/data.1gram"));
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        const QByteArray costs = f.readAll();
+        if (costs.size() != qsizetype(trie.num_keys()) * 6) return false;
+        marisa::Agent agent;
+        for (std::size_t id = 0; id < trie.num_keys(); ++id) {
+            agent.set_query(id);
+            trie.reverse_lookup(agent);
+            const QString key = QString::fromUtf8(agent.key().ptr(), static_cast<qsizetype>(agent.key().length()));
+            const qsizetype slash = key.indexOf(u'/');
+            if (slash <= 0) continue;
+            std::uint16_t c;
+            std::memcpy(&c, costs.constData() + id * 6, sizeof c);  // little-endian, as the build machines
+            const double p = std::pow(10.0, -8.0 * c / 65535.0);
+            p_.insert(key.left(slash) + u'/' + key.mid(slash + 1), p);
+            byReading_[key.left(slash)] += p;
+        }
+        return !p_.isEmpty();
+    }
+    bool empty() const { return p_.isEmpty(); }
+    // All spellings of a reading together: for words known only by their kana.
+    double ofReading(const QString& reading) const { return byReading_.value(reading, 0.0); }
+    double of(const QString& reading, const QString& written) const {
+        return p_.value(reading + u'/' + written, 0.0);
+    }
+
+private:
+    QHash<QString, double> p_;
+    QHash<QString, double> byReading_;
+};
+
 // EDICT's tags that keep a word out: old or rare forms and spellings, and the
 // senses of a special field.
 const QSet<QString>& rejectedTags() {
@@ -267,10 +320,46 @@ struct Word {
     int cost;
     int order;           // position in the source, for a reproducible tie-break
     QStringList classes;  // EDICT's parts of speech of the first sense (v1, v5k, adj-i …)
+    QString surface;      // as EDICT writes it
+    // Only begins a phrase (こんにち of こんにちは, ただい of ただいま): no everyday
+    // word of its own, however often written; it comes after the other words.
+    bool fragment = false;
 };
 
+// A word's frequency in running text: its spellings (in kanji, kana and
+// katakana), and for a verb or adjective the stems the model cuts it into.
+double frequency(const Word& w, const Frequencies& freq) {
+    const QString& r = w.text;
+    double p = freq.of(r, w.surface) + (w.surface != r ? freq.of(r, r) : 0.0) + freq.of(r, toKatakana(r));
+    if (w.surface.isEmpty() || w.surface.size() < 2 || r.size() < 2) return p;
+    const QString rs = r.chopped(1), ss = w.surface.chopped(1);
+    auto stem = [&](const QString& tail) { p += freq.of(rs + tail, ss + tail); };
+    for (const QString& c : w.classes) {
+        if (c == u"v1" || c == u"adj-i") {
+            p += freq.of(rs, ss);
+            break;
+        }
+        if (c.startsWith(QStringLiteral("v5"))) {
+            // The i-row stem (書き), the sound-changed stem (書い, 取っ, 読ん) and the a-row (書か).
+            static const QString rows = QStringLiteral("うくぐすつぬぶむる");
+            static const QString iRow = QStringLiteral("いきぎしちにびみり");
+            static const QString aRow = QStringLiteral("わかがさたなばまら");
+            static const QString sound = QStringLiteral("っいいしっんんんっ");
+            const qsizetype k = rows.indexOf(r.back());
+            if (k < 0) break;
+            stem(QString(iRow[k]));
+            stem(QString(aRow[k]));
+            const QChar changed = c == u"v5k-s" ? QChar(u'っ') : sound[k];  // 行く: 行っ
+            if (changed != iRow[k]) stem(QString(changed));
+            break;
+        }
+    }
+    return p;
+}
+
 // The common words of EDICT, as usable readings with their lexicon cost.
-std::vector<Word> readEdict(const QString& path, const Lexicons& lex, const QHash<QChar, int>& grades) {
+std::vector<Word> readEdict(const QString& path, const Lexicons& lex, const QHash<QChar, int>& grades,
+                            const Frequencies& freq) {
     std::vector<Word> out;
     const std::optional<QString> text = readText(path);
     if (!text) return out;
@@ -312,9 +401,15 @@ std::vector<Word> readEdict(const QString& path, const Lexicons& lex, const QHas
                                           [](QChar c) { return isKatakana(c.unicode()) || c == u'ー'; });
         // A word usually written in kana (とても) is looked up in kana too.
         const int cost = std::min({lex.cost(surface, *hira), lex.cost(*hira, *hira), lex.cost(toKatakana(*hira), *hira)});
-        const int score = cost - kGlossWeight * glosses + (loanword ? kLoanwordPenalty : 0) +
-                          kGradeWeight * writingGrade(surface, grades);
-        out.push_back({*hira, score, order++, classes});
+        int score = cost - kGlossWeight * glosses + (loanword ? kLoanwordPenalty : 0) +
+                    kGradeWeight * writingGrade(surface, grades);
+        Word w{*hira, 0, order++, classes, surface};
+        // Words frequent in running text first: the lexicons' costs favour the short and the regular.
+        if (!freq.empty())
+            score -= static_cast<int>(kFrequencyWeight * std::log10(std::max(frequency(w, freq), kFrequencyFloor) /
+                                                                    kFrequencyFloor));
+        w.cost = score;
+        out.push_back(std::move(w));
     }
     return out;
 }
@@ -363,10 +458,25 @@ QStringList inflections(const Word& w) {
         if (c == u"adj-i" && d.endsWith(u'い')) {
             // いい bends as よい.
             const QString s = d == QStringLiteral("いい") ? QStringLiteral("よ") : stem;
-            return {s + u'く', s + QStringLiteral("くて"), s + QStringLiteral("かった"), s + QStringLiteral("くない")};
+            QStringList forms{s + u'く', s + QStringLiteral("くて"), s + QStringLiteral("かった")};
+            // The negative of a word that is itself a negation (とんでもない) is no everyday form.
+            if (!d.endsWith(QStringLiteral("ない"))) forms << s + QStringLiteral("くない");
+            return forms;
         }
     }
     return {};
+}
+
+// How much rarer than its word a form is taken to be, in lexicon cost units:
+// forms rank by their word's frequency, and a rare verb's forms fall behind
+// the common words instead of crowding the lists right after it.
+int formPenalty(const QString& base, const QString& form) {
+    static const std::pair<const char16_t*, int> tails[] = {
+        {u"ました", 300}, {u"ます", 200}, {u"たい", 300}, {u"くない", 500}, {u"かった", 300}, {u"ない", 400},
+        {u"くて", 400}, {u"て", 100}, {u"で", 100}, {u"た", 300}, {u"だ", 300}, {u"く", 400}};
+    for (const auto& [tail, penalty] : tails)
+        if (form.endsWith(QString::fromUtf16(tail)) && form != base) return penalty;
+    return 400;
 }
 
 QStringList readPhrases(const QString& path) {
@@ -399,14 +509,14 @@ QHash<QChar, Panel> panelsOfKana() {
 int usage() {
     std::fprintf(stderr,
                  "usage: vekora_dictgen --edict FILE --kanjidic FILE --lexicon FILE... --phrases FILE --out FILE "
-                 "[--size N]\n");
+                 "[--size N] [--model LIBKKC_MODEL_FOLDER]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString edictPath, kanjidicPath, phrasesPath, outPath;
+    QString edictPath, kanjidicPath, phrasesPath, outPath, modelPath;
     QStringList lexiconPaths;
     int size = 7000;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -418,6 +528,7 @@ int main(int argc, char** argv) {
         else if (opt == "--phrases") phrasesPath = val;
         else if (opt == "--out") outPath = val;
         else if (opt == "--size") size = val.toInt();
+        else if (opt == "--model") modelPath = val;
         else return usage();
     }
     if (argc % 2 == 0 || edictPath.isEmpty() || kanjidicPath.isEmpty() || lexiconPaths.isEmpty() || phrasesPath.isEmpty() ||
@@ -439,32 +550,71 @@ int main(int argc, char** argv) {
         ranked << *toHiragana(p);
         phrases.insert(ranked.last());
     }
+    // A phrase made of a phrase, a particle and more (てれびをつけて, といれにいきたい)
+    // comes after the single words: it is offered once its first word is typed,
+    // and would crowd the words from the lists of the first kana.
+    {
+        static const QString particles = QStringLiteral("をがにはのでへとも");
+        // The first word may be spelt with or without the long mark (かあてんをあけて, かーてん).
+        QSet<QString> phraseKeys;
+        for (const QString& p : phrases) phraseKeys.insert(longVowelKey(p));
+        auto compound = [&phraseKeys](const QString& p) {
+            for (qsizetype n = 2; n + 2 <= p.size(); ++n)
+                if (particles.contains(p[n]) && phraseKeys.contains(longVowelKey(p.left(n)))) return true;
+            return false;
+        };
+        QStringList single, compounds;
+        for (const QString& p : ranked) (compound(p) ? compounds : single) << p;
+        ranked = single + compounds;
+    }
     const QHash<QChar, int> grades = readKanjiGrades(kanjidicPath);
     if (grades.isEmpty()) {
         std::fprintf(stderr, "dictgen: no kanji grades found in %s\n", qPrintable(kanjidicPath));
         return 1;
     }
-    std::vector<Word> common = readEdict(edictPath, lex, grades);
+    Frequencies freq;
+    if (!modelPath.isEmpty() && !freq.load(modelPath)) {
+        std::fprintf(stderr, "dictgen: cannot read the model in %s\n", qPrintable(modelPath));
+        return 1;
+    }
+    std::vector<Word> common = readEdict(edictPath, lex, grades, freq);
     if (common.empty()) {
         std::fprintf(stderr, "dictgen: no common words found in %s\n", qPrintable(edictPath));
         return 1;
     }
+    QSet<QString> phraseStarts;
+    for (const QString& p : phrases)
+        for (qsizetype n = 2; n < p.size(); ++n) phraseStarts.insert(p.left(n));
+    for (Word& w : common)
+        w.fragment = phraseStarts.contains(w.text) && !phrases.contains(w.text);
     // Among equal costs the shorter word is the likelier everyday one.
-    std::sort(common.begin(), common.end(), [](const Word& a, const Word& b) {
+    auto byRank = [](const Word& a, const Word& b) {
+        if (a.fragment != b.fragment) return b.fragment;
         if (a.cost != b.cost) return a.cost < b.cost;
         if (a.text.size() != b.text.size()) return a.text.size() < b.text.size();
         return a.order < b.order;
-    });
-    // The most common verbs and adjectives bring their forms along, right after them.
+    };
+    std::sort(common.begin(), common.end(), byRank);
+    // The most common verbs and adjectives bring their forms, each ranked a little after its word;
+    // so do those of the phrase list, which are everyday words whatever their rank.
+    // A phrase's forms rank at least as those of the last word within the budget.
+    std::vector<Word> forms;
     int inflected = 0;
+    int lastInflectedCost = 0;
     for (const Word& w : common) {
-        ranked << w.text;
-        if (inflected >= kInflectedWords) continue;
-        const QStringList forms = inflections(w);
-        if (forms.isEmpty()) continue;
-        ++inflected;
-        ranked << forms;
+        const bool phrase = phrases.contains(w.text);
+        if (inflected >= kInflectedWords && !phrase) continue;
+        const QStringList f = inflections(w);
+        if (f.isEmpty()) continue;
+        if (!phrase || inflected < kInflectedWords) lastInflectedCost = w.cost;
+        if (!phrase) ++inflected;
+        const int cost = std::min(w.cost, lastInflectedCost);
+        for (const QString& form : f)
+            forms.push_back({form, cost + formPenalty(w.text, form), w.order, {}, {}, w.fragment});
     }
+    common.insert(common.end(), forms.begin(), forms.end());
+    std::stable_sort(common.begin(), common.end(), byRank);
+    for (const Word& w : common) ranked << w.text;
 
     // One spelling per word: the first ranked of the spellings that meet at one key.
     // Spellings without ー meet only exactly: こおり and こうり are two words.

@@ -132,7 +132,7 @@ QString SavingReport::text() const {
 }
 
 SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const Options& options,
-                           LearnedSpeech& learned, const GeneralModel& general) {
+                           LearnedSpeech& learned, const GeneralModel& general, QString* trace) {
     static const Board board;
     VirtualRuntime rt;
     Settings settings;  // the default candidate limit and dictionary priority
@@ -151,6 +151,14 @@ SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const
     Typist plain(report.withoutPrediction);
     Typist predicted(report.withPrediction);
     static const QRegularExpression blanks(QStringLiteral("[\\s\u3000]+"));
+    long long mark = 0, plainMark = 0;
+    auto note = [&](const QString& what, const QString& how) {
+        if (!trace) return;
+        const long long with = report.withPrediction.scanIntervals(), without = report.withoutPrediction.scanIntervals();
+        *trace += QStringLiteral("%1\t%2\t%3\t%4\n").arg(what, how).arg(with - mark).arg(without - plainMark);
+        mark = with;
+        plainMark = without;
+    };
     for (const QString& sentence : sentences) {
         QStringList words;
         for (const QString& word : sentence.split(blanks, Qt::SkipEmptyParts)) {
@@ -215,6 +223,11 @@ SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const
                             }
                         said << t;
                     }
+                    note(words.mid(w, taken).join(u' '),
+                         QStringLiteral("%1 %2").arg(list[static_cast<size_t>(pick)].kind == NextWordItem::Kind::Sentence
+                                                         ? QStringLiteral("sentence")
+                                                         : QStringLiteral("next"))
+                             .arg(pick));
                     w += taken;
                     openList();
                     continue;
@@ -234,6 +247,7 @@ SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const
 
             QString pending;
             bool taken = false;
+            int takenAt = 0;
             for (const KanaPlace* p : places) {
                 predicted.pickPanel(p->panel);
                 const int n = static_cast<int>(p->offered.size());
@@ -249,6 +263,7 @@ SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const
                     predicted.pickFromList(k);
                     dict.CountUse(prediction.CandidateEntry[static_cast<size_t>(k + 1)]);
                     taken = true;
+                    takenAt = k;
                 }
                 if (taken) break;
                 predicted.pickFromList(p->offeredIndex);
@@ -263,6 +278,7 @@ SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const
                 predicted.pickPanel(board.confirmPanel());
                 if (pending.size() >= 2) dict.LearnWord(pending);
             }
+            note(word, taken ? QStringLiteral("list %1 %2").arg(pending.size() + 1).arg(takenAt) : QStringLiteral("typed"));
         }
 
         // The sentence is said: ♪ from the list, or from its panel.
@@ -278,6 +294,7 @@ SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const
             if (!spoken) closeList();
         }
         if (!spoken) predicted.pickPanel(board.speakPanel());
+        note(LearnedSpeech::kEnd, spoken ? QStringLiteral("next") : QStringLiteral("panel"));
         if (nextWords) learned.learnSentence(said);
     }
     return report;

@@ -50,7 +50,8 @@ struct SavingReport {
 // word typed whole is learned when it is confirmed. With NextWordPrediction on,
 // the next-word list of the program opens after each word taken from a list,
 // and `learned` learns each sentence at its ♪. Nothing is written.
+// With `trace`, one line a word tells how it was entered and what it cost.
 SavingReport measureSaving(const QStringList& sentences, Dictionary& dict, const Options& options,
-                           LearnedSpeech& learned, const GeneralModel& general);
+                           LearnedSpeech& learned, const GeneralModel& general, QString* trace = nullptr);
 
 }  // namespace vekora

@@ -1,10 +1,11 @@
-// vekora-ksr [--passes N] [--option Name=value]... FILE [JISYO_FOLDER]: how
+// vekora-ksr [--passes N] [--option Name=value]... [--trace] FILE [JISYO_FOLDER]: how
 // many choices word prediction saves on the sentences of FILE (UTF-8, one a
 // line, hiragana words separated by blanks), with the dictionary of
 // JISYO_FOLDER (default: the program folder's). The folder is only read: the
 // dictionary is loaded from a copy. The corpus is said N times; between passes
 // the board ends and starts again, as at 終, so what it learned carries over.
-// Options are read as in sys/vekora.ini.
+// Options are read as in sys/vekora.ini. --trace writes, for each word, how it
+// was entered and what it cost, on the standard error.
 #include "core/AppPaths.h"
 #include "core/Options.h"
 #include "prediction/Dictionary.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     QStringList args;
     int passes = 1;
     QByteArray optionLines;
+    bool traceWords = false;
     const QStringList all = app.arguments().mid(1);
     for (qsizetype i = 0; i < all.size(); ++i) {
         if ((all[i] == QLatin1String("--passes") || all[i] == QLatin1String("--option")) && i + 1 >= all.size()) {
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
                 return 2;
             }
             continue;
+        } else if (all[i] == QLatin1String("--trace")) {
+            traceWords = true;
+            continue;
         } else if (all[i] == QLatin1String("--option")) {
             optionLines += all[++i].toUtf8() + '\n';
             continue;
@@ -52,7 +57,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.isEmpty() || args.size() > 2) {
-        std::fprintf(stderr, "usage: vekora-ksr [--passes N] [--option Name=value]... FILE [JISYO_FOLDER]\n");
+        std::fprintf(stderr, "usage: vekora-ksr [--passes N] [--option Name=value]... [--trace] FILE [JISYO_FOLDER]\n");
         return 2;
     }
     // This program lives in <app>/sys.
@@ -109,7 +114,10 @@ int main(int argc, char** argv) {
             dict.LoadDictionary();
             learnedFile.load(learned);
         }
-        const SavingReport report = measureSaving(sentences, dict, parsed.options, learned, general);
+        QString trace;
+        const SavingReport report =
+            measureSaving(sentences, dict, parsed.options, learned, general, traceWords ? &trace : nullptr);
+        if (traceWords) std::fputs(trace.toUtf8().constData(), stderr);
         if (pass == 1) std::fputs(report.text().toUtf8().constData(), stdout);
         std::fputs(report.passLine(pass).toUtf8().constData(), stdout);
     }

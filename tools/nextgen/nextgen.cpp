@@ -8,8 +8,12 @@
 // back-off), all little-endian. A cost c stands for log10 p = -8 c / 65535.
 //
 // Kept: pairs whose readings the board types (hiragana, ー), merged by reading;
-// both words must be words of the system dictionary (or particles), so that the list offers the board's own words. The end of a
-// sentence becomes ♪. Output: one line per word, its best next words by
+// both words must be words of the system dictionary (or particles), so that
+// the list offers the board's own words. The end of a sentence becomes ♪.
+// A whole form of a verb or adjective is followed first by what its grammar
+// calls for (formNext); any other word by the particles before the pieces of
+// written compounds, the common particles filling the room the model leaves.
+// Output: one line per word of the dictionary, its best next words by
 // p(previous) p(next | previous), tab-separated.
 #include "prediction/Dictionary.h"
 #include "prediction/LearnedSpeech.h"
@@ -23,6 +27,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <marisa.h>
 #include <optional>
 #include <vector>
@@ -49,6 +55,47 @@ std::optional<QByteArray> readAll(const QString& path) {
 }
 
 double logProb(std::uint16_t cost) { return -8.0 * cost / 65535.0; }
+
+// The model comes from written text cut into short units: 食べ|まし|た. The
+// board's words are whole forms (たべました, かいて, いたい), which the model
+// barely knows, and talk ends them differently. What follows such a form is
+// a matter of grammar: a sentence end or a sentence-final particle after a
+// polite or past form, ください after a て-form, です after an adjective. A
+// form is told by its ending; a て, た or adjective form only when the
+// dictionary also holds its sibling form (かいて with かいた, さむい with
+// さむかった), so that nouns ending alike (あさって, とけい) keep the model's.
+QStringList formNext(const QString& w, const QSet<QString>& words, const QSet<QString>& adjectiveStems) {
+    auto ends = [&w](std::initializer_list<const char16_t*> tails) {
+        for (const char16_t* t : tails)
+            if (const QString tail = QString::fromUtf16(t); w.endsWith(tail)) return true;
+        return false;
+    };
+    auto has = [&words, &w](qsizetype chop, const char16_t* tail) {
+        return words.contains(w.chopped(chop) + QString::fromUtf16(tail));
+    };
+    auto list = [](const char16_t* items) { return QString::fromUtf16(items).split(u' '); };
+    if (ends({u"ください", u"なさい", u"ちょうだい"})) return list(u"♪ ね よ");
+    if (ends({u"ます", u"ました", u"ません", u"ましょう", u"です", u"でした", u"でしょう"})) return list(u"♪ か ね よ");
+    if (ends({u"ないで"})) return list(u"ください ♪ ね");
+    if (ends({u"たい"})) return list(u"♪ です の ね");
+    if (ends({u"ない"})) return list(u"♪ です の よ ね");
+    if ((w.endsWith(u'て') && has(1, u"た")) || (w.endsWith(u'で') && has(1, u"だ")))
+        return list(u"ください ♪ いる ほしい います も");
+    if (ends({u"かった"})) return list(u"♪ です ね よ の");
+    if ((w.endsWith(u'た') && (has(1, u"て") || has(1, u"る"))) || (w.endsWith(u'だ') && has(1, u"で")))
+        return list(u"♪ の ね よ");
+    if (w.endsWith(u'い') &&
+        (has(1, u"かった") || adjectiveStems.contains(w.chopped(1)) || w == QStringLiteral("いい")))
+        return list(u"♪ です ね よ の");
+    if (w.endsWith(u'く') && (has(1, u"かった") || adjectiveStems.contains(w.chopped(1))))
+        return list(u"なって して ない なった");
+    // A verb's plain form, told by its polite form beside it (たべる, たべます; のむ, のみます).
+    static const QString uRow = QStringLiteral("うくぐすつぬぶむる"), iRow = QStringLiteral("いきぎしちにびみり");
+    if (const qsizetype k = w.isEmpty() ? -1 : uRow.indexOf(w.back()); k >= 0 && w.size() >= 2 &&
+        (words.contains(w.chopped(1) + iRow[k] + QStringLiteral("ます")) || (k == 8 && has(1, u"ます"))))
+        return list(u"♪ の こと よ ね");
+    return {};
+}
 
 template <typename T>
 T little(const char* p) {
@@ -116,23 +163,59 @@ int main(int argc, char** argv) {
     };
     auto nextWord = [&](const QString& w) { return w == LearnedSpeech::kEnd || boardWord(w); };
     QHash<QString, QHash<QString, double>> score;
+    // The model cuts an adjective before its ending: 寒|い. Such stems tell adjectives (さむい) from nouns.
+    QSet<QString> adjectiveStems;
+    std::uint32_t ending = std::numeric_limits<std::uint32_t>::max();
+    agent.set_query("い/い");
+    if (trie.lookup(agent)) ending = static_cast<std::uint32_t>(agent.key().id());
     const qsizetype bigramCount = bigrams->size() / 12;
     for (qsizetype r = 0; r < bigramCount; ++r) {
         const char* p = bigrams->constData() + r * 12;
         const std::uint32_t next = little<std::uint32_t>(p), prev = little<std::uint32_t>(p + 4);
+        if (next == ending && prev < n && !reading[prev].isEmpty()) adjectiveStems.insert(reading[prev]);
         if (next >= n || prev >= n || !boardWord(reading[prev]) || !nextWord(reading[next])) continue;
         score[reading[prev]][reading[next]] += std::pow(10.0, uni[prev] + logProb(little<std::uint16_t>(p + 8)));
     }
+    // The particles that follow words, most used first.
+    QStringList particlesByUse;
+    {
+        std::vector<std::pair<double, QString>> byUse;
+        for (std::size_t id = 0; id < n; ++id)
+            if (reading[id].size() == 1 && kParticles.contains(reading[id]) && !QStringLiteral("かねよわやへ").contains(reading[id]))
+                byUse.emplace_back(-uni[id], reading[id]);
+        std::sort(byUse.begin(), byUse.end());
+        for (const auto& [u, p] : byUse)
+            if (!particlesByUse.contains(p)) particlesByUse << p;
+    }
     QStringList out;
-    for (auto it = score.cbegin(); it != score.cend(); ++it) {
-        std::vector<std::pair<double, QString>> next;
-        for (auto jt = it->cbegin(); jt != it->cend(); ++jt) next.emplace_back(*jt, jt.key());
-        std::sort(next.begin(), next.end(), [](const auto& x, const auto& y) {
-            return x.first != y.first ? x.first > y.first : x.second < y.second;
-        });
-        QString line = it.key();
-        for (std::size_t k = 0; k < next.size() && k < kNextKept; ++k) line += u'\t' + next[k].second;
-        out << line;
+    QSet<QString> all = words;
+    for (auto it = score.cbegin(); it != score.cend(); ++it) all.insert(it.key());
+    for (const QString& w : all) {
+        if (!boardWord(w)) continue;
+        // The form's grammar first, then what the model saw after the word.
+        QStringList next;
+        const QStringList formsOf = formNext(w, words, adjectiveStems);
+        for (const QString& f : formsOf)
+            if (nextWord(f)) next << f;
+        if (const auto it = score.constFind(w); it != score.cend()) {
+            std::vector<std::pair<double, QString>> seen;
+            for (auto jt = it->cbegin(); jt != it->cend(); ++jt) seen.emplace_back(*jt, jt.key());
+            std::sort(seen.begin(), seen.end(), [](const auto& x, const auto& y) {
+                return x.first != y.first ? x.first > y.first : x.second < y.second;
+            });
+            for (const auto& [p, n] : seen)
+                if (!next.contains(n)) next << n;
+        }
+        if (formsOf.isEmpty()) {
+            // A word the model knows and no form: a noun or a word used as one. Talk
+            // follows it with a particle more than with the next noun of a written compound.
+            std::stable_partition(next.begin(), next.end(),
+                                  [](const QString& x) { return x.size() == 1 || x == LearnedSpeech::kEnd; });
+            for (const QString& pt : particlesByUse)
+                if (next.size() < kNextKept && !next.contains(pt)) next << pt;
+        }
+        if (next.isEmpty()) continue;
+        out << (QStringList{w} + next.mid(0, kNextKept)).join(u'\t');
     }
     out.sort();
     QFile f(outPath);
