@@ -74,18 +74,18 @@ e2e_wait_for rudora_gone || e2e_fail "rudora outlived the board killed with -9"
 echo -n "@tanaka 明日の件" | xclip -selection clipboard -i
 [[ $(xclip -o -selection clipboard) == "@tanaka 明日の件" ]] || e2e_fail "the clipboard was taken"
 
-# --- 3. The X server goes away, with "かけ" learned by "確" only (a word the system
+# --- 3. The X server goes away, with "かせ" learned by "確" only (a word the system
 # dictionary does not hold, so it goes to the user's words).
 start_board
 kana 2 1                 # か
-kana 2 4                 # け
-panel 1 0                # 確: learns かけ
+kana 3 4                 # せ
+panel 1 0                # 確: learns かせ
 panel 2 1
 e2e_wait_for e2e_window 変換 || e2e_fail "no candidate window before the X server went"
 rm -f "$APP/sys/sysfile.ini"
 kill "${E2E_PIDS[0]}"    # Xvfb
 e2e_wait_for sh -c "! kill -0 $V" || e2e_fail "the board did not end without its X server"
 [[ -f $APP/sys/sysfile.ini ]] || e2e_fail "the settings were not saved when the display went"
-user_has かけ || e2e_fail "the word learned was lost with the display"
+user_has かせ || e2e_fail "the word learned was lost with the display"
 e2e_wait_for rudora_gone || e2e_fail "rudora outlived the display"
 echo "PASS board ending"
