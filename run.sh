@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing for building and running (no test packages), builds
 # the programs into the program folder build/app, and starts Vekora. Tests and
 # benchmarks are built by ./test.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing (the test packages too), builds, and runs every test
 # headless: once on the normal build, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a short libFuzzer run of every parser of

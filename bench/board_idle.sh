@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the board as a user meets it, under a private Xvfb:
 #   start to board shown (ms), resident memory (MB), CPU use of an idle open
 #   board over 10 s (% of one core), for the operation modes given (default 1 5 7),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long a clipboard read takes while rudora is making speech, under a private
 # Xvfb. For requests of 100, 1000 and 50 000 characters (a fresh rudora each):
 # the time from writing the request to the old text being back, and the median

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Vekora and Onboard (the Linux on-screen keyboard with switch scanning) side by
 # side, in one run under one Xvfb (1280x1024), with the ratios Vekora/Onboard:
 #   start to first window: warm (settings written by this version), and a first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where every control of the main screen goes, in twips, for a client area of
 // W by H: the text line, the status row, the 60 panels and their pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choosing by resting the pointer (dwell), for users who point with a head
 // mouse or an eye tracker but cannot click. In mouse mode, a pointer that stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Layout strings: what the 60 panels show, column-major (panel i is in column
 // i / 6, row i % 6).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The opening logo: six rows of 35 cells ("■" full, "□" half, "　" empty) that
 // scroll across the board one column a frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main screen: its load and unload sequences, the board build, the opening
 // logo, its closing flag and its timers. The steps of other subsystems are

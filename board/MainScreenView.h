@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main screen's logic needs from its window. Geometry in twips.
 #include "board/BoardGeometry.h"

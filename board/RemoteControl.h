@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The remote-control window FRM of the modes 1 to 3: four large buttons that the
 // switches scan and pick; 入力1 waits for one pick and returns its caption.

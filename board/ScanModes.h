@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MainCont and the seven input routines: how one or two switches, or the mouse,
 // move the highlight over the board and pick a panel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lock on the board's settings button, so that a user who works the board
 // with the mouse does not open the settings screen by accident. With the lock

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program folder <app> and the paths inside it, resolved in one place.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saves that never leave a half-written file: the data goes to a temporary file
 // beside the target, is flushed to disk, and then renamed over the target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of vekora: "@"-separated words; "MENU" opens only the
 // settings screen, "FILE" plus one separator character and a path names the

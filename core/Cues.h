@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The feedback cues every part of the board sounds, and the call bell. The
 // output modules implement them; tests record them.

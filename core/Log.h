@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The log categories, one per subsystem, all named here. Messages go to standard
 // error as "<category>: <text>"; QT_LOGGING_RULES can silence one subsystem.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbered choices of the settings record, by name. The settings file
 // stores the numbers; code compares against these names, never a bare number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Switch-access and other options kept beside the settings file in vekora.ini, so the
 // settings file itself stays as other programs expect it. Each option is one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small interfaces to the platform that the logic talks through. Each has a real
 // adapter (platform/, output/) and a recording fake (tests/fakes/).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's runtime on Qt's event loop. yield() sleeps in the event
 // dispatcher until an event, a timer or a wake() arrives; nothing spins.

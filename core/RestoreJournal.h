@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The journal that makes a restore all or nothing. A restore first writes every
 // new file beside its target ("<target>.restoring") and keeps every file it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one seam for time and waiting. Routines that "yield to the window system"
 // call yield(); clocks, random numbers, non-yielding waits and window timers all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a scan asks of the options and of the speech side as its highlight
 // moves: extra time on the first step, spoken prompts for the lit item, holding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The loop over screens that NextScreen drives: "main" shows the board, "menu"
 // the settings screen, anything else ends the program.

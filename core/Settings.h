@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one record of user settings: the 23-line settings file, and the
 // switch-access options kept beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing the settings file: Shift-JIS, CR LF, 23 lines of
 // comma-separated items, strings in double quotes, #TRUE#/#FALSE#.

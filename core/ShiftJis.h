@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversion between Unicode text in memory and Shift-JIS (code page 932) on disk.
 // Every text file of the program, and the byte cells of layout strings, use it.

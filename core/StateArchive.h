@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's whole state (settings, options, dictionaries, word logs, the call
 // bell's sound) in one

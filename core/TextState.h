@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main screen's text state. It outlives the main window: closing and
 // reopening the board (the quick menu does so) keeps it.

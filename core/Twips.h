@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window geometry is kept in twips (1/1440 inch), as the layout rules are
 // written; the one conversion to screen pixels lives here.

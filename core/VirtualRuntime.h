@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Virtual time for tests: yield() jumps the clock to the next timer deadline or
 // scripted event and fires it. Minutes of scanning run in milliseconds, and the

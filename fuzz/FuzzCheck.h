@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: a failed expectation stops the run with a message,
 // so that libFuzzer keeps the input that caused it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard request rudora reads: any clipboard text is handled, and every
 // request vekora writes is read back as written.
 #include "fuzz/FuzzCheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: any arguments (split at NUL bytes) give a settings path or
 // none, and only "@FILE=" names one.
 #include "core/CommandLine.h"

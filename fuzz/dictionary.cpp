@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dictionary files: any bytes load without harm, and entries read cleanly save
 // and load again to the same counts and texts.
 #include "core/ShiftJis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kana key table: any text gives no strokes or one or two of real keys.
 #include "fuzz/FuzzCheck.h"
 #include "output/KeyboardKeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout strings from the settings file: any text cuts into at most 60 cells of
 // at most two bytes each, and a layout of 60 two-byte characters gives them back.
 #include "board/Layout.h"

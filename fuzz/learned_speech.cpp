@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file of sentences said: any bytes load without harm within the bounds,
 // and what was read saves and loads again to the same file.
 #include "fuzz/FuzzCheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of a restore, read at every start: any bytes are either refused
 // or read as a journal that writes back to exactly the same bytes. The last
 // line's checksum is made right first, so that the lines before it are reached.

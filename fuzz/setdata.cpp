@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // setdata.txt of a voice set: any content lists the set with a name and an interval.
 #include "fuzz/FuzzCheck.h"
 #include "settings_ui/VoiceSets.h"

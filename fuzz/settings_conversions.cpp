@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings screen's reading of typed numbers and its user-layout text.
 #include "core/ShiftJis.h"
 #include "fuzz/FuzzCheck.h"

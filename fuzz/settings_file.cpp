@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: any bytes load without harm, and a save followed by a load
 // gives back every field.
 #include "core/SettingsFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Shift-JIS codec.
 #include "core/ShiftJis.h"
 #include "fuzz/FuzzCheck.h"

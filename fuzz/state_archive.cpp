@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backup archives: any bytes are either refused with a reason and no files, or
 // read as allowed state files that pack back to exactly the same bytes. The
 // checksums of the input are made right first where its layout allows, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV files: cue and voice files through to the device format, and the
 // voice-set reader; no header can ask for an unbounded buffer.
 #include "fuzz/FuzzCheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings launcher 設定: starts vekora from its own folder on the settings
 // screen and ends without waiting for it.

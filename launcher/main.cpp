@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 設定: opens vekora directly on its settings screen, then ends.
 #include "launcher/Launcher.h"
 

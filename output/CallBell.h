@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The call bell: the user's way to call someone, by holding switch 1 or picking
 // a "呼" panel. It rings sys/bell.wav (the generated bell, or the carer's own) at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six cue sounds of <app>/sys, synthesised: short soft bell tones, each cue
 // recognisable by its pitch and shape. Plain C++ so the build can run it early.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The feedback sounds: a short cue for every scan step and every choice, as a
 // WAV file, a MIDI note, the internal voice reading the item, or silence

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Brings the foreground input method into a known state by probing it: type the
 // key that carries "a" (and ち) into the hidden text box Text2, press Enter, read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Physical keys of a Japanese (JIS, 106/109-key) keyboard, as X keycodes under
 // the XKB model jp106 / layout jp (evdev keycodes). Input methods in kana-input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Setup and teardown of the keyboard modes ("SendKey", "KeyBord"): Timer4's
 // window tracking, windows that never take the focus, and the input method

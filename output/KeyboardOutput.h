@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key output into the foreground program ("SendKey" and "KeyBord" modes).
 #include "core/Ports.h"

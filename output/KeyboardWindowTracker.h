@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window tracking in the keyboard modes (Timer4): every 500 ms, keep the
 // program's three windows above the foreground window and move the board next

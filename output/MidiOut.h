@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One MIDI output for the feedback cues. Messages are packed short messages:
 // status byte | first data byte << 8 | second data byte << 16.

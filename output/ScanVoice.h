@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Auditory scanning and waiting for speech: the scan prompts spoken with the
 // internal voice set, one voice file per VoiceInterval like the reading itself,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The phrase panels "s1" to "s5": each scene appends one phrase in hiragana to
 // the speech queue 読上文章. Clock and random numbers come from the runtime.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Speech output: the internal voice (one recorded WAV per kana or kana pair from
 // a voice-set folder), the clipboard, and requests for the text-to-speech program.

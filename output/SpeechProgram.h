@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text-to-speech program kept running while the board needs it: started
 // with the board, started again when it ends unasked, and given up on (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clipboard command channel between vekora and rudora. Requests are plain
 // clipboard text written in front of whatever the clipboard held before:

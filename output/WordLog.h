@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The daily word log: every finished sentence goes into the main screen's ring
 // of recent sentences and, as one Shift-JIS line, into <app>/sys/WordLog_yyyy_mm_dd.txt.

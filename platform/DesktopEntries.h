@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop menu entries, icons and the login autostart entry (freedesktop.org rules)
 // for a program folder.

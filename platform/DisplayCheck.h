@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the board can reach its X display before anything is started. Without
 // one, Qt ends the program with an abort, which a supervisor would take for a crash.

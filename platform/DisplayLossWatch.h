@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Notices that the X connection broke (the X server or the session went away).
 // Qt's X11 backend then ends the process itself (exit status 1) right after it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MIDI output as a FluidSynth synthesizer. The sound bank is large: it loads
 // only once a message needs it (or prepare() asks), on the synthesizer's own

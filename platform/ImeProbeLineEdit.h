@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text2, the hidden text box of the main screen, as the probe's box. The X
 // input focus is moved to the board's window for the probe and handed back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The board's link to rudora: a connected pair of stream sockets, one end in
 // each process (each end closed on exec, so no other program gets it). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the board's panels on the display server itself. Taking a column or a
 // row recolours most of the 60 panels: painted by the board, that is about a

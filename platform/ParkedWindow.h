@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A top-level window that stays "shown" while parked off the screen between
 // uses (the candidate and remote windows in the keyboard modes). A window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system clipboard's plain text through QClipboard. Needs a QGuiApplication.
 // On X11, text another program owns is asked for on a connection of our own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one audio output on SDL2: a single WAV channel, where a new sound
 // cuts the one playing, mixed in the audio callback with the FluidSynth MIDI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first joystick through SDL2. A background thread watches it and calls
 // `onChange` (which wakes the runtime) when a button or the device changes, so

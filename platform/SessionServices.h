@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop services over D-Bus: keeping the screen saver off while the board is
 // open, and switching the computer off at the end.

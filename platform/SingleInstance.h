@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One board per program folder. The lock is an flock on a file inside the
 // folder itself, so every program that changes the folder's files (the board,

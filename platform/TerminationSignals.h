@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM, SIGHUP and SIGINT (a logout, a shutdown, a kill, Ctrl+C) brought to
 // the event loop. The handler only writes the signal's number into a pipe; the

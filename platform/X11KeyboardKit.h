@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the keyboard modes need on X11, put together for the program:
 // the key output for panel processing and the candidate step, and the load and

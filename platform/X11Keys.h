@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // X11 adapters for the keyboard modes: key events through XTest, text typing,
 // the active window (EWMH) and the input focus. Each opens its own connection

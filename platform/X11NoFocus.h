@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows that never take the focus: a click on a panel or a candidate acts
 // without taking the keyboard away from the program being typed into.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The panels drawn by the X server: each a window with the panel's colour as its
 // background, holding a window with the caption's kept pixels as its background

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The candidate window f2 and its chooser: the program's general way to pick
 // one of N texts with the switches or the mouse. The logic lives here; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The learning dictionary: a system part that ships with the program and a
 // user part that grows with the words the user types, each entry with a use

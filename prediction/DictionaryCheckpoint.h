@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps what the user taught the dictionary safe while the board is open, so a
 // crash, a kill -9 or a power cut loses at most the last sentence. After a

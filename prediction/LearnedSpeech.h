@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the user has said, learned from confirmed text only: which word followed
 // which (and which word ended a sentence), and whole sentences. It offers the

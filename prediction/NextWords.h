@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The next-word list: after a word is confirmed the candidate window opens
 // again with "閉じる", the likely next words (the user's own pairs first, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The candidate step of a kana panel: offer the kana with the dictionary words
 // that continue the pending text, let the user choose, apply the choice.

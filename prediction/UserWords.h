@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's words as a carer sees them on the settings screen: the words the
 // dictionary learned, newest first, with their use counts. The carer deletes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process-wide duties of the main screen on this desktop.
 #include "board/MainScreen.h"

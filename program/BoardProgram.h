@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The board program: every part, wired together over one runtime and one set of
 // platform ports. runVekora builds it on the Qt runtime with the desktop ports;

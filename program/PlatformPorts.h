@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every port of the board program to its desktop, made in one place: the real
 // ones (SDL2, X11, D-Bus, Qt's clipboard and processes) for the program, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where start-up time goes, for benchmarks: with VEKORA_STARTUP_TRACE set in the
 // environment, each mark writes "vekora-start <ms> <what>" to stderr, counted from

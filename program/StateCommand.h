@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command words BACKUP and RESTORE: the user's state into an archive or back
 // from one, without starting the board.

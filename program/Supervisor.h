@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the board running for a person whose only voice it is: the board runs in a
 // child process, and when it crashes it is started again once.

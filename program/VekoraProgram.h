@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The composition root of vekora: it owns every part, wires them together and
 // runs the loop over screens.

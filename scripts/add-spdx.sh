@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts the project's licence identifier at the top of every C/C++ source and
 # header and every shell script tracked by git that lacks one:
 #   C/C++:  // SPDX-License-Identifier: GPL-3.0-or-later   as the first line

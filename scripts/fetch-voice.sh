@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fetches the Japanese HTS voice for Open JTalk (Debian "contrib") into
 # third_party/voice/ of this checkout. The system's apt sources, lists and cache
 # are never touched: apt works on a temporary sources folder of its own.

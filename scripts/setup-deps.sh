@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Vekora needs. Idempotent: it only calls apt-get
 # when a package is missing, so a second run costs a dpkg query.
 #   scripts/setup-deps.sh          what building and running the programs need (./run.sh)

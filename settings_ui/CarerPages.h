@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Two pages of the settings screen for the carer: the user's words (the words
 // the dictionary learned, to look through, delete and add to) and the backup

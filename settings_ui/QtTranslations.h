@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (file dialogs, message box buttons) in Japanese, as every
 // other text of the program is, whatever the system's language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The quick menu メニューb: three settings a switch user can change without a
 // carer, asked through the general chooser of the candidate window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The conversions between settings fields and the text the settings screen shows:
 // decimal text, the lenient numeric reading of typed text, rounding to a 32-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings screen fmenu2 as a modal dialog. It mirrors SettingsScreen's
 // state: every user action copies the controls into the state, runs the

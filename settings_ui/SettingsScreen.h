@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings screen fmenu2 without its widgets: the state of every control as
 // plain data, and the routines that fill it from Settings, write it back, keep

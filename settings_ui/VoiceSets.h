@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table of voice sets offered by the settings screen and the quick menu:
 // every entry of <app>/koe whose setdata.txt can be opened.

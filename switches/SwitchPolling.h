@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two switches: joystick buttons or the mouse buttons, read as a SwitchWord
 // (2 = switch 1 down, 4 = switch 2 down), with edge flags and gesture waiting.

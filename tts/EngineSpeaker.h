@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Speaker that makes speech with a SpeechEngine on a thread of its own and
 // plays it through the audio output piece by piece. The caller's loop goes on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // rudora's request loop: polls the clipboard's plain text every 0.5 s, speaks
 // SpeakRequests and puts back the text that was there before, ends on an EndRequest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text-to-speech engine: Japanese text in, mono PCM out.
 #include "core/Options.h"

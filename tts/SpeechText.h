@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cutting text into pieces a speech engine speaks whole.
 #include <QString>

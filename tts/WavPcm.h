@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mono 16-bit PCM and its RIFF WAV form: what the speech engines produce, what
 // rudora plays and what the voice-set generator writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rudora: speaks text for vekora. "@run" serves requests on the clipboard until
 // the board that started it ends it (or, started by hand, until an EndRequest);
 // any other command line is spoken once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from a switch press to the highlight change on the real board window
 // (offscreen), in the XY scan: a second thread presses the switch and wakes the
 // runtime, the scanning routine sees it and repaints. Prints percentiles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Waits until the screen pixel at X,Y has the colour R,G,B; prints the
  * milliseconds waited. Polls every millisecond: a screenshot tool is too slow
  * to time a start-up. Usage: pixelwait X Y R G B [TIMEOUT_MS] */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* What the press benchmarks share: a monotonic clock in milliseconds, and the
  * spread of a set of times as they print it. */
 #pragma once

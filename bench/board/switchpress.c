@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Times a switch press to the highlight change as a user meets it: presses the
  * left mouse button (a switch) on the board through XTest, then waits until the
  * screen pixel at X,Y has changed colour, and releases. The X server reports each

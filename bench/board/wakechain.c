@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The floor this machine puts under a switch press, with no X server and no Qt: a
  * press is handed on five times between processes (benchmark -> X server -> Qt's
  * event thread -> board -> X server -> benchmark), each doing a little work. This

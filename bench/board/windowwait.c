@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Starts a program and waits for its first window: a top-level window whose
  * WM_CLASS class or instance is CLASS (case ignored) being mapped. Prints
  * "<ms> <pid of the window's owner> <pid started>" and leaves the program

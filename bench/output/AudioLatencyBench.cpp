@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio latency of a cue: the device buffer, and the time from a play call to the
 // audio callback taking the cue's first samples. Without a sound card SDL's disk
 // driver paces the callback in real time into /dev/null; the hardware's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One kana pick's search, learning a word, and loading and saving a full
 // dictionary of 10000 entries.
 #include "core/AtomicFile.h"

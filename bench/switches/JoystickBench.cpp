@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a joystick button to the switch flags, in process, with SDL's virtual
 // joystick standing in for the device.
 #include "core/VirtualRuntime.h"

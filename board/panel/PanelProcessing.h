@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What happens when a panel is picked: 入力処理1 and the text state it owns
 // (confirmed text, pending kana, speech queue, the ten-step undo ring).

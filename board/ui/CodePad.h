@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small keypad of the settings lock: ten digit keys and "やめる", over the
 // middle of the board. It only draws and forwards the keys. While it is up it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The widget side of dwelling: which target the pointer is over, told to the
 // selector from the pointer's own events, and the progress bar drawn over the

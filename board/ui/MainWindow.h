@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main screen's window: a borderless full-screen board of 60 panels with the
 // text line and the status row above it. It only draws and forwards the mouse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel of the board: a QLabel that paints its own two colours and keeps its
 // caption drawn. A scanning board recolours every panel at each step, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The partner display: a window for the person the user talks to, showing the
 // sentence being written and, below it, the last one spoken, in type as large

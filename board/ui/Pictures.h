@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the board, drawn by the program itself: the special-function
 // panels s1..s5, the quick-keyword panels k1..k5 and the settings button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The remote-control window: four large buttons on a borderless, topmost window.
 // Mouse buttons on it count as switches; a button cannot be picked by pointing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the board's windows forward: they only draw, and hand the mouse and the
 // keypad's keys to whoever set itself as their events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The candidate window f2 (caption "変換"): a borderless, topmost window with
 // six row labels lh1. It draws what the chooser tells it and forwards mouse

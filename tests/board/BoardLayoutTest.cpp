@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/BoardGeometry.h"
 #include "board/Layout.h"
 #include "board/Logo.h"

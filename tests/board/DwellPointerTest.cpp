@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer's own events over the board's window, as dwelling sees them, and
 // the progress bar that fills over a panel without repainting any panel.
 #include "board/ui/DwellPointer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's window as the display sees it: the set-up's show, hide and show
 // again within one turn must leave it shown without ever unmapping it, while a
 // hide on its own still hides.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A panel paints its own colours and keeps its caption's pixels: it must look
 // exactly as a plain label with those colours would, whatever its caption, font,
 // colours and their changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel's caption, font and size set as the board sets its panels, for the
 // tests that compare two ways of showing the same panel.

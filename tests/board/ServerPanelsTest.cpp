@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panels drawn by the X server, on a real Xvfb. What the display shows must
 // be exactly what Qt paints for the same panels, through the colour changes of a
 // scan, and what stands over the panels (a picture, the paused notice) must

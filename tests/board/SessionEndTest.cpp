@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ending the session without "終" (a signal, a lost display): wherever the
 // routine waits, it ends and the main screen unloads as after "終".
 #include "board/ScanModes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and reading files as a carer set them up: protections, links, modes,
 // leftovers of a killed save, and paths that are not plain files.
 #include "core/AtomicFile.h"

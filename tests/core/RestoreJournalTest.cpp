@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of a restore is read at start: only one whole, well-formed
 // journal is taken, and what is taken writes back to the same bytes.
 #include "core/RestoreJournal.h"

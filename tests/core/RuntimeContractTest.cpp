@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same contract runs on the application's runtime and on virtual time.
 #include "core/QtRuntime.h"
 #include "core/VirtualRuntime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/SettingsFile.h"
 #include "core/Modes.h"
 #include "core/ShiftJis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An installed program folder sends each user to a program folder of their own,
 // laid out like the portable one; a portable folder is used as it is.
 #include "core/AppPaths.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The call bell end to end, heard through SDL's disk audio driver (the stream of
 # the audio device, written in real time; a device opened anew starts the file
 # anew, and nothing else sounds here: the cues are off, as the bell ignores them).

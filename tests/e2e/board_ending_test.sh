@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The board ended by the session instead of by "終" loses nothing the user taught it:
 # 1. kill (SIGTERM) while the candidate window waits, with a word learned by "確" and
 #    no sentence ended: the unload runs (settings and dictionary saved, rudora ended);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The board as a user works it:
 # 1. mouse mode with clipboard output: click か, pick か in the candidate window,
 #    click ♪: the clipboard holds the spoken text and the day's word log the line;

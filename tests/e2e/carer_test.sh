@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The carer's tools, as a carer uses them:
 # 1. the user learns "かえ" and it is offered; the carer opens the settings screen
 #    from the board, deletes the word on the user's words page and presses ＯＫ;

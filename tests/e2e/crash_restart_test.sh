@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A board that crashes is started again once; crashing again at once, it stays ended
 # and says why.
 APPSRC=$1

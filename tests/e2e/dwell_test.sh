@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The board worked by resting the pointer alone (a head mouse or an eye tracker):
 # only `xdotool mousemove`, never a button. Mouse mode, clipboard output.
 # 1. A pointer sweeping across the board chooses nothing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The board starts on an empty sys/ folder; the settings button and "ＯＫ" write
 # the 23 default lines; a second copy ends at once; "今すぐ終了する" ends it.
 APPSRC=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: built from this build tree, its metadata and file list checked,
 # installed into a temporary root with dpkg, and the installed vekora started with a
 # fresh HOME: the user's own program folder appears, the board shows, and the settings

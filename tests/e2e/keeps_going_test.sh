@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The board keeps going, its voice and its learning (the whole program under Xvfb):
 # 0. a user.txt with a byte that is not Shift-JIS: it is set aside untouched and
 #    the words learned go on in a clean file;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # "KeyBord" output with mouse operation, as a user meets it: with a Japanese
 # keyboard map, clicking か on the board and か in the candidate window types the
 # JIS key of か (keycode 28, the T key) into the program in front, which keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard modes against a real X server: Xvfb with a Japanese keyboard
 // map (jp106), a small target program that logs the key events it gets, and a
 // stand-in board whose panels are clicked through XTest like a mouse user would.

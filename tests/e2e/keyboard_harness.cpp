@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in board for the keyboard tests: a window of panels wired through
 // X11KeyboardKit exactly as the program wires the keyboard modes (XTest keys,
 // text typing, the probe through a hidden Text2, no-focus windows, Timer4's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt text field for the input-method test: it takes the focus and prints
 // "ready <window id>", then "text <content>" whenever its text changes and
 // "preedit <text>" whenever the input method shows what it has not committed yet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A small program for the keyboard tests to type into: one window that takes
  * the focus and prints every key event it receives, one line each:
  *   ready <window id>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers for the whole-program tests: a private X server, a copy of the
 # program folder, and waiting without fixed sleeps where possible.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A switch-access option end to end, with the mouse buttons as the switch:
 # vekora.ini asks the XY scan to pause after one pass without a press and to
 # give each scan's first step extra time. The board shows the pause with no

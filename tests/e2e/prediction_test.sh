@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The next-word list in the XY scan (mode 5, a fast scan, the left mouse button as
 # the one switch, clipboard output), on a small dictionary and general model:
 # 1. み, then みず from the candidates, を and ください from the next-word lists, then ♪;

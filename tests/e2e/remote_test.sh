@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The remote-control window of the two-switch mode, with the mouse buttons as the
 # switches, as a carer sees it: with the cursor in every row and every column of
 # the board, the window never covers the text line or the settings button. Run on the

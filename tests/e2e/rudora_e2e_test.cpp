@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real rudora under Xvfb, driven through the clipboard with xclip.
 #include "tests/fakes/SpeechMeasures.h"
 #include "tests/fakes/TempDir.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 設定 opens vekora on the settings screen alone: "ＯＫ" writes the settings file
 # and the program ends without ever showing the board. Started twice, it opens
 # two settings screens. vekora's own arguments are separate words: a settings

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every window the board opens shows above the full-screen board and takes the
 # clicks meant for it, under the window manager named by the second argument
 # (none, openbox, xfwm4, metacity, kwin_x11), as on the desktops people use:

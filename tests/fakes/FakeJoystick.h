@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A joystick whose buttons and read errors the test sets.
 #include "switches/SwitchPolling.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start at login held in memory, with the changes asked for.
 #include "core/Ports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Session duties that do nothing: the board as a single instance, no desktop.
 #include "board/MainScreen.h"

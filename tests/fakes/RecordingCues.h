@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records every cue as "Name:item" so tests can compare sequences.
 #include "core/Cues.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main-screen window that records what the logic did to it.
 #include "board/MainScreenView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A MIDI output that records every short message with the runtime's clock.
 #include "core/Runtime.h"

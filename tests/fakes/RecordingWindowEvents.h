@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Notes what the board's windows forward: clicks, switch buttons and the keypad.
 #include "board/ui/WindowEvents.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one QApplication of a widget test run. Call application() before the first
 // widget is made; the application ends with the test run, before the process's

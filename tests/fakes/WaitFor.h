@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Waits in real time for something another thread does (audio callbacks,
 // device watchers), checking every millisecond, up to a time limit: generous,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds and reads small RIFF/WAVE files in memory, for tests of audio paths.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An X server of the test's own, on a display number it picks itself and tells
 // once it is ready (-displayfd); it ends with the object.

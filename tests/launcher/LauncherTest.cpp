@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "launcher/Launcher.h"
 #include "tests/fakes/RecordingPorts.h"
 #include "tests/fakes/TempDir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call bell's start, end and fallback on virtual time; its sound on SDL's
 // disk driver: loud, repeated every period, beside the cues, until silenced.
 #include "output/CallBell.h"

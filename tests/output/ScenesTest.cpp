@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Phrase scenes on a fixed clock and scripted random numbers.
 #include "core/VirtualRuntime.h"
 #include "output/Scenes.h"

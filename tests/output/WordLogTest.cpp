@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The daily word log: exact bytes on disk, the sentence ring, the day change, failures.
 #include "core/VirtualRuntime.h"
 #include "output/WordLog.h"

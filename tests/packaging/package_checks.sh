@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as software centres and Debian's tools see it: made from
 # this build tree, it passes lintian with no errors, carries AppStream metadata
 # that appstreamcli accepts, names the package's own version in that metadata,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard port on a real X server: another program's text is read, small
 // or large (an incremental transfer), and an owner that never answers holds
 // the reader only until its deadline, the read then giving "".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu entries for a copied program folder, and the login autostart entry.
 #include "platform/DesktopEntries.h"
 #include "tests/fakes/QtPrinters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real audio path, headless: SDL's disk driver writes the device stream
 // (stereo int16 at the opened rate) to a file that the tests inspect.
 #include "platform/FluidSynthMidi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real joystick path, headless: SDL's virtual joystick drives PollSwitches.
 #include "core/QtRuntime.h"
 #include "core/VirtualRuntime.h"

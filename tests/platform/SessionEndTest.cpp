@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways the session ends the programs: termination signals reach the event
 // loop, and the link between the board and rudora tells each when the other is gone.
 #include "platform/Lifeline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the single-instance lock lives, and who it keeps out.
 #include "platform/SingleInstance.h"
 

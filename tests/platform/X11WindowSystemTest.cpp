@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 adapters against a bare Xvfb: the EWMH properties are set by the
 // test itself, as a window manager would set them.
 #include "core/VirtualRuntime.h"

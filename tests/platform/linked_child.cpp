@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program a board starts: it waits on its end of the link and ends when the
 // board closes or shuts its side. Exit 3: no link was handed to it. Given a file
 // name, it first writes there the environment it was started with, one a line.

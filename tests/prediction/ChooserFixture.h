@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A chooser on virtual time with scripted switch presses (the mouse buttons
 // stand in for the two switches).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving what was learned after each sentence, at most once per gap, from a copy.
 #include "prediction/DictionaryCheckpoint.h"
 

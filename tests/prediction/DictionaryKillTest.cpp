@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills a process at many moments of its dictionary saves and checks that both
 // files, and their backups, are always complete.
 #include "prediction/Dictionary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The next-word list: its order and contents from the user's pairs, the general
 // model and the sentences said; applying a predicted word in every output mode;
 // learning, forgetting, bounds; the learning file, damaged or not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records what the chooser tells its window.
 #include "prediction/CandidateWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills a process 200 times at random moments while it saves the settings, both
 // dictionaries and the word log in a loop. After each kill every file is either
 // the old or the new complete version, and the next start loads all of them.

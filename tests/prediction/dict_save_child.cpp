@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the dictionary in the folder given and saves it over and over, changing
 // counts between saves, until it is killed. The kill test runs it.
 #include "prediction/Dictionary.h"

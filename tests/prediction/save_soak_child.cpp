@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the settings, both dictionaries and today's word log from the program
 // folder given, as the board does at start, then saves all of them over and over,
 // changing something before each save, until it is killed. The soak test runs it.

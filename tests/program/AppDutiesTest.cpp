@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's start under its lock: a restore cut short is finished before the
 // board reads a state file (the main screen's load takes the lock first).
 #include "program/AppDuties.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board program as it is wired for the desktop, run in process on virtual
 // time with the null platform ports: switches and clicks go in, and the board,
 // its windows, its files and the ports' requests come out.

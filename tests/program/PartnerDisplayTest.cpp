@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The partner display in the whole board program, on an X server with two
 // screens: it stands on the screen the options name, fills it, takes no focus
 // or input, and shows what the board's text line shows by the next turn of the

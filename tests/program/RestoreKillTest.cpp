@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills the real `vekora @RESTORE=` at random moments. After the next start of
 // the program (here `vekora @BACKUP=`, which like every start of a program of
 // the folder first finishes a restore that was cut short) the folder must hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The supervisor starts a crashed board again once, never in a loop, and leaves an
 // ended board ended.
 #include "program/Supervisor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about page (情報): opened from the settings screen, it shows the licence
 // and the notices exactly as the package installs them, and leaves the
 // settings alone.

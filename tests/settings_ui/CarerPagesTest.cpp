@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The carer's pages on the settings screen: what "ＯＫ", "キャンセル" and a
 // restore do with the user's files.
 #include "core/ShiftJis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ShiftJis.h"
 #include "core/Modes.h"
 #include "settings_ui/SettingsConversions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switch polling on virtual time: the edge flags, the gesture codes, the long
 // press and failed joystick reads.
 #include "switches/SwitchPolling.h"

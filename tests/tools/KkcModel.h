@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small word-pair model in the layout of Debian's libkkc-data (folder
 // sorted3): a marisa trie of "reading/written form" keys, data.1gram (6 bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system dictionary generator: on small sources of our own, and the
 // dictionary the build ships.
 #include "board/Layout.h"

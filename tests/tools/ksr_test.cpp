@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vekora-ksr: the figures it prints for a small dictionary worked out by hand
 // on the standard board, and that it leaves the dictionary folder alone.
 #include "core/ShiftJis.h"

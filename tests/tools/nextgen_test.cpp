@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general word-pair model generator, on a small model and dictionary of our own.
 #include "core/ShiftJis.h"
 #include "tests/fakes/TempDir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AtomicFile.h"
 #include "core/Settings.h"
 #include "core/ShiftJis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker on the application's runtime and a thread of its own, with an
 // engine the test holds back and an audio output whose sounds last a while.
 #include "tts/EngineSpeaker.h"

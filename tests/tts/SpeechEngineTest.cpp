@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tts/SpeechEngine.h"
 
 #include "tests/fakes/TempDir.h"

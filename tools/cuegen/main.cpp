@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the six cue sounds and the call bell into the folder given on the command line
 // (the build passes <app>/sys).
 #include "output/CueSynth.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the system dictionary kihon.txt from sources that know which words
 // are common:
 //   - our own list of everyday phrases (first, in the order given);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How many choices word prediction saves: sentences are typed on the standard
 // board as a switch user would, once kana by kana and once taking a word from

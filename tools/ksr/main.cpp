@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vekora-ksr [--passes N] [--option Name=value]... [--trace] FILE [JISYO_FOLDER]: how
 // many choices word prediction saves on the sentences of FILE (UTF-8, one a
 // line, hiragana words separated by blanks), with the dictionary of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nextgen: the general word-pair model <app>/jisyo/next-general.txt, built from
 // the word-pair language model of Debian's libkkc-data (GPL-3+).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vekora-sysfile: writes a settings file for the tests and benchmarks, naming
 // fields instead of line numbers.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The default voice set: which segments get a recording, and how a raw
 // synthesized recording becomes a voice file (silence trimmed, loudness evened).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generates a voice set with the same speech engine rudora uses: one WAV per
 // segment the internal voice needs, katto.wav and setdata.txt.
 //   vekora-voicegen <out folder> [extra folder with an .htsvoice] [--dictionary FILE] [--force]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel processing with recording collaborators: the dispatch table, the kana
 // offers, confirming, speaking, recall and the undo ring.
 #include "board/panel/PanelProcessing.h"
