@@ -438,6 +438,15 @@ QWidget* SettingsDialog::buildOptionsFrame() {
     frame->setObjectName(QStringLiteral("OptionsBox"));
     auto* grid = new QGridLayout(frame);
     int row = 0;
+    // A control with its caption beside it, the caption's shortcut leading to it.
+    auto labelled = [&](QWidget* control, const QString& caption) {
+        auto* label = new QLabel(caption, frame);
+        label->setWordWrap(true);
+        label->setBuddy(control);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(control, row, 1);
+        return control;
+    };
     for (const OptionEntry& o : optionTable()) {
         const QString caption = QString::fromUtf8(o.caption);
         QWidget* control = nullptr;
@@ -449,23 +458,13 @@ QWidget* SettingsDialog::buildOptionsFrame() {
             // Named choices, not numbers to remember.
             auto* choices = new QComboBox(frame);
             choices->addItems(level.choices);
-            auto* label = new QLabel(level.title, frame);
-            label->setWordWrap(true);
-            label->setBuddy(choices);
-            grid->addWidget(label, row, 0);
-            grid->addWidget(choices, row, 1);
-            control = choices;
+            control = labelled(choices, level.title);
         } else if (o.kind == OptionKind::Decimal) {
             auto* spin = new QDoubleSpinBox(frame);
             spin->setDecimals(2);
             spin->setRange(decimalValue(o.minimum), decimalValue(o.maximum));
             spin->setSingleStep(0.1);
-            auto* label = new QLabel(caption, frame);
-            label->setWordWrap(true);
-            label->setBuddy(spin);
-            grid->addWidget(label, row, 0);
-            grid->addWidget(spin, row, 1);
-            control = spin;
+            control = labelled(spin, caption);
         } else {
             auto* spin = new QSpinBox(frame);
             spin->setRange(o.kind == OptionKind::MillisOrOff ? 0 : o.minimum, o.maximum);
@@ -484,12 +483,7 @@ QWidget* SettingsDialog::buildOptionsFrame() {
                     spin->setValue(v == step ? o.minimum : v == o.minimum - step ? 0 : nearestOptionValue(o, v));
                 });
             }
-            auto* label = new QLabel(caption, frame);
-            label->setWordWrap(true);
-            label->setBuddy(spin);
-            grid->addWidget(label, row, 0);
-            grid->addWidget(spin, row, 1);
-            control = spin;
+            control = labelled(spin, caption);
         }
         control->setObjectName(QLatin1String(o.name));
         control->setFocusPolicy(Qt::StrongFocus);

@@ -15,9 +15,7 @@ APPSRC=$1
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
 HERE=$(dirname "$0")
-STREAM=$E2E_TMP/audio.raw
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$STREAM
-unset SDL_DISKAUDIODELAY  # the driver's own: real time
+e2e_disk_audio
 
 rings() { /usr/bin/python3 "$HERE/bell_rings.py" "$STREAM" | cut -d' ' -f1; }
 peak() { /usr/bin/python3 "$HERE/bell_rings.py" "$STREAM" | cut -d' ' -f2; }

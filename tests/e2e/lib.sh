@@ -43,6 +43,14 @@ e2e_setup() {
   unset SESSION_MANAGER
 }
 
+# e2e_disk_audio: the programs' sound goes to the file $STREAM through SDL's disk
+# driver, at its own pace (real time).
+e2e_disk_audio() {
+  STREAM=$E2E_TMP/audio.raw
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$STREAM
+  unset SDL_DISKAUDIODELAY
+}
+
 # e2e_wait_for CMD...: retries CMD for up to 15 s.
 e2e_wait_for() {
   local i

@@ -8,9 +8,7 @@ APPSRC=$1
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$APPSRC"
 HERE=$(dirname "$0")
-STREAM=$E2E_TMP/audio.raw
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$STREAM
-unset SDL_DISKAUDIODELAY  # the driver's own: real time
+e2e_disk_audio
 
 find_phrase() { /usr/bin/python3 "$HERE/phrase_in_stream.py" find "$STREAM" "${1:-0}"; }
 phrase_heard() { (($(find_phrase | cut -d' ' -f1) >= 0)); }
