@@ -43,7 +43,7 @@ void waitUntil(Done done, int ms) {
 }
 
 // How long a focus change asked of the window manager may take.
-constexpr int kManagerWaitMs = 2000;
+constexpr int kManagerWaitMs = 1000;
 
 // Handles events until the window is exposed or `ms` have passed.
 void waitUntilExposed(QWindow* w, int ms) {
@@ -87,14 +87,11 @@ void ImeProbeLineEdit::clearAndFocus() {
     }
     top->activateWindow();
     box_->setFocus(Qt::OtherFocusReason);
-    // Under a window manager the focus moves as it is asked, and the probe waits
-    // until it has: a manager may hand back a focus it did not give (KWin), or
-    // answer the board's activation late, after the focus went back, leaving the
-    // program typed into without it.
-    if (x_ && top->isVisible() && (managerAsked_ = x_->windowManagerRunning())) {
+    // A manager that refuses focus changes it did not make would hand the focus
+    // straight back: it is asked, and the probe waits until the board has it.
+    if (x_ && top->isVisible() && (managerAsked_ = x_->managerRefusesFocusChanges())) {
         const quint64 board = top->winId();
-        if (const quint64 client = x_->requestActivation(board))
-            waitUntil([&] { return x_->focusWithin(board) && x_->activeWindow() == client; }, kManagerWaitMs);
+        if (x_->requestActivation(board)) waitUntil([&] { return x_->focusWithin(board); }, kManagerWaitMs);
     }
 }
 
@@ -108,11 +105,9 @@ void ImeProbeLineEdit::restoreFocus() {
     if (!x_ || saved_ == 0) return;
     x_->setInputFocus(saved_);
     x_->sync();
-    // The same way back. The manager answers in the order it was asked: once the
-    // program is its active window again, no answer about the board is to come.
-    if (!std::exchange(managerAsked_, false)) return;
-    if (const quint64 client = x_->requestActivation(saved_))
-        waitUntil([&] { return x_->focusWithin(client) && x_->activeWindow() == client; }, kManagerWaitMs);
+    // The same way back; the next probe must not meet the manager's late answer.
+    if (std::exchange(managerAsked_, false) && x_->requestActivation(saved_))
+        waitUntil([&] { return x_->focusWithin(saved_); }, kManagerWaitMs);
 }
 
 }  // namespace vekora

@@ -92,21 +92,25 @@ bool X11Connection::setInputFocus(quint64 window) {
     return true;
 }
 
-bool X11Connection::windowManagerRunning() {
+bool X11Connection::managerRefusesFocusChanges() {
     ErrorTrap trap(dpy_);
-    const auto check =
-        readLongs(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW);
-    return !check.empty() && check[0] != 0;
+    const Window root = DefaultRootWindow(dpy_);
+    const auto check = readLongs(dpy_, root, XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW);
+    if (check.empty() || check[0] == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool kwin = false;
+    if (XGetWindowProperty(dpy_, check[0], XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 64, False,
+                           XInternAtom(dpy_, "UTF8_STRING", False), &type, &format, &n, &after, &data) == Success &&
+        data && format == 8)
+        kwin = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(n)) == "KWin";
+    if (data) XFree(data);
+    return kwin;
 }
 
-quint64 X11Connection::activeWindow() {
-    ErrorTrap trap(dpy_);
-    const auto active =
-        readLongs(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False), XA_WINDOW);
-    return active.empty() ? 0 : active[0];
-}
-
-quint64 X11Connection::requestActivation(quint64 window) {
+bool X11Connection::requestActivation(quint64 window) {
     ErrorTrap trap(dpy_);
     const Window root = DefaultRootWindow(dpy_);
     // The managed window is the one with WM_STATE: `window` or one it lies in.
@@ -128,7 +132,7 @@ quint64 X11Connection::requestActivation(quint64 window) {
         if (children) XFree(children);
         w = parent;
     }
-    if (client == 0) return 0;
+    if (client == 0) return false;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = client;
@@ -138,7 +142,7 @@ quint64 X11Connection::requestActivation(quint64 window) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(dpy_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(dpy_, False);
-    return client;
+    return true;
 }
 
 bool X11Connection::focusWithin(quint64 window) {

@@ -36,14 +36,13 @@ public:
     quint64 inputFocus();
     // Gives the input focus to a viewable window; false when the server refused.
     bool setInputFocus(quint64 window);
-    // Whether a window manager runs (it names itself on the root window).
-    bool windowManagerRunning();
+    // Whether the window manager running is one that refuses focus changes it
+    // did not make itself (KWin's focus stealing prevention): the focus must
+    // then be moved by asking it.
+    bool managerRefusesFocusChanges();
     // Asks the window manager to make the top-level window holding `window`
-    // active, as a pager does on the user's behalf. That window, or 0 when
-    // there is none.
-    quint64 requestActivation(quint64 window);
-    // The window the manager has made active (_NET_ACTIVE_WINDOW), 0 for none.
-    quint64 activeWindow();
+    // active, as a pager does on the user's behalf; false when there is none.
+    bool requestActivation(quint64 window);
     // Whether the input focus is on `window` or a window inside it.
     bool focusWithin(quint64 window);
 
