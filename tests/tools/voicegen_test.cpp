@@ -6,6 +6,7 @@
 #include "core/VirtualRuntime.h"
 #include "output/SpeechOutput.h"
 #include "prediction/Dictionary.h"
+#include "settings_ui/VoiceSets.h"
 #include "tests/fakes/QtPrinters.h"
 #include "tests/fakes/RecordingPorts.h"
 #include "tests/fakes/SpeechMeasures.h"
@@ -299,6 +300,30 @@ TEST(VoiceGenTool, ACarersSetIsFasterAndHigherAndNamedInItsSetdata) {
                                          QStringLiteral("2.0"), QStringLiteral("--pitch"), QStringLiteral("12")});
     EXPECT_EQ(again, 0);
     EXPECT_FALSE(saidAgain.contains(QStringLiteral("files made"))) << saidAgain.toStdString();
+
+    // Chosen like any other set: listed for the settings screen by its name, and the
+    // internal voice then speaks from its files at its interval.
+    const VoiceSetTable sets = ScanVoiceSets(app.filePath(QStringLiteral("koe")));
+    int slot = 0;
+    for (int k = 1; k <= sets.VoiceSetCount; ++k)
+        if (sets.folder(k) == QStringLiteral("はやい")) slot = k;
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(sets.name(slot), QStringLiteral("はやい（速さ 2.00・高さ +12）"));
+    EXPECT_EQ(sets.interval(slot), lines[2].toInt());
+    VirtualRuntime rt;
+    Settings settings;
+    settings.VoiceSet = sets.folder(slot);
+    settings.VoiceInterval = sets.interval(slot);
+    TextState text;
+    test::RecordingAudio audio;
+    test::MemoryClipboard clipboard;
+    NullSpeechStatusView view;
+    SpeechOutput speech(rt, settings, text, audio, clipboard, view, app.filePath(QStringLiteral("koe")));
+    speech.音声ファイル検索();
+    QString spoken = QStringLiteral("かさ");
+    speech.発声処理3(spoken);
+    ASSERT_FALSE(audio.played.isEmpty());
+    EXPECT_EQ(audio.played.first(), made.filePath(QStringLiteral("か.wav")));
 }
 
 }  // namespace
