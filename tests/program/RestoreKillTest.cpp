@@ -11,13 +11,12 @@
 
 #include <QDirIterator>
 #include <QProcess>
-#include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -69,6 +68,24 @@ Tree someState(char mark, int firstLog, int logs) {
 }
 
 // The phase line of the restore's journal, or "none".
+// How many new files a restore has staged beside their targets and not yet moved in.
+int stagedFiles(const QString& root) {
+    int n = 0;
+    QDirIterator it(root, {QStringLiteral("*.restoring")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+// Handles the process's end while `reached` does not hold: a poll, not a pause,
+// since waitForFinished returns as soon as the process ends.
+template <typename Reached>
+void runUntil(QProcess& p, Reached reached) {
+    while (p.state() == QProcess::Running && !reached()) p.waitForFinished(1);
+}
+
 QString journalPhase(const QString& root) {
     QFile journal(root + QStringLiteral("/sys/restore.journal"));
     if (!journal.open(QIODevice::ReadOnly)) return QStringLiteral("none");
@@ -118,31 +135,28 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
     const Tree old = someState('o', 0, 120);
     resetFolder(app.path(), old);
     const Tree oldTree = readTree(app.path());
-    // Timed whole, and from the moment it is committed.
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    auto committed = started;
+    // The most files a restore stages at once, seen while an uninterrupted one runs.
+    int mostStaged = 0;
     {
         QProcess p;
         p.start(vekora, {QStringLiteral("@RESTORE=") + archive});
         ASSERT_TRUE(p.waitForStarted(10000));
-        while (journalPhase(app.path()) != QLatin1String("phase commit") && p.state() == QProcess::Running)
-            p.waitForFinished(1);  // a poll, not a pause: it returns when the process ends
-        committed = Clock::now();
-        ASSERT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
+        runUntil(p, [&] {
+            mostStaged = std::max(mostStaged, stagedFiles(app.path()));
+            return false;
+        });
+        ASSERT_EQ(p.state(), QProcess::NotRunning);
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     }
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
-    const auto afterCommit = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - committed);
     const Tree newTree = readTree(app.path());
     ASSERT_NE(oldTree, newTree);
     ASSERT_EQ(newTree.at("jisyo/user-b.txt"), old.at("jisyo/user.txt"));
 
     const int runs = envNumber("VEKORA_RESTORE_KILL_RUNS", 50);
     std::mt19937 rng(static_cast<unsigned>(envNumber("VEKORA_RESTORE_KILL_SEED", 11)));
-    // From the start of the process to a little past the end of a whole restore.
-    std::uniform_int_distribution<long> delayUs(0, whole.count() * 5 / 4);
-    std::uniform_int_distribution<long> afterCommitUs(0, afterCommit.count() * 5 / 4);
+    // A kill comes at a moment of the restore's own progress, drawn at random: so many
+    // new files staged, or, once committed, so many of them still to move in.
+    std::uniform_int_distribution<int> stagedAtKill(0, std::max(mostStaged, 1));
     int ended[2] = {0, 0};  // old, new
     std::map<QString, int> leftBehind;  // what a kill left for the next start, by journal phase
     for (int i = 0; i < runs; ++i) {
@@ -151,14 +165,14 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
         QProcess p;
         p.start(vekora, {QStringLiteral("@RESTORE=") + archive});
         ASSERT_TRUE(p.waitForStarted(10000));
-        // Every other kill is timed from the moment the restore is committed, which
-        // is short beside the writing before it and would seldom be hit otherwise.
+        // Every other kill comes after the commit, which is short beside the writing
+        // before it and would seldom be hit otherwise.
+        const int staged = stagedAtKill(rng);
         if (i % 2 == 1) {
-            while (journalPhase(app.path()) != QLatin1String("phase commit") && p.state() == QProcess::Running)
-                p.waitForFinished(1);  // a poll, not a pause: it returns when the process ends
-            std::this_thread::sleep_for(std::chrono::microseconds(afterCommitUs(rng)));
+            runUntil(p, [&] { return journalPhase(app.path()) == QLatin1String("phase commit"); });
+            runUntil(p, [&] { return stagedFiles(app.path()) <= staged; });
         } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+            runUntil(p, [&] { return stagedFiles(app.path()) >= staged; });
         }
         // Until QProcess has seen it end, its process id stays the child's (at worst a zombie).
         if (p.state() == QProcess::Running) {
@@ -184,8 +198,7 @@ TEST(RestoreKill, AKillAtAnyMomentLeavesTheOldStateOrTheNewOneAfterTheNextStart)
     }
     std::printf("%d kills: %d left the old state, %d the new one; journal at the kill:", runs, ended[0], ended[1]);
     for (const auto& [phase, n] : leftBehind) std::printf(" %s %d", qPrintable(phase), n);
-    std::printf(" (a whole restore took %ld us, %ld of them after its commit)\n", static_cast<long>(whole.count()),
-                static_cast<long>(afterCommit.count()));
+    std::printf(" (a whole restore staged up to %d files at once)\n", mostStaged);
     EXPECT_GT(ended[0], 0) << "no kill came before the restore was committed";
     EXPECT_GT(ended[1], 0) << "no kill came after the restore was committed";
     EXPECT_GT(leftBehind[QStringLiteral("phase prepare")] + leftBehind[QStringLiteral("phase commit")], 0)
