@@ -17,6 +17,7 @@
 # Totals count every thread (clock ticks, 1/IDLE_SECONDS %); per-thread figures are exact but
 # miss threads that ended in the window (the audio thread of a closed device): their share is
 # printed as threads-that-ended.
+# The start and the memory are taken again with the next-word list on (NextWordPrediction=1).
 # Goals: starts at most 0.3 x Onboard's, memory at most half of Onboard's (<= 60 MB),
 # CPU <= 0.1 % of a core in mode 6 (<= 0.3 % resting on a panel, dwelling) and <= 0.3 % in modes 5 and 7, switch press p99 < 3 ms.
 set -euo pipefail
@@ -180,6 +181,17 @@ per_thread+="  mode 6, the pointer resting on a panel (dwelling on): $line"$'\n'
 finish
 rm -f "$app/sys/vekora.ini"
 
+# The next-word list on: the word-pair model (the user's and the general one) is
+# read after the board shows, so the start stays as it was; the memory is taken
+# once the model is in.
+: >"$tmp/v_next" && : >"$tmp/v_next_rss"
+settings 6 "$version"
+printf 'NextWordPrediction=1\n' >"$app/sys/vekora.ini"
+for _ in $(seq "$starts"); do
+  launch vekora "$app/vekora"; echo "$ms" >>"$tmp/v_next"; pause 2; rss_mb "$pid" >>"$tmp/v_next_rss"; finish
+done
+rm -f "$app/sys/vekora.ini"
+
 # A switch press to the highlight change, timed from outside: the XY scan with no
 # steps of its own (ScanInterval 60 s) and a first column of blanks that type nothing,
 # so presses alternate between taking column 0 and choosing its first blank, and
@@ -204,6 +216,9 @@ row "start to first window, warm (ms)" "$vw" "$ow" "$(ratio "$(med "$vw")" "$(me
 row "start to first window, with jingle (ms)" "$vj" "$ow" "$(ratio "$(med "$vj")" "$(med "$ow")")" "<= 0.30"
 row "resident memory (MB)" "$v_rss" "$o_rss" "$(ratio "$v_rss" "$o_rss")" "<= 0.50, <= 60 MB"
 row "  after the jingle: sound bank loaded (MB)" "$(median <"$tmp/v_jingle_rss")" "$o_rss" "" ""
+vn=$(median <"$tmp/v_next"); vnr=$(median <"$tmp/v_next_rss")
+row "start to first window, next words on (ms)" "$vn" "$ow" "$(ratio "$(med "$vn")" "$(med "$ow")")" "<= 0.30"
+row "resident memory, next words on (MB)" "$vnr" "$o_rss" "$(ratio "$(med "$vnr")" "$o_rss")" "<= 0.50, <= 60 MB"
 row "CPU idle, waiting for the mouse (mode 6, %)" "${v_cpu[6]}" "$o_cpu" "" "<= 0.1"
 row "CPU, pointer resting on a panel, dwelling (%)" "$v_dwell" "-" "" "<= 0.3"
 row "CPU scanning once a second (mode 5, %)" "${v_cpu[5]}" "-" "" "<= 0.3"
