@@ -5,6 +5,7 @@
 #include "core/AtomicFile.h"
 #include "program/StartupTrace.h"
 #include "settings_ui/QuickMenu.h"
+#include "settings_ui/DesktopSettingsPorts.h"
 #include "settings_ui/SettingsDialog.h"
 
 #include <QAbstractButton>
@@ -185,7 +186,8 @@ bool BoardProgram::showMain() {
 
 void BoardProgram::showMenu() {
     // This process holds the folder's single-instance lock while the board is loaded.
-    const QString next = runSettingsScreen(settings_, settingsFile_, paths_, ports_->loginStart(), [] { return true; });
+    DesktopSettingsPorts settingsPorts(paths_, nullptr);
+    const QString next = runSettingsScreen(settings_, settingsFile_, paths_, ports_->loginStart(), settingsPorts);
     if (!fm_.endRequested()) NextScreen = next;
 }
 

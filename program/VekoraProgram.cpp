@@ -15,6 +15,7 @@
 #include "platform/DisplayLossWatch.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "settings_ui/DesktopSettingsPorts.h"
 #include "settings_ui/SettingsDialog.h"
 
 #include <QFont>
@@ -48,7 +49,8 @@ public:
         // and a board does not start while this screen holds the lock.
         // A restore cut short is finished before the screen reads the settings and words.
         if (stateLock_.tryAcquire()) recoverInterruptedRestore(paths_.appDir());
-        NextScreen = runSettingsScreen(settings_, file_, paths_, *loginStart_, [this] { return stateLock_.tryAcquire(); });
+        DesktopSettingsPorts ports(paths_, &stateLock_);
+        NextScreen = runSettingsScreen(settings_, file_, paths_, *loginStart_, ports);
     }
     bool shutdownOnExit() override { return false; }
     void powerOff() override {}

@@ -2,15 +2,12 @@
 #include "settings_ui/CarerPages.h"
 #include "core/Log.h"
 
-#include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -19,34 +16,13 @@
 
 namespace vekora {
 
-ArchiveChooser systemArchiveChooser() {
-    return [](QWidget* parent, bool forSave) {
-        const QString filter = QStringLiteral("Vekora のバックアップ (*.vkb);;すべてのファイル (*)");
-        if (forSave) {
-            const QString suggested = QDir::homePath() + QStringLiteral("/vekora-backup-") +
-                                      QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".vkb");
-            return QFileDialog::getSaveFileName(parent, QStringLiteral("バックアップの保存先"), suggested, filter);
-        }
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("戻すバックアップ"), QDir::homePath(), filter);
-    };
+CarerPages::CarerPages(QString jisyoDir, StateLocations state, SettingsPorts& ports)
+    : jisyoDir_(std::move(jisyoDir)), state_(std::move(state)), ports_(ports), words_(jisyoDir_) {
+    words_.load();
 }
 
-std::function<bool(QWidget*, const QString&)> systemConfirm() {
-    return [](QWidget* parent, const QString& question) {
-        return QMessageBox::question(parent, QStringLiteral("確認"), question, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
-    };
-}
-
-std::function<void(QWidget*, const QString&)> systemTell() {
-    return [](QWidget* parent, const QString& text) {
-        QMessageBox::information(parent, QStringLiteral("お知らせ"), text);
-    };
-}
-
-CarerPages::CarerPages(CarerPorts ports) : ports_(std::move(ports)), words_(ports_.jisyoDir) { words_.load(); }
-
-void CarerPages::build(QWidget* parent) {
+void CarerPages::build(QWidget* parent, RestoreListener& listener) {
+    listener_ = &listener;
     wordsPage_ = new QGroupBox(QStringLiteral("利用者の単語"), parent);
     wordsPage_->setObjectName(QStringLiteral("UserWordsFrame"));
     auto* box = new QVBoxLayout(wordsPage_);
@@ -60,7 +36,7 @@ void CarerPages::build(QWidget* parent) {
     box->addLayout(filterRow);
     // A damaged word file was set aside at a load: the carer sees when and where.
     QStringList asideLines;
-    for (const Dictionary::SetAside& a : Dictionary::userFilesSetAside(ports_.jisyoDir))
+    for (const Dictionary::SetAside& a : Dictionary::userFilesSetAside(jisyoDir_))
         asideLines << QStringLiteral("%1、読めない文字があった単語ファイルを %2 に移しました。学習は新しいファイルで続いています。")
                           .arg(a.when.toString(QStringLiteral("yyyy年M月d日 H時mm分")), QDir::toNativeSeparators(a.path));
     if (!asideLines.isEmpty()) {
@@ -128,7 +104,7 @@ void CarerPages::build(QWidget* parent) {
     QObject::connect(load, &QPushButton::clicked, backupPage_, [this] { restore(); });
 
     // Said at once, not first at "ＯＫ": what cannot be saved cannot be entered.
-    boardRunning_ = ports_.mayChangeState && !ports_.mayChangeState();
+    boardRunning_ = !ports_.mayChangeState();
     if (boardRunning_) {
         for (QWidget* w : {static_cast<QWidget*>(del), static_cast<QWidget*>(add), static_cast<QWidget*>(newWord_),
                            static_cast<QWidget*>(load)})
@@ -182,14 +158,14 @@ void CarerPages::forgetSentences() {
     const QString question =
         QStringLiteral("話した文 %1 件と、単語のつながりをすべて忘れます。よろしいですか？（「ＯＫ」で保存）")
             .arg(words_.sentencesSaid());
-    if (!ports_.confirm || !ports_.confirm(wordsPage_, question)) return;
+    if (!ports_.confirm(wordsPage_, question)) return;
     words_.forgetSentences();
     wordsMessage_->setText(QStringLiteral("話した文と単語のつながりを忘れます（「ＯＫ」で保存）。"));
 }
 
 std::optional<QString> CarerPages::commit() {
     if (!words_.changed()) return std::nullopt;
-    if (ports_.mayChangeState && !ports_.mayChangeState()) return carerText::BoardRunning;
+    if (!ports_.mayChangeState()) return carerText::BoardRunning;
     if (auto err = words_.save()) return QStringLiteral("単語を保存できませんでした: %1").arg(*err);
     return std::nullopt;
 }
@@ -197,9 +173,9 @@ std::optional<QString> CarerPages::commit() {
 void CarerPages::showWordsProblem(const QString& text) { wordsMessage_->setText(text); }
 
 void CarerPages::backUp() {
-    const QString path = ports_.chooseArchive ? ports_.chooseArchive(backupPage_, true) : QString();
+    const QString path = ports_.chooseArchive(backupPage_, true);
     if (path.isEmpty()) return;
-    if (auto err = backUpState(ports_.state, path)) {
+    if (auto err = backUpState(state_, path)) {
         backupMessage_->setText(QStringLiteral("バックアップできませんでした: %1").arg(*err));
         qCWarning(lcCarer, "backup failed: %s", qPrintable(*err));
         return;
@@ -208,25 +184,25 @@ void CarerPages::backUp() {
 }
 
 void CarerPages::restore() {
-    const QString path = ports_.chooseArchive ? ports_.chooseArchive(backupPage_, false) : QString();
+    const QString path = ports_.chooseArchive(backupPage_, false);
     if (path.isEmpty()) return;
-    if (ports_.mayChangeState && !ports_.mayChangeState()) {
+    if (!ports_.mayChangeState()) {
         backupMessage_->setText(carerText::BoardRunning);
         return;
     }
-    if (ports_.confirm && !ports_.confirm(backupPage_, carerText::RestoreQuestion)) {
+    if (!ports_.confirm(backupPage_, carerText::RestoreQuestion)) {
         backupMessage_->setText(QStringLiteral("元に戻すのをやめました。"));
         return;
     }
-    if (auto err = restoreState(ports_.state, path)) {
+    if (auto err = restoreState(state_, path)) {
         backupMessage_->setText(QStringLiteral("元に戻せませんでした: %1").arg(*err));
         qCWarning(lcCarer, "restore failed: %s", qPrintable(*err));
         return;
     }
     qCWarning(lcCarer, "the user's state is restored from %s", qPrintable(path));
     backupMessage_->setText(carerText::Restored);
-    if (ports_.tell) ports_.tell(backupPage_, carerText::Restored);
-    if (restored) restored();
+    ports_.tell(backupPage_, carerText::Restored);
+    if (listener_) listener_->restored();
 }
 
 }  // namespace vekora

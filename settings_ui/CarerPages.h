@@ -5,9 +5,9 @@
 // of the user's whole state to one archive file and its restore.
 #include "core/StateArchive.h"
 #include "prediction/UserWords.h"
+#include "settings_ui/SettingsPorts.h"
 
 #include <QString>
-#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -18,25 +18,13 @@ class QWidget;
 
 namespace vekora {
 
-// The archive file the carer picks: for writing when `forSave`; "" when cancelled.
-using ArchiveChooser = std::function<QString(QWidget* parent, bool forSave)>;
-ArchiveChooser systemArchiveChooser();
-
-struct CarerPorts {
-    QString jisyoDir;
-    StateLocations state;
-    // Whether the state files may be replaced now: false while a board of this
-    // folder runs in another process (it would write its own over them).
-    std::function<bool()> mayChangeState;
-    ArchiveChooser chooseArchive;
-    // A yes/no question to the carer (nothing asked when unset).
-    std::function<bool(QWidget* parent, const QString& question)> confirm;
-    // A message the carer must see before the screen closes (none when unset).
-    std::function<void(QWidget* parent, const QString& text)> tell;
+// Told when a restore has replaced the user's files: the screen then closes
+// without writing over them.
+class RestoreListener {
+public:
+    virtual ~RestoreListener() = default;
+    virtual void restored() = 0;
 };
-// The platform's message boxes for confirm and tell.
-std::function<bool(QWidget*, const QString&)> systemConfirm();
-std::function<void(QWidget*, const QString&)> systemTell();
 
 namespace carerText {
 inline const QString UserWordsPage = QStringLiteral("利用者の単語 (Alt+W)");
@@ -55,11 +43,11 @@ inline const QString AddedMark = QStringLiteral("（追加した単語）");
 
 class CarerPages {
 public:
-    // Reads the user's words at once; the pages are built by build().
-    explicit CarerPages(CarerPorts ports);
+    // Reads the user's words of `jisyoDir` at once; the pages are built by build().
+    CarerPages(QString jisyoDir, StateLocations state, SettingsPorts& ports);
 
-    // The two pages, parented to `parent`.
-    void build(QWidget* parent);
+    // The two pages, parented to `parent`; `listener` hears of a restore.
+    void build(QWidget* parent, RestoreListener& listener);
     QGroupBox* userWordsPage() const { return wordsPage_; }
     QGroupBox* backupPage() const { return backupPage_; }
     // The words page came into view.
@@ -72,9 +60,6 @@ public:
     std::optional<QString> commit();
     void showWordsProblem(const QString& text);
 
-    // After a restore: the settings screen closes without writing over it.
-    std::function<void()> restored;
-
     UserWords& words() { return words_; }
 
 private:
@@ -85,7 +70,10 @@ private:
     void backUp();
     void restore();
 
-    CarerPorts ports_;
+    QString jisyoDir_;
+    StateLocations state_;
+    SettingsPorts& ports_;
+    RestoreListener* listener_ = nullptr;
     UserWords words_;
     QGroupBox* wordsPage_ = nullptr;
     QGroupBox* backupPage_ = nullptr;

@@ -3,16 +3,11 @@
 
 #include "core/Twips.h"
 #include "settings_ui/AboutDialog.h"
-#include "settings_ui/SpeechTrial.h"
-#include "platform/SdlAudioOutput.h"
-#include "core/Log.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -83,6 +78,12 @@ void setOption(QButtonGroup* group, int index) {
     group->setExclusive(true);
 }
 
+QCheckBox* checkBox(QWidget* frame, const QString& caption, const QString& objectName) {
+    auto* c = new QCheckBox(caption, frame);
+    c->setObjectName(objectName);
+    return c;
+}
+
 bool isChecked(const QCheckBox* box) { return box->checkState() != Qt::Unchecked; }
 
 void setChecked(QCheckBox* box, bool on) { box->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
@@ -93,19 +94,10 @@ void setText(QLineEdit* edit, const QString& text) {
 
 }  // namespace
 
-ColourPicker systemColourPicker() {
-    return [](QWidget* parent) -> std::optional<QColor> {
-        // The picker starts on its own default colour, not the swatch's.
-        const QColor c = QColorDialog::getColor(QColor(), parent);
-        if (!c.isValid()) return std::nullopt;
-        return c;
-    };
-}
-
-SettingsDialog::SettingsDialog(SettingsScreen& screen, ColourPicker picker, QWidget* parent)
+SettingsDialog::SettingsDialog(SettingsScreen& screen, SettingsPorts& ports, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       screen_(screen),
-      picker_(std::move(picker)) {
+      ports_(ports) {
     setWindowTitle(T::Caption);
     setModal(true);
     setFont(designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
@@ -195,242 +187,265 @@ QGroupBox* SettingsDialog::buildFrame(int tab) {
     frame->setObjectName(name("Frame1", tab));
     frame_[static_cast<size_t>(tab)] = frame;
     auto* box = new QVBoxLayout(frame);
-
-    auto numberBox = [this](QWidget* parent, const QString& objectName) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(objectName);
-        e->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferLatin);
-        connect(e, &QLineEdit::editingFinished, this, [this] { act([this] { screen_.numberBoxLeft(); }); });
-        return e;
+    // Frame 0 is the placeholder shown before a tab is chosen: it holds nothing.
+    using Builder = void (SettingsDialog::*)(QGroupBox*, QVBoxLayout*);
+    static constexpr std::array<Builder, 10> builders = {
+        nullptr,
+        &SettingsDialog::buildTempoPage,
+        &SettingsDialog::buildModePage,
+        &SettingsDialog::buildVoicePage,
+        &SettingsDialog::buildColourPage,
+        &SettingsDialog::buildLayoutPage,
+        &SettingsDialog::buildBehaviourPage,
+        &SettingsDialog::buildDictionaryPage,
+        &SettingsDialog::buildCueSoundPage,
+        &SettingsDialog::buildKeywordPage,
     };
-    auto optionGroup = [this, frame](const auto& captions, const char* base, auto onClick) {
-        auto* g = new QButtonGroup(frame);
-        g->setObjectName(QLatin1String(base));
-        for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
-            auto* r = new QRadioButton(captions[static_cast<size_t>(i)], frame);
-            r->setObjectName(name(base, i));
-            g->addButton(r, i);
-        }
-        connect(g, &QButtonGroup::idClicked, this, [this, onClick](int id) { act([this, onClick, id] { onClick(id); }); });
-        return g;
-    };
-    auto checkBox = [frame](const QString& caption, const QString& objectName) {
-        auto* c = new QCheckBox(caption, frame);
-        c->setObjectName(objectName);
-        return c;
-    };
-
-    switch (tab) {
-    case 1: {
-        auto* grid = new QGridLayout;
-        const QString captions[2] = {T::Text1Label0, T::Text1Label1};
-        for (int i = 0; i < 2; ++i) {
-            label1_[static_cast<size_t>(i)] = new QLabel(captions[i], frame);
-            label1_[static_cast<size_t>(i)]->setObjectName(name("Label1", i));
-            text1_[static_cast<size_t>(i)] = numberBox(frame, name("Text1", i));
-            grid->addWidget(label1_[static_cast<size_t>(i)], i, 0);
-            grid->addWidget(text1_[static_cast<size_t>(i)], i, 1);
-        }
-        grid->setColumnStretch(2, 1);
-        box->addLayout(grid);
-        box->addStretch(1);
-        break;
-    }
-    case 2: {
-        option1_ = optionGroup(T::Option1Captions, "Option1", [this](int i) { screen_.option1Click(i); });
-        auto* row = new QHBoxLayout;
-        auto* modes = new QVBoxLayout;
-        for (int i : T::Option1Order)
-            if (i != 5) modes->addWidget(option1_->button(i));
-        row->addLayout(modes);
-        // The line that joins the six switch modes to the mouse-as-switch box.
-        auto* joint = new QFrame(frame);
-        joint->setFrameShape(QFrame::VLine);
-        row->addWidget(joint);
-        auto* boxes = new QVBoxLayout;
-        check1_ = checkBox(T::Check1, QStringLiteral("Check1"));
-        check7_ = checkBox(T::Check7, QStringLiteral("Check7"));
-        boxes->addStretch(1);
-        boxes->addWidget(check1_);
-        boxes->addWidget(check7_);
-        boxes->addStretch(1);
-        row->addLayout(boxes);
-        box->addLayout(row);
-        box->addWidget(option1_->button(5));
-        label10_ = new QLabel(frame);
-        label10_->setObjectName(QStringLiteral("Label10"));
-        label10_->setWordWrap(true);
-        label10_->setFrameShape(QFrame::Panel);
-        label10_->setFrameShadow(QFrame::Sunken);
-        label10_->setMinimumHeight(pointsToPixels(9) * 5);
-        label10_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        box->addWidget(label10_, 1);
-        break;
-    }
-    case 3: {
-        option5_ = optionGroup(T::Option5Captions, "Option5", [this](int i) { screen_.option5Click(i); });
-        auto* row = new QHBoxLayout;
-        auto* outputs = new QVBoxLayout;
-        for (QAbstractButton* b : option5_->buttons()) outputs->addWidget(b);
-        outputs->addStretch(1);
-        row->addLayout(outputs);
-        list1_ = new QListWidget(frame);
-        list1_->setObjectName(QStringLiteral("List1"));
-        list1_->setSelectionMode(QAbstractItemView::SingleSelection);
-        connect(list1_, &QListWidget::clicked, this, [this](const QModelIndex& index) {
-            const int row = index.row();
-            act([this, row] { screen_.voiceListClick(row); });
-        });
-        row->addWidget(list1_, 1);
-        box->addLayout(row);
-        for (int i : {2, 0, 1}) {
-            check3_[static_cast<size_t>(i)] = checkBox(T::Check3Captions[static_cast<size_t>(i)], name("Check3", i));
-            box->addWidget(check3_[static_cast<size_t>(i)]);
-        }
-        break;
-    }
-    case 4: {
-        auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(twipsToPixels(465));
-        for (int c = 0; c < 3; ++c) {
-            label2_[static_cast<size_t>(c)] = new QLabel(T::ColourColumns[static_cast<size_t>(c)], frame);
-            label2_[static_cast<size_t>(c)]->setObjectName(name("Label2", c));
-            grid->addWidget(label2_[static_cast<size_t>(c)], 0, c + 1, Qt::AlignHCenter);
-        }
-        for (int r = 0; r < 4; ++r) {
-            label7_[static_cast<size_t>(r)] = new QLabel(T::ColourRows[static_cast<size_t>(r)], frame);
-            label7_[static_cast<size_t>(r)]->setObjectName(name("Label7", r));
-            grid->addWidget(label7_[static_cast<size_t>(r)], r + 1, 0);
-        }
-        for (int k = 0; k < 12; ++k) {
-            auto* swatch = new QLabel(T::ColourRows[static_cast<size_t>(k % 4)], frame);
-            swatch->setObjectName(name("Label6", k));
-            swatch->setAlignment(Qt::AlignCenter);
-            swatch->setFixedSize(twipsToPixels(735), twipsToPixels(255));
-            swatch->setAutoFillBackground(true);
-            swatch->setFrameShape(QFrame::Box);
-            swatch->setCursor(Qt::PointingHandCursor);
-            swatch->installEventFilter(this);
-            label6_[static_cast<size_t>(k)] = swatch;
-            grid->addWidget(swatch, k % 4 + 1, k / 4 + 1, Qt::AlignHCenter);
-        }
-        box->addLayout(grid);
-        auto* presets = new QHBoxLayout;
-        for (int i = 0; i < 4; ++i) {
-            auto* b = new QPushButton(T::PresetCaptions[static_cast<size_t>(i)], frame);
-            b->setObjectName(name("Command6", i));
-            b->setAutoDefault(false);
-            connect(b, &QPushButton::clicked, this, [this, i] { act([this, i] { screen_.presetClick(i); }); });
-            presets->addWidget(b);
-        }
-        box->addLayout(presets);
-        box->addStretch(1);
-        break;
-    }
-    case 5: {
-        option2_ = optionGroup(T::Option2Captions, "Option2", [](int) {});
-        auto* row = new QHBoxLayout;
-        for (QAbstractButton* b : option2_->buttons()) row->addWidget(b);
-        row->addStretch(1);
-        box->addLayout(row);
-        text3_ = new QPlainTextEdit(frame);
-        text3_->setObjectName(QStringLiteral("Text3"));
-        text3_->setFont(designFont(QStringLiteral("ＭＳ ゴシック"), 9));
-        text3_->setLineWrapMode(QPlainTextEdit::NoWrap);
-        const QFontMetrics fm(text3_->font());
-        text3_->setFixedHeight(fm.lineSpacing() * 6 + 2 * text3_->frameWidth() + 12);
-        box->addWidget(text3_);
-        auto* reset = new QPushButton(T::Command7, frame);
-        reset->setObjectName(QStringLiteral("Command7"));
-        reset->setAutoDefault(false);
-        connect(reset, &QPushButton::clicked, this, [this] { act([this] { screen_.command7Click(); }); });
-        box->addWidget(reset, 0, Qt::AlignLeft);
-        label3_ = new QLabel(forLabel(T::Label3), frame);
-        label3_->setObjectName(QStringLiteral("Label3"));
-        label3_->setFont(designFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
-        box->addWidget(label3_);
-        break;
-    }
-    case 6: {
-        check2_ = checkBox(T::Check2, QStringLiteral("Check2"));
-        check4_ = checkBox(T::Check4, QStringLiteral("Check4"));
-        check5_ = checkBox(T::Check5, QStringLiteral("Check5"));
-        check6_ = checkBox(T::Check6, QStringLiteral("Check6"));
-        checkLogin_ = checkBox(T::CheckLogin, QStringLiteral("CheckLogin"));
-        for (QCheckBox* c : {check2_, check4_, check5_, check6_, checkLogin_}) box->addWidget(c);
-        auto* row = new QHBoxLayout;
-        label4_ = new QLabel(T::Text4Label, frame);
-        label4_->setObjectName(QStringLiteral("Label4"));
-        text4_ = new QLineEdit(frame);
-        text4_->setObjectName(QStringLiteral("Text4"));
-        text4_->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferLatin);
-        row->addWidget(label4_);
-        row->addWidget(text4_);
-        row->addStretch(1);
-        box->addLayout(row);
-        box->addStretch(1);
-        break;
-    }
-    case 7: {
-        option4_ = optionGroup(T::Option4Captions, "Option4", [](int) {});
-        for (QAbstractButton* b : option4_->buttons()) box->addWidget(b);
-        auto* row = new QHBoxLayout;
-        label5_ = new QLabel(T::Text5Label, frame);
-        label5_->setObjectName(QStringLiteral("Label5"));
-        text5_ = numberBox(frame, QStringLiteral("Text5"));
-        row->addWidget(label5_);
-        row->addWidget(text5_);
-        row->addStretch(1);
-        box->addLayout(row);
-        box->addStretch(1);
-        break;
-    }
-    case 8: {
-        option3_ = optionGroup(T::Option3Captions, "Option3", [](int) {});
-        for (QAbstractButton* b : option3_->buttons()) box->addWidget(b);
-        box->addStretch(1);
-        break;
-    }
-    case 9: {
-        auto* grid = new QGridLayout;
-        for (int i = 0; i < 5; ++i) {
-            auto* l = new QLabel(T::Text6Labels[static_cast<size_t>(i)], frame);
-            l->setObjectName(name("Label8", i));
-            text6_[static_cast<size_t>(i)] = new QLineEdit(frame);
-            text6_[static_cast<size_t>(i)]->setObjectName(name("Text6", i));
-            grid->addWidget(l, i, 0);
-            grid->addWidget(text6_[static_cast<size_t>(i)], i, 1);
-            // The keyword in the user's own recorded voice, in place of reading the text.
-            auto* note = new QLabel(frame);
-            note->setObjectName(name("PhraseNote", i));
-            phraseNote_[static_cast<size_t>(i)] = note;
-            auto* choose = new QPushButton(T::PhraseChoose, frame);
-            choose->setObjectName(name("PhraseChoose", i));
-            choose->setAutoDefault(false);
-            connect(choose, &QPushButton::clicked, this, [this, i] {
-                const QString path = phraseFileChooser_ ? phraseFileChooser_(this) : QString();
-                if (!path.isEmpty()) act([this, i, path] { screen_.phraseChosen(i, path); });
-            });
-            auto* clear = new QPushButton(T::PhraseClear, frame);
-            clear->setObjectName(name("PhraseClear", i));
-            clear->setAutoDefault(false);
-            connect(clear, &QPushButton::clicked, this, [this, i] { act([this, i] { screen_.phraseCleared(i); }); });
-            grid->addWidget(choose, i, 2);
-            grid->addWidget(clear, i, 3);
-            grid->addWidget(note, i, 4);
-        }
-        box->addLayout(grid);
-        auto* help = new QLabel(forLabel(T::Label9), frame);
-        help->setObjectName(QStringLiteral("Label9"));
-        help->setFont(designFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
-        box->addWidget(help);
-        box->addStretch(1);
-        break;
-    }
-    default:
-        break;  // the placeholder frame holds nothing
-    }
+    if (const Builder build = builders[static_cast<size_t>(tab)]) (this->*build)(frame, box);
     return frame;
+}
+
+QLineEdit* SettingsDialog::numberBox(QWidget* parent, const QString& objectName) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferLatin);
+    connect(e, &QLineEdit::editingFinished, this, [this] { act([this] { screen_.numberBoxLeft(); }); });
+    return e;
+}
+
+// Radio buttons named <base>_<index>; a click runs `onClick` on the screen, when there is one,
+// and shows the state again.
+template <size_t N>
+QButtonGroup* SettingsDialog::optionGroup(QGroupBox* frame, const std::array<QString, N>& captions, const char* base,
+                                          void (SettingsScreen::*onClick)(int)) {
+    auto* g = new QButtonGroup(frame);
+    g->setObjectName(QLatin1String(base));
+    for (size_t i = 0; i < N; ++i) {
+        auto* r = new QRadioButton(captions[i], frame);
+        r->setObjectName(name(base, static_cast<int>(i)));
+        g->addButton(r, static_cast<int>(i));
+    }
+    connect(g, &QButtonGroup::idClicked, this, [this, onClick](int id) {
+        act([this, onClick, id] {
+            if (onClick) (screen_.*onClick)(id);
+        });
+    });
+    return g;
+}
+
+// テンポ: the voice and scan intervals.
+void SettingsDialog::buildTempoPage(QGroupBox* frame, QVBoxLayout* box) {
+    auto* grid = new QGridLayout;
+    const QString captions[2] = {T::Text1Label0, T::Text1Label1};
+    for (int i = 0; i < 2; ++i) {
+        label1_[static_cast<size_t>(i)] = new QLabel(captions[i], frame);
+        label1_[static_cast<size_t>(i)]->setObjectName(name("Label1", i));
+        text1_[static_cast<size_t>(i)] = numberBox(frame, name("Text1", i));
+        grid->addWidget(label1_[static_cast<size_t>(i)], i, 0);
+        grid->addWidget(text1_[static_cast<size_t>(i)], i, 1);
+    }
+    grid->setColumnStretch(2, 1);
+    box->addLayout(grid);
+    box->addStretch(1);
+}
+
+// ボタンモード: the operation mode and the mouse as switches.
+void SettingsDialog::buildModePage(QGroupBox* frame, QVBoxLayout* box) {
+    option1_ = optionGroup(frame, T::Option1Captions, "Option1", &SettingsScreen::option1Click);
+    auto* row = new QHBoxLayout;
+    auto* modes = new QVBoxLayout;
+    for (int i : T::Option1Order)
+        if (i != 5) modes->addWidget(option1_->button(i));
+    row->addLayout(modes);
+    // The line that joins the six switch modes to the mouse-as-switch box.
+    auto* joint = new QFrame(frame);
+    joint->setFrameShape(QFrame::VLine);
+    row->addWidget(joint);
+    auto* boxes = new QVBoxLayout;
+    check1_ = checkBox(frame, T::Check1, QStringLiteral("Check1"));
+    check7_ = checkBox(frame, T::Check7, QStringLiteral("Check7"));
+    boxes->addStretch(1);
+    boxes->addWidget(check1_);
+    boxes->addWidget(check7_);
+    boxes->addStretch(1);
+    row->addLayout(boxes);
+    box->addLayout(row);
+    box->addWidget(option1_->button(5));
+    label10_ = new QLabel(frame);
+    label10_->setObjectName(QStringLiteral("Label10"));
+    label10_->setWordWrap(true);
+    label10_->setFrameShape(QFrame::Panel);
+    label10_->setFrameShadow(QFrame::Sunken);
+    label10_->setMinimumHeight(pointsToPixels(9) * 5);
+    label10_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->addWidget(label10_, 1);
+}
+
+// 音声処理: where the sentence goes, and the voice set.
+void SettingsDialog::buildVoicePage(QGroupBox* frame, QVBoxLayout* box) {
+    option5_ = optionGroup(frame, T::Option5Captions, "Option5", &SettingsScreen::option5Click);
+    auto* row = new QHBoxLayout;
+    auto* outputs = new QVBoxLayout;
+    for (QAbstractButton* b : option5_->buttons()) outputs->addWidget(b);
+    outputs->addStretch(1);
+    row->addLayout(outputs);
+    list1_ = new QListWidget(frame);
+    list1_->setObjectName(QStringLiteral("List1"));
+    list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(list1_, &QListWidget::clicked, this, [this](const QModelIndex& index) {
+        const int row = index.row();
+        act([this, row] { screen_.voiceListClick(row); });
+    });
+    row->addWidget(list1_, 1);
+    box->addLayout(row);
+    for (int i : {2, 0, 1}) {
+        check3_[static_cast<size_t>(i)] = checkBox(frame, T::Check3Captions[static_cast<size_t>(i)], name("Check3", i));
+        box->addWidget(check3_[static_cast<size_t>(i)]);
+    }
+}
+
+// カラーエディット: the twelve swatches and the presets.
+void SettingsDialog::buildColourPage(QGroupBox* frame, QVBoxLayout* box) {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(twipsToPixels(465));
+    for (int c = 0; c < 3; ++c) {
+        label2_[static_cast<size_t>(c)] = new QLabel(T::ColourColumns[static_cast<size_t>(c)], frame);
+        label2_[static_cast<size_t>(c)]->setObjectName(name("Label2", c));
+        grid->addWidget(label2_[static_cast<size_t>(c)], 0, c + 1, Qt::AlignHCenter);
+    }
+    for (int r = 0; r < 4; ++r) {
+        label7_[static_cast<size_t>(r)] = new QLabel(T::ColourRows[static_cast<size_t>(r)], frame);
+        label7_[static_cast<size_t>(r)]->setObjectName(name("Label7", r));
+        grid->addWidget(label7_[static_cast<size_t>(r)], r + 1, 0);
+    }
+    for (int k = 0; k < 12; ++k) {
+        auto* swatch = new QLabel(T::ColourRows[static_cast<size_t>(k % 4)], frame);
+        swatch->setObjectName(name("Label6", k));
+        swatch->setAlignment(Qt::AlignCenter);
+        swatch->setFixedSize(twipsToPixels(735), twipsToPixels(255));
+        swatch->setAutoFillBackground(true);
+        swatch->setFrameShape(QFrame::Box);
+        swatch->setCursor(Qt::PointingHandCursor);
+        swatch->installEventFilter(this);
+        label6_[static_cast<size_t>(k)] = swatch;
+        grid->addWidget(swatch, k % 4 + 1, k / 4 + 1, Qt::AlignHCenter);
+    }
+    box->addLayout(grid);
+    auto* presets = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(T::PresetCaptions[static_cast<size_t>(i)], frame);
+        b->setObjectName(name("Command6", i));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { act([this, i] { screen_.presetClick(i); }); });
+        presets->addWidget(b);
+    }
+    box->addLayout(presets);
+    box->addStretch(1);
+}
+
+// パネル配置: the standard layout or the carer's own.
+void SettingsDialog::buildLayoutPage(QGroupBox* frame, QVBoxLayout* box) {
+    option2_ = optionGroup(frame, T::Option2Captions, "Option2", nullptr);
+    auto* row = new QHBoxLayout;
+    for (QAbstractButton* b : option2_->buttons()) row->addWidget(b);
+    row->addStretch(1);
+    box->addLayout(row);
+    text3_ = new QPlainTextEdit(frame);
+    text3_->setObjectName(QStringLiteral("Text3"));
+    text3_->setFont(designFont(QStringLiteral("ＭＳ ゴシック"), 9));
+    text3_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const QFontMetrics fm(text3_->font());
+    text3_->setFixedHeight(fm.lineSpacing() * 6 + 2 * text3_->frameWidth() + 12);
+    box->addWidget(text3_);
+    auto* reset = new QPushButton(T::Command7, frame);
+    reset->setObjectName(QStringLiteral("Command7"));
+    reset->setAutoDefault(false);
+    connect(reset, &QPushButton::clicked, this, [this] { act([this] { screen_.command7Click(); }); });
+    box->addWidget(reset, 0, Qt::AlignLeft);
+    label3_ = new QLabel(forLabel(T::Label3), frame);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label3_->setFont(designFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
+    box->addWidget(label3_);
+}
+
+// 動作: shutdown at the end, the pause between axes, logo, word log, login start, the wait.
+void SettingsDialog::buildBehaviourPage(QGroupBox* frame, QVBoxLayout* box) {
+    check2_ = checkBox(frame, T::Check2, QStringLiteral("Check2"));
+    check4_ = checkBox(frame, T::Check4, QStringLiteral("Check4"));
+    check5_ = checkBox(frame, T::Check5, QStringLiteral("Check5"));
+    check6_ = checkBox(frame, T::Check6, QStringLiteral("Check6"));
+    checkLogin_ = checkBox(frame, T::CheckLogin, QStringLiteral("CheckLogin"));
+    for (QCheckBox* c : {check2_, check4_, check5_, check6_, checkLogin_}) box->addWidget(c);
+    auto* row = new QHBoxLayout;
+    label4_ = new QLabel(T::Text4Label, frame);
+    label4_->setObjectName(QStringLiteral("Label4"));
+    text4_ = new QLineEdit(frame);
+    text4_->setObjectName(QStringLiteral("Text4"));
+    text4_->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferLatin);
+    row->addWidget(label4_);
+    row->addWidget(text4_);
+    row->addStretch(1);
+    box->addLayout(row);
+    box->addStretch(1);
+}
+
+// 辞書: the dictionary order and the candidate count.
+void SettingsDialog::buildDictionaryPage(QGroupBox* frame, QVBoxLayout* box) {
+    option4_ = optionGroup(frame, T::Option4Captions, "Option4", nullptr);
+    for (QAbstractButton* b : option4_->buttons()) box->addWidget(b);
+    auto* row = new QHBoxLayout;
+    label5_ = new QLabel(T::Text5Label, frame);
+    label5_->setObjectName(QStringLiteral("Label5"));
+    text5_ = numberBox(frame, QStringLiteral("Text5"));
+    row->addWidget(label5_);
+    row->addWidget(text5_);
+    row->addStretch(1);
+    box->addLayout(row);
+    box->addStretch(1);
+}
+
+// 動作認知音: the feedback sound.
+void SettingsDialog::buildCueSoundPage(QGroupBox* frame, QVBoxLayout* box) {
+    option3_ = optionGroup(frame, T::Option3Captions, "Option3", nullptr);
+    for (QAbstractButton* b : option3_->buttons()) box->addWidget(b);
+    box->addStretch(1);
+}
+
+// クイックキーワード: the five keywords and their recordings.
+void SettingsDialog::buildKeywordPage(QGroupBox* frame, QVBoxLayout* box) {
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 5; ++i) {
+        auto* l = new QLabel(T::Text6Labels[static_cast<size_t>(i)], frame);
+        l->setObjectName(name("Label8", i));
+        text6_[static_cast<size_t>(i)] = new QLineEdit(frame);
+        text6_[static_cast<size_t>(i)]->setObjectName(name("Text6", i));
+        grid->addWidget(l, i, 0);
+        grid->addWidget(text6_[static_cast<size_t>(i)], i, 1);
+        // The keyword in the user's own recorded voice, in place of reading the text.
+        auto* note = new QLabel(frame);
+        note->setObjectName(name("PhraseNote", i));
+        phraseNote_[static_cast<size_t>(i)] = note;
+        auto* choose = new QPushButton(T::PhraseChoose, frame);
+        choose->setObjectName(name("PhraseChoose", i));
+        choose->setAutoDefault(false);
+        connect(choose, &QPushButton::clicked, this, [this, i] {
+            const QString path = ports_.choosePhraseFile(this);
+            if (!path.isEmpty()) act([this, i, path] { screen_.phraseChosen(i, path); });
+        });
+        auto* clear = new QPushButton(T::PhraseClear, frame);
+        clear->setObjectName(name("PhraseClear", i));
+        clear->setAutoDefault(false);
+        connect(clear, &QPushButton::clicked, this, [this, i] { act([this, i] { screen_.phraseCleared(i); }); });
+        grid->addWidget(choose, i, 2);
+        grid->addWidget(clear, i, 3);
+        grid->addWidget(note, i, 4);
+    }
+    box->addLayout(grid);
+    auto* help = new QLabel(forLabel(T::Label9), frame);
+    help->setObjectName(QStringLiteral("Label9"));
+    help->setFont(designFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
+    box->addWidget(help);
+    box->addStretch(1);
 }
 
 QWidget* SettingsDialog::buildOptionsFrame() {
@@ -497,7 +512,7 @@ QWidget* SettingsDialog::buildOptionsFrame() {
             trial->setAutoDefault(false);
             connect(trial, &QPushButton::clicked, this, [this] {
                 pull();
-                if (speechTrial_) speechTrial_(screen_.state.SwitchOptions);
+                ports_.trySpeech(screen_.state.SwitchOptions);
             });
             grid->addWidget(trial, row, 1);
             ++row;
@@ -521,7 +536,7 @@ QWidget* SettingsDialog::buildOptionsFrame() {
 
 void SettingsDialog::attachCarerPages(CarerPages& pages) {
     carer_ = &pages;
-    pages.build(frames_);
+    pages.build(frames_, *this);
     // Before the switch-access page, which stays the last of the stack.
     const int at = frames_->count() - 1;
     frames_->insertWidget(at, pages.backupPage());
@@ -545,7 +560,6 @@ void SettingsDialog::attachCarerPages(CarerPages& pages) {
         connect(key, &QShortcut::activated, b, &QToolButton::click);
         column += 2;
     }
-    pages.restored = [this] { closeWith(screen_.cancel(), false); };
     if (pages.boardRunning()) {
         auto* notice = new QLabel(carerText::BoardRunningAtOpen, this);
         notice->setObjectName(QStringLiteral("BoardRunningNotice"));
@@ -727,6 +741,8 @@ void SettingsDialog::コントロール色(const QColor& colour) {
     }
 }
 
+void SettingsDialog::restored() { closeWith(screen_.cancel(), false); }
+
 void SettingsDialog::closeWith(const QString& next, bool accepted) {
     next_ = next;
     if (accepted)
@@ -751,7 +767,7 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
         for (int k = 0; k < 12; ++k) {
             if (watched != label6_[static_cast<size_t>(k)]) continue;
             if (me->button() != Qt::LeftButton) return true;
-            const std::optional<QColor> c = picker_ ? picker_(this) : std::nullopt;
+            const std::optional<QColor> c = ports_.pickColour(this);
             if (c && c->isValid()) act([this, k, c] { screen_.swatchChosen(k, {c->red(), c->green(), c->blue()}); });
             return true;
         }
@@ -799,48 +815,12 @@ void SettingsDialog::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-namespace {
-// The audio output's own check, the one every cue sound passes.
-bool playableAsTheCuesAre(const QByteArray& wav) { return SdlAudioOutput::decodeWav(wav, 44100).has_value(); }
-
-std::function<QString(QWidget*)> systemWavChooser() {
-    return [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, fmenu2Text::PhraseChoose, QString(),
-                                            QStringLiteral("WAV (*.wav *.WAV)"));
-    };
-}
-
-std::function<void(const Options&)> trialOf(SpeechTrial& trial) {
-    return [&trial](const Options& shown) {
-        if (const QString err = trial.speak(shown); !err.isEmpty()) qCWarning(lcSettings, "%s", qPrintable(err));
-    };
-}
-}  // namespace
-
 QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
-                          std::function<bool()> mayChangeState) {
-    SettingsScreen screen(settings, file, paths, loginStart);
-    SettingsDialog dialog(screen, systemColourPicker());
-    CarerPages carer({paths.jisyoDir(), {paths.appDir(), file.path()}, std::move(mayChangeState), systemArchiveChooser(),
-                      systemConfirm(), systemTell()});
+                          SettingsPorts& ports) {
+    SettingsScreen screen(settings, file, paths, loginStart, ports);
+    SettingsDialog dialog(screen, ports);
+    CarerPages carer(paths.jisyoDir(), {paths.appDir(), file.path()}, ports);
     dialog.attachCarerPages(carer);
-    SpeechTrial trial(paths.rudoraPath());
-    dialog.setSpeechTrial(trialOf(trial));
-    screen.phrasePlayable = playableAsTheCuesAre;
-    dialog.setPhraseFileChooser(systemWavChooser());
-    dialog.loadScreen();
-    dialog.exec();
-    return dialog.nextScreen();
-}
-
-QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
-                          QWidget* parent) {
-    SettingsScreen screen(settings, file, paths, loginStart);
-    SettingsDialog dialog(screen, systemColourPicker(), parent);
-    SpeechTrial trial(paths.rudoraPath());
-    dialog.setSpeechTrial(trialOf(trial));
-    screen.phrasePlayable = playableAsTheCuesAre;
-    dialog.setPhraseFileChooser(systemWavChooser());
     dialog.loadScreen();
     dialog.exec();
     return dialog.nextScreen();

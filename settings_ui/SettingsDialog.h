@@ -17,6 +17,7 @@
 class QAbstractButton;
 class QGridLayout;
 class QButtonGroup;
+class QVBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -30,15 +31,10 @@ class QToolButton;
 
 namespace vekora {
 
-// The colour picker: the colour chosen, or nothing when the user cancels.
-using ColourPicker = std::function<std::optional<QColor>(QWidget* parent)>;
-// The platform's colour dialog.
-ColourPicker systemColourPicker();
-
-class SettingsDialog : public QDialog {
+class SettingsDialog : public QDialog, private RestoreListener {
     Q_OBJECT
 public:
-    SettingsDialog(SettingsScreen& screen, ColourPicker picker, QWidget* parent = nullptr);
+    SettingsDialog(SettingsScreen& screen, SettingsPorts& ports, QWidget* parent = nullptr);
 
     // The load routine: builds the state from the settings file and shows it.
     void loadScreen();
@@ -48,10 +44,6 @@ public:
     // "ＯＫ" then also saves the user's words; a restore closes the dialog as
     // "キャンセル" does, so that nothing is written over the restored files.
     void attachCarerPages(CarerPages& pages);
-    // What "試しに話す" does with the voice options on screen (not yet saved).
-    void setSpeechTrial(std::function<void(const Options&)> trial) { speechTrial_ = std::move(trial); }
-    // Asks for a keyword's recording: a WAV file's path, "" when none was chosen.
-    void setPhraseFileChooser(std::function<QString(QWidget*)> chooser) { phraseFileChooser_ = std::move(chooser); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,7 +54,21 @@ protected:
 
 private:
     void build();
+    // Frame `tab` (0..9) of the nine tabs, built by the page's own builder.
     QGroupBox* buildFrame(int tab);
+    void buildTempoPage(QGroupBox* frame, QVBoxLayout* box);  // テンポ: the voice and scan intervals.
+    void buildModePage(QGroupBox* frame, QVBoxLayout* box);  // ボタンモード: the operation mode and the mouse as switches.
+    void buildVoicePage(QGroupBox* frame, QVBoxLayout* box);  // 音声処理: where the sentence goes, and the voice set.
+    void buildColourPage(QGroupBox* frame, QVBoxLayout* box);  // カラーエディット: the twelve swatches and the presets.
+    void buildLayoutPage(QGroupBox* frame, QVBoxLayout* box);  // パネル配置: the standard layout or the carer's own.
+    void buildBehaviourPage(QGroupBox* frame, QVBoxLayout* box);  // 動作: shutdown at the end, the pause between axes, logo, word log, login start, the wait.
+    void buildDictionaryPage(QGroupBox* frame, QVBoxLayout* box);  // 辞書: the dictionary order and the candidate count.
+    void buildCueSoundPage(QGroupBox* frame, QVBoxLayout* box);  // 動作認知音: the feedback sound.
+    void buildKeywordPage(QGroupBox* frame, QVBoxLayout* box);  // クイックキーワード: the five keywords and their recordings.
+    QLineEdit* numberBox(QWidget* parent, const QString& objectName);
+    template <size_t N>
+    QButtonGroup* optionGroup(QGroupBox* frame, const std::array<QString, N>& captions, const char* base,
+                              void (SettingsScreen::*onClick)(int));
     QWidget* buildOptionsFrame();
     // Copies every control into the state, runs `action`, shows the state again.
     void act(const std::function<void()>& action);
@@ -70,9 +76,10 @@ private:
     void push();
     void コントロール色(const QColor& colour);
     void closeWith(const QString& next, bool accepted);
+    void restored() override;
 
     SettingsScreen& screen_;
-    ColourPicker picker_;
+    SettingsPorts& ports_;
     QString next_;
     QPoint dragOffset_;
     bool manualDrag_ = false;
@@ -111,20 +118,14 @@ private:
     CarerPages* carer_ = nullptr;
     // One control per option, in the order of optionTable(): a check box, named choices or a spin box.
     std::vector<QWidget*> optionControls_;
-    std::function<void(const Options&)> speechTrial_;
     QScrollArea* optionsPage_ = nullptr;
     std::array<QLabel*, 5> phraseNote_{};
-    std::function<QString(QWidget*)> phraseFileChooser_;
 };
 
-// Shows the settings screen modally and returns the new NextScreen value:
-// "main" after "ＯＫ" or "キャンセル", "end" after "今すぐ終了する", "" when the
-// dialog was closed any other way.
+// Shows the settings screen with the carer's pages modally and returns the new
+// NextScreen value: "main" after "ＯＫ" or "キャンセル", "end" after
+// "今すぐ終了する", "" when the dialog was closed any other way.
 QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
-                          QWidget* parent = nullptr);
-// The same with the carer's pages. `mayChangeState` says whether the user's
-// files may be replaced now (see CarerPorts).
-QString runSettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
-                          std::function<bool()> mayChangeState);
+                          SettingsPorts& ports);
 
 }  // namespace vekora

@@ -132,8 +132,9 @@ int valueFor(int option, SettingRange range) { return range.minimum + std::max(o
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart)
-    : settings_(settings), file_(file), paths_(paths), loginStart_(loginStart) {}
+SettingsScreen::SettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
+                               const PhraseCheck& phraseCheck)
+    : settings_(settings), file_(file), paths_(paths), loginStart_(loginStart), phraseCheck_(phraseCheck) {}
 
 void SettingsScreen::load() {
     tabClick();
@@ -317,7 +318,7 @@ void SettingsScreen::phraseChosen(int index, const QString& path) {
     if (index < 0 || index > 4 || path.isEmpty()) return;
     const auto i = static_cast<size_t>(index);
     const auto bytes = readWholeFile(path);
-    if (!bytes || !phrasePlayable || !phrasePlayable(*bytes)) {
+    if (!bytes || !phraseCheck_.playable(*bytes)) {
         showPhrase(i);
         state.PhraseNote[i] = fmenu2Text::PhraseRefused + QStringLiteral("：") + QFileInfo(path).fileName();
         return;

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 
 namespace vekora {
 
@@ -100,9 +99,17 @@ struct SettingsScreenState {
     bool OptionsPage = false;  // the switch-access page is on show instead of ShownFrame
 };
 
+// Whether a WAV file's bytes can be played, as the audio output decides.
+class PhraseCheck {
+public:
+    virtual ~PhraseCheck() = default;
+    virtual bool playable(const QByteArray& wav) const = 0;
+};
+
 class SettingsScreen {
 public:
-    SettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart);
+    SettingsScreen(Settings& settings, SettingsFile& file, const AppPaths& paths, LoginStart& loginStart,
+                   const PhraseCheck& phraseCheck);
 
     SettingsScreenState state;
     VoiceSetTable voiceSets;
@@ -130,11 +137,9 @@ public:
     void presetClick(int preset);   // 0..3
     void swatchChosen(int swatch, const Rgb& colour);  // the picker was confirmed
     // The recording of keyword `index` (0..4): a WAV file chosen, checked as the
-    // cue sounds are (`phrasePlayable`); one that is not is refused and the note says so.
+    // cue sounds are; one that is not is refused and the note says so.
     void phraseChosen(int index, const QString& path);
     void phraseCleared(int index);
-    // Whether a WAV file's bytes can be played, as the audio output decides.
-    std::function<bool(const QByteArray&)> phrasePlayable;
 
     // The three buttons; each returns the new NextScreen value.
     QString ok();
@@ -149,6 +154,7 @@ private:
     SettingsFile& file_;
     AppPaths paths_;
     LoginStart& loginStart_;
+    const PhraseCheck& phraseCheck_;
 };
 
 }  // namespace vekora

@@ -5,6 +5,7 @@
 #include "settings_ui/AboutDialog.h"
 #include "settings_ui/SettingsDialog.h"
 #include "tests/fakes/FakeLoginStart.h"
+#include "tests/fakes/FakeSettingsPorts.h"
 #include "tests/fakes/TempDir.h"
 #include "tests/fakes/TestApplication.h"
 
@@ -32,11 +33,12 @@ TEST(AboutDialog, ShowsTheInstalledCopyrightAndTheLicenceAndChangesNoSetting) {
     test::FakeLoginStart login;
     Settings settings;
     SettingsFile file(app.path(), app.file("sys/sysfile.ini"), {});
-    SettingsScreen screen(settings, file, AppPaths(app.path()), login);
+    test::FakeSettingsPorts ports;
+    SettingsScreen screen(settings, file, AppPaths(app.path()), login, ports);
     file.save(Settings{});
     const QByteArray before = app.read("sys/sysfile.ini");
 
-    SettingsDialog dialog(screen, [](QWidget*) { return std::optional<QColor>(); });
+    SettingsDialog dialog(screen, ports);
     dialog.loadScreen();
     dialog.show();
     EXPECT_EQ(dialog.findChild<AboutDialog*>(), nullptr);  // made only when asked for

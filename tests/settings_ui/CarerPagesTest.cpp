@@ -5,6 +5,7 @@
 #include "settings_ui/SettingsConversions.h"
 #include "settings_ui/SettingsDialog.h"
 #include "tests/fakes/FakeLoginStart.h"
+#include "tests/fakes/FakeSettingsPorts.h"
 #include "tests/fakes/TempDir.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ class CarerPagesTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { test::application(); }
 
-    CarerPagesTest() : file(app.path(), app.file("sys/sysfile.ini"), {}), screen(settings, file, AppPaths(app.path()), login) {
+    CarerPagesTest() : file(app.path(), app.file("sys/sysfile.ini"), {}), screen(settings, file, AppPaths(app.path()), login, ports) {
         app.write("jisyo/kihon.txt", sjis(QStringLiteral("50:かさ\r\n")));
         app.write("jisyo/user.txt", sjis(QStringLiteral("9:かばん\r\n0:かえ\r\n")));
         file.save(Settings{});
@@ -38,15 +39,9 @@ protected:
 
     SettingsDialog& open() {
         dialog.reset();
-        pages = std::make_unique<CarerPages>(
-            CarerPorts{app.file("jisyo"), {app.path(), app.file("sys/sysfile.ini")}, [this] { return mayChange; },
-                       [this](QWidget*, bool) { return chosenArchive; },
-                       [this](QWidget*, const QString& q) {
-                           asked << q;
-                           return confirmAnswer;
-                       },
-                       [this](QWidget*, const QString& t) { told << t; }});
-        dialog = std::make_unique<SettingsDialog>(screen, [](QWidget*) { return std::optional<QColor>(); });
+        pages = std::make_unique<CarerPages>(app.file("jisyo"), StateLocations{app.path(), app.file("sys/sysfile.ini")},
+                                             ports);
+        dialog = std::make_unique<SettingsDialog>(screen, ports);
         dialog->attachCarerPages(*pages);
         dialog->loadScreen();
         dialog->show();
@@ -68,11 +63,8 @@ protected:
     test::FakeLoginStart login;
     Settings settings;
     SettingsFile file;
+    test::FakeSettingsPorts ports;
     SettingsScreen screen;
-    bool mayChange = true;
-    QString chosenArchive;
-    bool confirmAnswer = true;
-    QStringList asked, told;
     std::unique_ptr<CarerPages> pages;
     std::unique_ptr<SettingsDialog> dialog;
 };
@@ -122,7 +114,7 @@ TEST_F(CarerPagesTest, AWordFileSetAsideIsShownWithWhenAndWhere) {
 }
 
 TEST_F(CarerPagesTest, DeletingAWordForgetsItsPairsAndSentencesAndTheButtonForgetsAllAfterAsking) {
-    confirmAnswer = false;
+    ports.confirmAnswer = false;
     LearnedSpeech said;
     said.learnSentence(LearnedSpeech::wordsOf(QStringLiteral("かばん を とって")));
     said.learnSentence(LearnedSpeech::wordsOf(QStringLiteral("かえ ります")));
@@ -145,12 +137,12 @@ TEST_F(CarerPagesTest, DeletingAWordForgetsItsPairsAndSentencesAndTheButtonForge
     // Asked, answered no: nothing is forgotten.
     open();
     click(QStringLiteral("UserWordsForgetSentences"));
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].contains(QStringLiteral("1 件"))) << asked[0].toStdString();
+    ASSERT_EQ(ports.asked.size(), 1);
+    EXPECT_TRUE(ports.asked[0].contains(QStringLiteral("1 件"))) << ports.asked[0].toStdString();
     click(QStringLiteral("Ok"));
     EXPECT_EQ(reload().sentenceCount(), 1);
     // Yes, then Cancel: still nothing; yes and OK: all forgotten, the dictionary untouched.
-    confirmAnswer = true;
+    ports.confirmAnswer = true;
     open();
     click(QStringLiteral("UserWordsForgetSentences"));
     click(QStringLiteral("Cancel"));
@@ -177,7 +169,7 @@ TEST_F(CarerPagesTest, AWordThatCannotBeAddedSaysWhyAndChangesNothing) {
 // cannot make changes that could not be saved, and ＯＫ still saves the settings.
 TEST_F(CarerPagesTest, WhileABoardRunsTheScreenSaysSoAtOnceAndOkSavesTheSettings) {
     const QByteArray before = app.read("jisyo/user.txt");
-    mayChange = false;
+    ports.mayChange = false;
     open();
     auto* notice = child<QLabel>(QStringLiteral("BoardRunningNotice"));
     EXPECT_TRUE(notice->isVisible());
@@ -198,7 +190,7 @@ TEST_F(CarerPagesTest, WhileABoardRunsTheScreenSaysSoAtOnceAndOkSavesTheSettings
     EXPECT_EQ(saved.ScanInterval, 1234);
     EXPECT_EQ(app.read("jisyo/user.txt"), before);
 
-    mayChange = true;
+    ports.mayChange = true;
     open();
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("BoardRunningNotice")), nullptr);
 }
@@ -246,23 +238,23 @@ TEST_F(CarerPagesTest, ARestoreClosesTheScreenWithoutWritingOverIt) {
     other.write("jisyo/kihon.txt", sjis(QStringLiteral("50:かさ\r\n")));
     other.write("jisyo/user.txt", sjis(QStringLiteral("3:ほか\r\n")));
     ASSERT_EQ(backUpState({other.path(), other.file("sys/sysfile.ini")}, usb.file("b.vkb")), std::nullopt);
-    chosenArchive = usb.file("b.vkb");
+    ports.archive = usb.file("b.vkb");
     const QByteArray before = app.read("jisyo/user.txt");
     open();
     click(QStringLiteral("UserWordsDelete"));  // an edit the restore drops
     click(QStringLiteral("BackupPage"));
 
     // Asked first: "no" restores nothing.
-    confirmAnswer = false;
+    ports.confirmAnswer = false;
     click(QStringLiteral("BackupRestore"));
-    EXPECT_EQ(asked, QStringList{carerText::RestoreQuestion});
+    EXPECT_EQ(ports.asked, QStringList{carerText::RestoreQuestion});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(app.read("jisyo/user.txt"), before);
-    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(ports.told.isEmpty());
 
-    confirmAnswer = true;
+    ports.confirmAnswer = true;
     click(QStringLiteral("BackupRestore"));
-    EXPECT_EQ(told, QStringList{carerText::Restored}) << "the result is said before the screen closes";
+    EXPECT_EQ(ports.told, QStringList{carerText::Restored}) << "the result is said before the screen closes";
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->nextScreen(), QStringLiteral("main"));
     EXPECT_EQ(app.read("sys/sysfile.ini"), QByteArray("restored settings\r\n"));
@@ -272,7 +264,7 @@ TEST_F(CarerPagesTest, ARestoreClosesTheScreenWithoutWritingOverIt) {
 TEST_F(CarerPagesTest, ADamagedArchiveIsRefusedOnTheScreen) {
     TempDir usb;
     usb.write("bad.vkb", "VEKORA-BACKUP-1\nshort");
-    chosenArchive = usb.file("bad.vkb");
+    ports.archive = usb.file("bad.vkb");
     const QByteArray before = app.read("jisyo/user.txt");
     open();
     click(QStringLiteral("BackupPage"));
@@ -281,7 +273,7 @@ TEST_F(CarerPagesTest, ADamagedArchiveIsRefusedOnTheScreen) {
     EXPECT_TRUE(child<QLabel>(QStringLiteral("BackupMessage"))->text().contains(QStringLiteral("nothing was restored")));
     EXPECT_EQ(app.read("jisyo/user.txt"), before);
 
-    chosenArchive = usb.file("good.vkb");
+    ports.archive = usb.file("good.vkb");
     click(QStringLiteral("BackupSave"));
     EXPECT_TRUE(unpackArchive(usb.read("good.vkb")).problem.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "settings_ui/QtTranslations.h"
 #include "settings_ui/SettingsDialog.h"
 #include "tests/fakes/FakeLoginStart.h"
+#include "tests/fakes/FakeSettingsPorts.h"
 #include "tests/fakes/TempDir.h"
 #include "tests/fakes/WavBytes.h"
 #include "platform/SdlAudioOutput.h"
@@ -56,7 +57,7 @@ protected:
     static void SetUpTestSuite() { test::application(); }
 
     SettingsDialogTest()
-        : file(app.path(), app.file("sys/sysfile.ini"), {}), screen(settings, file, AppPaths(app.path()), login) {
+        : file(app.path(), app.file("sys/sysfile.ini"), {}), screen(settings, file, AppPaths(app.path()), login, ports) {
         app.write("koe/men/setdata.txt", sjis(QStringLiteral("m\r\nおとこのこえ\r\n220\r\n")));
         app.write("koe/zirvo/setdata.txt", sjis(QStringLiteral("z\r\nずぃるぼ\r\n250\r\n")));
     }
@@ -64,7 +65,7 @@ protected:
     // Opens the dialog on a stored file; `pick` answers the colour picker.
     SettingsDialog& open(const Settings& stored = Settings{}) {
         file.save(stored);
-        dialog = std::make_unique<SettingsDialog>(screen, [this](QWidget*) { return pickAnswer; });
+        dialog = std::make_unique<SettingsDialog>(screen, ports);
         dialog->loadScreen();
         dialog->show();
         return *dialog;
@@ -85,8 +86,8 @@ protected:
     FakeLoginStart login;
     Settings settings;
     SettingsFile file;
+    test::FakeSettingsPorts ports;
     SettingsScreen screen;
-    std::optional<QColor> pickAnswer;
     std::unique_ptr<SettingsDialog> dialog;
 };
 
@@ -190,13 +191,13 @@ TEST_F(SettingsDialogTest, PickerConfirmColoursTheSwatchAndCancelChangesNothing)
     open();
     child<QToolButton>("Tab_4")->click();
     auto* target = child<QLabel>("Label6_5");
-    pickAnswer = std::nullopt;  // the user cancels
+    ports.colour = std::nullopt;  // the user cancels
     sendMouse(target, QEvent::MouseButtonPress, QPoint(3, 3));
     EXPECT_EQ(swatch(5), QColor(255, 255, 255));
-    pickAnswer = QColor(255, 255, 255);
+    ports.colour = QColor(255, 255, 255);
     sendMouse(child<QLabel>("Label6_0"), QEvent::MouseButtonPress, QPoint(3, 3));
     EXPECT_EQ(swatch(0), QColor(255, 255, 255));
-    pickAnswer = QColor(1, 2, 3);
+    ports.colour = QColor(1, 2, 3);
     sendMouse(target, QEvent::MouseButtonPress, QPoint(3, 3));
     EXPECT_EQ(swatch(5), QColor(1, 2, 3));
     click("Ok");
@@ -336,7 +337,7 @@ TEST_F(SettingsDialogTest, RunSettingsScreenReturnsTheButtonsNextScreen) {
         d->findChild<QLineEdit*>("Text1_1")->setText("640");
         d->findChild<QPushButton*>("Ok")->click();
     });
-    EXPECT_EQ(runSettingsScreen(settings, file, AppPaths(app.path()), login), "main");
+    EXPECT_EQ(runSettingsScreen(settings, file, AppPaths(app.path()), login, ports), "main");
     EXPECT_EQ(stored().ScanInterval, 640);
     EXPECT_EQ(settings.ScanInterval, 640);
 }
@@ -426,8 +427,6 @@ TEST_F(SettingsDialogTest, VoiceOptionsRoundTripAndTheTrialSpeaksWhatIsOnScreenU
     s.options.SpeechRate = 150;
     s.options.SpeechPitch = -2;
     open(s);
-    std::vector<Options> tried;
-    dialog->setSpeechTrial([&tried](const Options& o) { tried.push_back(o); });
     click("OptionsPage");
     auto* rate = child<QDoubleSpinBox>("SpeechRate");
     EXPECT_DOUBLE_EQ(rate->value(), 1.5);
@@ -442,10 +441,10 @@ TEST_F(SettingsDialogTest, VoiceOptionsRoundTripAndTheTrialSpeaksWhatIsOnScreenU
     rate->setValue(0.75);
     child<QSpinBox>("SpeechVolume")->setValue(-6);
     click("SpeechTrial");
-    ASSERT_EQ(tried.size(), 1u);
-    EXPECT_EQ(tried[0].SpeechRate, 75);
-    EXPECT_EQ(tried[0].SpeechPitch, -2);
-    EXPECT_EQ(tried[0].SpeechVolume, -6);
+    ASSERT_EQ(ports.tried.size(), 1u);
+    EXPECT_EQ(ports.tried[0].SpeechRate, 75);
+    EXPECT_EQ(ports.tried[0].SpeechPitch, -2);
+    EXPECT_EQ(ports.tried[0].SpeechVolume, -6);
     EXPECT_EQ(app.read("sys/vekora.ini"), optionsBefore);  // a trial saves nothing
 
     click("Ok");
@@ -456,24 +455,21 @@ TEST_F(SettingsDialogTest, VoiceOptionsRoundTripAndTheTrialSpeaksWhatIsOnScreenU
 }
 
 TEST_F(SettingsDialogTest, AKeywordsRecordingIsCheckedAndCopiedOrClearedAtOkOnly) {
-    screen.phrasePlayable = [](const QByteArray& wav) { return SdlAudioOutput::decodeWav(wav, 44100).has_value(); };
     const QByteArray voice = test::constantWav16(1, 22050, 2205, 3000);
     ASSERT_TRUE(app.write("mine/arigatou.wav", voice));
     ASSERT_TRUE(app.write("mine/broken.wav", "RIFF\x04\0\0\0WAVE"));
     const QString target = app.file("koe/phrases/k2.wav");
-    QString answer;
     const auto openWithChooser = [&] {
         open();
-        dialog->setPhraseFileChooser([&answer](QWidget*) { return answer; });
         click("Tab_9");
     };
     for (const bool ok : {false, true}) {
         openWithChooser();
         EXPECT_EQ(child<QLabel>("PhraseNote_1")->text(), fmenu2Text::PhraseNone);
-        answer = app.file("mine/broken.wav");
+        ports.phraseFile = app.file("mine/broken.wav");
         click("PhraseChoose_1");
         EXPECT_TRUE(child<QLabel>("PhraseNote_1")->text().startsWith(fmenu2Text::PhraseRefused));
-        answer = app.file("mine/arigatou.wav");
+        ports.phraseFile = app.file("mine/arigatou.wav");
         click("PhraseChoose_1");
         EXPECT_EQ(child<QLabel>("PhraseNote_1")->text(), fmenu2Text::PhraseNew);
         EXPECT_FALSE(QFileInfo::exists(target));  // nothing before ＯＫ

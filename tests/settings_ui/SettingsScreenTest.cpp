@@ -49,12 +49,17 @@ Settings storedSettings() {
     return s;
 }
 
+// The recordings are tried through the dialog; here every one would play.
+struct EveryWavPlays final : PhraseCheck {
+    bool playable(const QByteArray&) const override { return true; }
+};
+
 // A program folder with two voice sets and a settings file.
 class SettingsScreenTest : public testing::Test {
 protected:
     SettingsScreenTest()
         : file(app.path(), app.file("sys/sysfile.ini"), [this] { ++jingles; }),
-          screen(settings, file, AppPaths(app.path()), login) {
+          screen(settings, file, AppPaths(app.path()), login, phraseCheck) {
         app.write("koe/men/setdata.txt", sjis(QStringLiteral("m\r\nおとこのこえ\r\n220\r\n")));
         app.write("koe/women/setdata.txt", sjis(QStringLiteral("w\r\nおんなのこえ\r\n180\r\n")));
     }
@@ -71,6 +76,7 @@ protected:
     FakeLoginStart login;
     Settings settings;
     SettingsFile file;
+    EveryWavPlays phraseCheck;
     SettingsScreen screen;
 };
 
