@@ -84,6 +84,18 @@ QCheckBox* checkBox(QWidget* frame, const QString& caption, const QString& objec
     return c;
 }
 
+// A caption beside its box on a line of their own, the rest of the line left empty.
+QLabel* addCaptioned(QVBoxLayout* box, const QString& caption, const QString& objectName, QWidget* field) {
+    auto* label = new QLabel(caption, field->parentWidget());
+    label->setObjectName(objectName);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(field);
+    row->addStretch(1);
+    box->addLayout(row);
+    return label;
+}
+
 bool isChecked(const QCheckBox* box) { return box->checkState() != Qt::Unchecked; }
 
 void setChecked(QCheckBox* box, bool on) { box->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
@@ -376,16 +388,10 @@ void SettingsDialog::buildBehaviourPage(QGroupBox* frame, QVBoxLayout* box) {
     check6_ = checkBox(frame, T::Check6, QStringLiteral("Check6"));
     checkLogin_ = checkBox(frame, T::CheckLogin, QStringLiteral("CheckLogin"));
     for (QCheckBox* c : {check2_, check4_, check5_, check6_, checkLogin_}) box->addWidget(c);
-    auto* row = new QHBoxLayout;
-    label4_ = new QLabel(T::Text4Label, frame);
-    label4_->setObjectName(QStringLiteral("Label4"));
     text4_ = new QLineEdit(frame);
     text4_->setObjectName(QStringLiteral("Text4"));
     text4_->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferLatin);
-    row->addWidget(label4_);
-    row->addWidget(text4_);
-    row->addStretch(1);
-    box->addLayout(row);
+    label4_ = addCaptioned(box, T::Text4Label, QStringLiteral("Label4"), text4_);
     box->addStretch(1);
 }
 
@@ -393,14 +399,8 @@ void SettingsDialog::buildBehaviourPage(QGroupBox* frame, QVBoxLayout* box) {
 void SettingsDialog::buildDictionaryPage(QGroupBox* frame, QVBoxLayout* box) {
     option4_ = optionGroup(frame, T::Option4Captions, "Option4", nullptr);
     for (QAbstractButton* b : option4_->buttons()) box->addWidget(b);
-    auto* row = new QHBoxLayout;
-    label5_ = new QLabel(T::Text5Label, frame);
-    label5_->setObjectName(QStringLiteral("Label5"));
     text5_ = numberBox(frame, QStringLiteral("Text5"));
-    row->addWidget(label5_);
-    row->addWidget(text5_);
-    row->addStretch(1);
-    box->addLayout(row);
+    label5_ = addCaptioned(box, T::Text5Label, QStringLiteral("Label5"), text5_);
     box->addStretch(1);
 }
 
