@@ -4,7 +4,7 @@
 find_library(VEKORA_MARISA_LIB marisa REQUIRED)
 add_executable(vekora_dictgen ${CMAKE_CURRENT_LIST_DIR}/dictgen/dictgen.cpp)
 target_link_libraries(vekora_dictgen PRIVATE vekora_core vekora_board_panel ${VEKORA_MARISA_LIB})
-# Word frequencies: the unigrams of the word-pair model of Debian's libkkc-data.
+# Word frequencies and which verbs have a wish form: the word-pair model of Debian's libkkc-data.
 set(VEKORA_KKC_MODEL /usr/lib/x86_64-linux-gnu/libkkc/models/sorted3 CACHE PATH
     "The word-pair language model of Debian's libkkc-data")
 
@@ -43,7 +43,8 @@ add_custom_command(
   COMMAND vekora_dictgen --edict ${VEKORA_EDICT} --kanjidic ${VEKORA_KANJIDIC} ${_vekora_lexicon_args} --phrases ${_vekora_phrases}
           --size ${VEKORA_SYSTEM_DICTIONARY_SIZE} --model ${VEKORA_KKC_MODEL} --out ${VEKORA_APP_DIR}/jisyo/kihon.txt
   DEPENDS vekora_dictgen ${_vekora_phrases} ${VEKORA_EDICT} ${VEKORA_KANJIDIC} ${_vekora_lexicons}
-          ${VEKORA_KKC_MODEL}/data.1gram.index ${VEKORA_KKC_MODEL}/data.1gram
+          ${VEKORA_KKC_MODEL}/data.1gram.index ${VEKORA_KKC_MODEL}/data.1gram ${VEKORA_KKC_MODEL}/data.2gram
+          ${VEKORA_KKC_MODEL}/data.3gram
   COMMENT "Generating the system dictionary"
   VERBATIM)
 add_custom_target(vekora_system_dictionary ALL DEPENDS ${VEKORA_APP_DIR}/jisyo/kihon.txt)

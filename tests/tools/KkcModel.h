@@ -2,9 +2,10 @@
 #pragma once
 // A small word-pair model in the layout of Debian's libkkc-data (folder
 // sorted3): a marisa trie of "reading/written form" keys, data.1gram (6 bytes
-// a key id: cost, back-off, unused) and data.2gram (12 bytes a pair: next id,
-// previous id, cost, back-off), little-endian; a cost c stands for
-// log10 p = -8 c / 65535.
+// a key id: cost, back-off, unused), data.2gram (12 bytes a pair: next id,
+// previous id, cost, back-off) and data.3gram (10 bytes a triple: next id,
+// index of the pair before it in data.2gram, cost), little-endian; a cost c
+// stands for log10 p = -8 c / 65535.
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -26,8 +27,14 @@ struct KkcModel {
         QString previous, next;
         double log10p;
     };
+    // The pair (first, previous) must be among the bigrams.
+    struct Trigram {
+        QString first, previous, next;
+        double log10p;
+    };
     std::vector<Unigram> unigrams;
     std::vector<Bigram> bigrams;
+    std::vector<Trigram> trigrams;
 
     bool write(const QString& dir) const {
         marisa::Keyset keys;
@@ -47,19 +54,32 @@ struct KkcModel {
         QByteArray one(static_cast<qsizetype>(trie.num_keys()) * 6, '\0');
         for (const Unigram& u : unigrams) put16(one.data() + id.value(u.key) * 6, cost(u.log10p));
         QByteArray two;
+        QHash<QString, std::uint32_t> pairRecord;
         for (const Bigram& b : bigrams) {
             char rec[12] = {};
             put32(rec, id.value(b.next));
             put32(rec + 4, id.value(b.previous));
             put16(rec + 8, cost(b.log10p));
+            pairRecord.insert(b.previous + u'\t' + b.next, static_cast<std::uint32_t>(two.size() / 12));
             two.append(rec, 12);
+        }
+        QByteArray three;
+        for (const Trigram& t : trigrams) {
+            const auto pair = pairRecord.constFind(t.first + u'\t' + t.previous);
+            if (pair == pairRecord.cend()) return false;
+            char rec[10] = {};
+            put32(rec, id.value(t.next));
+            put32(rec + 4, *pair);
+            put16(rec + 8, cost(t.log10p));
+            three.append(rec, 10);
         }
         try {
             trie.save(QFile::encodeName(dir + QStringLiteral("/data.1gram.index")).constData());
         } catch (const marisa::Exception&) {
             return false;
         }
-        return writeFile(dir + QStringLiteral("/data.1gram"), one) && writeFile(dir + QStringLiteral("/data.2gram"), two);
+        return writeFile(dir + QStringLiteral("/data.1gram"), one) && writeFile(dir + QStringLiteral("/data.2gram"), two) &&
+               writeFile(dir + QStringLiteral("/data.3gram"), three);
     }
 
 private:

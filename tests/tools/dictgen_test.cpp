@@ -197,6 +197,70 @@ TEST(Dictgen, FrequentWordsFirstCompoundPhrasesAndFragmentsAfterWords) {
     EXPECT_NE(runGenerator(tmp, tmp.file(QStringLiteral("bad.txt")), 100, {}, {QStringLiteral("--model"), tmp.path()}), 0);
 }
 
+// With a model, a verb brings its wish form (stem + たい) only if it is one a
+// person wants to do. The model holds few wish forms, so a verb it never saw
+// with たい keeps the form (飲む) unless the model shows it is not done: its
+// subject mostly marked by が (晴れる), or its polite form well known and never
+// with たい (分かる). A wish form the model holds keeps it whatever the rest (降りる).
+TEST(Dictgen, WishFormOnlyForVerbsOneWantsToDo) {
+    test::TempDir tmp;
+    tmp.write(QStringLiteral("edict"), eucJp(QStringLiteral("晴れる [はれる] /(v1,vi) to clear up/(P)/\n"
+                                                            "飲む [のむ] /(v5m,vt) to drink/(P)/\n"
+                                                            "分かる [わかる] /(v5r,vi) to understand/(P)/\n"
+                                                            "降りる [おりる] /(v1,vi) to get off/(P)/\n")));
+    tmp.write(QStringLiteral("kanjidic"),
+              eucJp(QStringLiteral("晴 1 U6674 G2 S12\n飲 1 U98f2 G3 S12\n分 1 U5206 G2 S4\n降 1 U964d G6 S10\n")));
+    tmp.write(QStringLiteral("lexicon.csv"), QByteArray());
+    tmp.write(QStringLiteral("phrases.txt"), QStringLiteral("はい\n").toUtf8());
+    test::KkcModel m;
+    for (const char* k : {"が/が", "を/を", "で/で", "た/た", "い/い", "み/み", "り/り"})
+        m.unigrams.push_back({QString::fromUtf8(k), -1.5});
+    m.unigrams.push_back({QStringLiteral("ま/ま"), -2});
+    m.unigrams.push_back({QStringLiteral("たい/たい"), -4});
+    for (const char* k : {"はれ/晴れ", "おり/降り", "の/飲", "わか/分か"}) m.unigrams.push_back({QString::fromUtf8(k), -4});
+    m.bigrams = {// 空が晴れる; 降りる's subject too is mostly marked by が
+                 {QStringLiteral("が/が"), QStringLiteral("はれ/晴れ"), -1},
+                 {QStringLiteral("が/が"), QStringLiteral("おり/降り"), -1},
+                 {QStringLiteral("おり/降り"), QStringLiteral("た/た"), -1},
+                 // 水を飲み|ます
+                 {QStringLiteral("を/を"), QStringLiteral("の/飲"), -1},
+                 {QStringLiteral("の/飲"), QStringLiteral("み/み"), -0.5},
+                 // 分か|り|ます, often
+                 {QStringLiteral("で/で"), QStringLiteral("わか/分か"), -1},
+                 {QStringLiteral("わか/分か"), QStringLiteral("り/り"), -0.3}};
+    m.trigrams = {{QStringLiteral("おり/降り"), QStringLiteral("た/た"), QStringLiteral("い/い"), -1},
+                  {QStringLiteral("わか/分か"), QStringLiteral("り/り"), QStringLiteral("ま/ま"), -0.3}};
+    const QString modelDir = tmp.path() + QStringLiteral("/model");
+    QDir().mkpath(modelDir);
+    ASSERT_TRUE(m.write(modelDir));
+
+    auto generated = [&](const QStringList& more) {
+        QSet<QString> words;
+        if (runGenerator(tmp, tmp.file(QStringLiteral("kihon.txt")), 100, {}, more) != 0) return words;
+        for (const auto& l : lines(tmp.read(QStringLiteral("kihon.txt")))) words.insert(l.text);
+        return words;
+    };
+    const QSet<QString> plain = generated({});
+    const QSet<QString> modelled = generated({QStringLiteral("--model"), modelDir});
+    ASSERT_FALSE(modelled.isEmpty());
+    const struct {
+        const char *wish, *polite, *why;
+        bool kept;
+    } cases[] = {
+        {"はれたい", "はれます", "what happens to a subject marked by が", false},
+        {"わかりたい", "わかります", "its polite form well known, never with たい", false},
+        {"のみたい", "のみます", "no wish form in the model, but nothing says it is not done", true},
+        {"おりたい", "おります", "the model holds its wish form", true},
+    };
+    for (const auto& c : cases) {
+        const QString wish = QString::fromUtf8(c.wish);
+        EXPECT_TRUE(plain.contains(wish)) << "without a model: " << c.wish;
+        EXPECT_EQ(modelled.contains(wish), c.kept) << c.wish << ": " << c.why;
+        // The verb's other forms stay.
+        EXPECT_TRUE(modelled.contains(QString::fromUtf8(c.polite))) << c.polite;
+    }
+}
+
 // Only the 400 highest ranked verbs and adjectives bring their forms, but a
 // verb of the phrase list brings them whatever its rank.
 TEST(Dictgen, PhraseVerbsBringTheirFormsBeyondTheBudget) {

@@ -6,9 +6,12 @@
 //     archaic, obscure, technical and proper names;
 //   - KANJIDIC's school grades of the kanji a word is written with;
 //   - the morphological lexicons (mecab-ipadic, mecab-naist-jdic), whose word
-//     costs order the common words (lower is more common) and tell proper names.
+//     costs order the common words (lower is more common) and tell proper names;
+//   - optionally the word-pair model of Debian's libkkc-data (--model): how
+//     often words occur in running text, and which verbs have a wish form.
 //
 //   vekora_dictgen --edict FILE --kanjidic FILE --lexicon FILE... --phrases FILE --out FILE [--size N]
+//                  [--model LIBKKC_MODEL_FOLDER]
 //
 // Words are stored as they are typed on the board: readings in hiragana,
 // loanwords with the long mark ー. Counts leave room to learn: a word the user
@@ -32,6 +35,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cmath>
+#include <cstdint>
 #include <iconv.h>
 #include <marisa.h>
 #include <cstring>
@@ -217,13 +221,21 @@ struct Lexicons {
     }
 };
 
-// How often words occur in running text: the unigrams of the word-pair model
-// of Debian's libkkc-data (a marisa trie of "reading/written form" keys; 6
-// bytes a key in data.1gram, the first a cost c with log10 p = -8 c / 65535).
-// The model cuts verbs and adjectives into stems and endings (食べ|ます,
-// 寒|い), so a word's frequency sums its spellings and its stems.
-class Frequencies {
+// The word-pair model of Debian's libkkc-data: a marisa trie of
+// "reading/written form" keys, whose key ids index data.1gram (6 bytes a key,
+// the first a cost c with log10 p = -8 c / 65535), data.2gram (12 bytes a
+// pair: u32 word id, u32 previous word id, u16 cost, u16 back-off) and
+// data.3gram (10 bytes a triple: u32 word id, u32 index of the pair before it
+// in data.2gram, u16 cost), all little-endian.
+//
+// Its unigrams tell how often words occur in running text. The model cuts
+// verbs and adjectives into stems and endings (食べ|ます, 寒|い), so a word's
+// frequency sums its spellings and its stems. Its pairs and triples tell how
+// a verb is used (VerbUse).
+class Model {
 public:
+    using Id = std::uint32_t;
+
     bool load(const QString& dir) {
         marisa::Trie trie;
         try {
@@ -231,22 +243,53 @@ public:
         } catch (const marisa::Exception&) {
             return false;
         }
-        QFile f(dir + QStringLiteral("/data.1gram"));
-        if (!f.open(QIODevice::ReadOnly)) return false;
-        const QByteArray costs = f.readAll();
-        if (costs.size() != qsizetype(trie.num_keys()) * 6) return false;
+        const std::optional<QByteArray> costs = readAll(dir + QStringLiteral("/data.1gram"));
+        const std::optional<QByteArray> pairs = readAll(dir + QStringLiteral("/data.2gram"));
+        const std::optional<QByteArray> triples = readAll(dir + QStringLiteral("/data.3gram"));
+        const std::size_t n = trie.num_keys();
+        if (!costs || !pairs || !triples || costs->size() != qsizetype(n) * 6 || pairs->size() % 12 != 0 ||
+            triples->size() % 10 != 0)
+            return false;
         marisa::Agent agent;
-        for (std::size_t id = 0; id < trie.num_keys(); ++id) {
+        reading_.resize(n);
+        written_.resize(n);
+        unigram_.resize(n);
+        for (std::size_t id = 0; id < n; ++id) {
             agent.set_query(id);
             trie.reverse_lookup(agent);
             const QString key = QString::fromUtf8(agent.key().ptr(), static_cast<qsizetype>(agent.key().length()));
+            unigram_[id] = logProb(little<std::uint16_t>(costs->constData() + id * 6));
             const qsizetype slash = key.indexOf(u'/');
             if (slash <= 0) continue;
-            std::uint16_t c;
-            std::memcpy(&c, costs.constData() + id * 6, sizeof c);  // little-endian, as the build machines
-            const double p = std::pow(10.0, -8.0 * c / 65535.0);
-            p_.insert(key.left(slash) + u'/' + key.mid(slash + 1), p);
-            byReading_[key.left(slash)] += p;
+            reading_[id] = key.left(slash);
+            written_[id] = key.mid(slash + 1);
+            const double p = std::pow(10.0, unigram_[id]);
+            p_.insert(key, p);
+            byReading_[reading_[id]] += p;
+            ids_[reading_[id]].push_back(static_cast<Id>(id));
+        }
+        const qsizetype pairCount = pairs->size() / 12;
+        pairLogP_.resize(static_cast<std::size_t>(pairCount));
+        pairNext_.resize(static_cast<std::size_t>(pairCount));
+        for (qsizetype r = 0; r < pairCount; ++r) {
+            const char* p = pairs->constData() + r * 12;
+            const Id next = little<Id>(p), previous = little<Id>(p + 4);
+            pairLogP_[static_cast<std::size_t>(r)] = static_cast<float>(logProb(little<std::uint16_t>(p + 8)));
+            pairNext_[static_cast<std::size_t>(r)] = next;
+            pairs_.insert(pack(previous, next), static_cast<Id>(r));
+        }
+        // Only the triples that VerbUse asks about: ending in ま, た or たい, or
+        // with た in the middle.
+        QSet<Id> wanted;
+        for (const char* k : {"ま/ま", "た/た", "たい/たい"})
+            if (const std::optional<Id> id = find(QString::fromUtf8(k))) wanted.insert(*id);
+        const std::optional<Id> ta = find(QStringLiteral("た/た"));
+        for (qsizetype r = 0; r < triples->size() / 10; ++r) {
+            const char* p = triples->constData() + r * 10;
+            const Id next = little<Id>(p), pair = little<Id>(p + 4);
+            if (pair >= pairLogP_.size()) return false;
+            if (!wanted.contains(next) && !(ta && pairNext_[pair] == *ta)) continue;
+            triples_.insert(pack(pair, next), static_cast<float>(logProb(little<std::uint16_t>(p + 8))));
         }
         return !p_.isEmpty();
     }
@@ -257,9 +300,54 @@ public:
         return p_.value(reading + u'/' + written, 0.0);
     }
 
+    // The keys of a reading, in all their spellings.
+    QList<Id> withReading(const QString& reading) const { return ids_.value(reading); }
+    std::optional<Id> find(const QString& key) const {
+        const qsizetype slash = key.indexOf(u'/');
+        for (Id id : ids_.value(key.left(slash)))
+            if (written_[id] == key.mid(slash + 1)) return id;
+        return std::nullopt;
+    }
+    const QString& written(Id id) const { return written_[id]; }
+    // log10 p(a), p(b | a), p(c | a b); nothing for a pair or triple the model does not hold.
+    double logP(Id a) const { return unigram_[a]; }
+    std::optional<double> logP(Id a, Id b) const {
+        const auto r = pairs_.constFind(pack(a, b));
+        if (r == pairs_.cend()) return std::nullopt;
+        return pairLogP_[*r];
+    }
+    std::optional<double> logP(Id a, Id b, Id c) const {
+        const auto r = pairs_.constFind(pack(a, b));
+        if (r == pairs_.cend()) return std::nullopt;
+        const auto t = triples_.constFind(pack(*r, c));
+        if (t == triples_.cend()) return std::nullopt;
+        return *t;
+    }
+
 private:
+    static std::optional<QByteArray> readAll(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        return f.readAll();
+    }
+    template <typename T>
+    static T little(const char* p) {
+        T v;
+        std::memcpy(&v, p, sizeof v);  // little-endian, as the build machines
+        return v;
+    }
+    static double logProb(std::uint16_t cost) { return -8.0 * cost / 65535.0; }
+    static quint64 pack(Id a, Id b) { return (quint64(a) << 32) | b; }
+
     QHash<QString, double> p_;
     QHash<QString, double> byReading_;
+    QHash<QString, QList<Id>> ids_;
+    std::vector<QString> reading_, written_;
+    std::vector<double> unigram_;
+    QHash<quint64, Id> pairs_;  // previous, next -> record
+    std::vector<float> pairLogP_;
+    std::vector<Id> pairNext_;
+    QHash<quint64, float> triples_;  // pair record, next -> log10 p
 };
 
 // EDICT's tags that keep a word out: old or rare forms and spellings, and the
@@ -329,7 +417,7 @@ struct Word {
 
 // A word's frequency in running text: its spellings (in kanji, kana and
 // katakana), and for a verb or adjective the stems the model cuts it into.
-double frequency(const Word& w, const Frequencies& freq) {
+double frequency(const Word& w, const Model& freq) {
     const QString& r = w.text;
     double p = freq.of(r, w.surface) + (w.surface != r ? freq.of(r, r) : 0.0) + freq.of(r, toKatakana(r));
     if (w.surface.isEmpty() || w.surface.size() < 2 || r.size() < 2) return p;
@@ -360,7 +448,7 @@ double frequency(const Word& w, const Frequencies& freq) {
 
 // The common words of EDICT, as usable readings with their lexicon cost.
 std::vector<Word> readEdict(const QString& path, const Lexicons& lex, const QHash<QChar, int>& grades,
-                            const Frequencies& freq) {
+                            const Model& freq) {
     std::vector<Word> out;
     const std::optional<QString> text = readText(path);
     if (!text) return out;
@@ -415,18 +503,21 @@ std::vector<Word> readEdict(const QString& path, const Lexicons& lex, const QHas
     return out;
 }
 
-// The forms of a verb or adjective that talk needs most: polite, wish, te, past
-// and negative. Nothing for other words.
-QStringList inflections(const Word& w) {
+// A verb's forms and stems, as typed and as written: the ます stem (たべ 食べ,
+// のみ 飲み, き 来) and the root the model cuts its endings from (食べ; 飲 of
+// 飲|み|ます).
+struct Verb {
+    QString stem, stemWritten, root, rootWritten;
+    QString te, ta, nai;  // no negative for ある
+    // The ます stem + た only begins the wish form (飲みた|い); 食べた and 話した are past.
+    bool stemTaIsWish = false;
+};
+
+// The verb of a word of the part of speech c (EDICT's v1, v5k …), if it is one.
+std::optional<Verb> conjugate(const Word& w, const QString& c) {
     const QString& d = w.text;
+    const QString& s = w.surface.isEmpty() ? d : w.surface;
     const QString stem = d.left(d.size() - 1);
-    auto verb = [&](const QString& masuStem, const QString& te, const QString& ta, const QString& nai) {
-        QStringList out;
-        for (const char16_t* end : {u"ます", u"ました", u"たい"}) out << masuStem + QString::fromUtf16(end);
-        out << te << ta;
-        if (!nai.isEmpty()) out << nai;
-        return out;
-    };
     // Godan verbs by their last kana: the i-row stem, te, ta and the a-row of the negative.
     struct Godan {
         const char16_t* cls;
@@ -442,23 +533,166 @@ QStringList inflections(const Word& w) {
         {u"v5m", u'む', u'み', u"んで", u"んだ", u'ま'}, {u"v5r", u'る', u'り', u"って", u"った", u'ら'},
         {u"v5r-i", u'る', u'り', u"って", u"った", 0},  {u"v5aru", u'る', u'い', u"って", u"った", u'ら'},
     };
+    auto whole = [](QString stem, QString written) {
+        Verb v;
+        v.stem = v.root = std::move(stem);
+        v.stemWritten = v.rootWritten = std::move(written);
+        return v;
+    };
+    if (c == u"v1" && d.endsWith(u'る')) {
+        Verb v = whole(stem, s.chopped(1));
+        v.te = stem + u'て';
+        v.ta = stem + u'た';
+        v.nai = stem + QStringLiteral("ない");
+        return v;
+    }
+    if (c == u"vk" && d.endsWith(QStringLiteral("くる"))) {
+        const QString b = d.left(d.size() - 2);
+        Verb v = whole(b + u'き', s.endsWith(QStringLiteral("来る")) ? s.chopped(1) : s.chopped(2) + u'き');
+        v.te = b + QStringLiteral("きて");
+        v.ta = b + QStringLiteral("きた");
+        v.nai = b + QStringLiteral("こない");
+        return v;
+    }
+    if (c == u"vs-i" && d.endsWith(QStringLiteral("する"))) {
+        const QString b = d.left(d.size() - 2);
+        Verb v = whole(b + u'し', s.chopped(2) + u'し');
+        v.te = b + QStringLiteral("して");
+        v.ta = b + QStringLiteral("した");
+        v.nai = b + QStringLiteral("しない");
+        return v;
+    }
+    for (const Godan& g : godan)
+        if (c == QString::fromUtf16(g.cls) && d.endsWith(QChar(g.last))) {
+            Verb v;
+            v.stem = stem + QChar(g.i);
+            v.stemWritten = s.chopped(1) + QChar(g.i);
+            v.root = stem;
+            v.rootWritten = s.chopped(1);
+            v.te = stem + QString::fromUtf16(g.te);
+            v.ta = stem + QString::fromUtf16(g.ta);
+            if (g.a) v.nai = stem + QChar(g.a) + QStringLiteral("ない");
+            v.stemTaIsWish = g.i != u'し';
+            return v;
+        }
+    return std::nullopt;
+}
+
+// What the model tells of a verb: whether it is one a person wants to do.
+// The wish form (ます stem + たい) is said of what one does (行きたい,
+// 飲みたい), not of what happens to a thing or of being able to (できたい,
+// 取れたい, 晴れたい). The model, cut from written text with few wishes in it,
+// holds the wish forms of few verbs (休|み|た|い is not there), so their
+// absence alone says little. A verb loses the form only when the model holds
+// no wish form of it in any spelling and shows it is not done:
+//  - what the verb says happens to its subject: of the particles the model
+//    sees before it, が makes at least 45 % (窓が開く, 空が晴れる, 日本語ができる);
+//  - or the model knows the verb well, its polite form at least 5 in a
+//    million words, and never with たい (分かる, 見える, 過ぎる).
+class VerbUse {
+public:
+    explicit VerbUse(const Model& m) : m_(m) {
+        for (const char* k : {"い/い", "く/く", "かっ/かっ", "けれ/けれ", "がっ/がっ", "がる/がる", "がり/がり", "がら/がら"})
+            if (const auto id = m.find(QString::fromUtf8(k))) wishEnds_ << *id;
+        for (const char* k : {"が/が", "を/を", "に/に", "へ/へ", "で/で", "と/と", "は/は", "も/も"})
+            if (const auto id = m.find(QString::fromUtf8(k))) particles_ << *id;
+        ga_ = m.find(QStringLiteral("が/が"));
+        ta_ = m.find(QStringLiteral("た/た"));
+        tai_ = m.find(QStringLiteral("たい/たい"));
+        ma_ = m.find(QStringLiteral("ま/ま"));
+    }
+
+    bool wanted(const Verb& v) const {
+        if (!ga_ || !ta_ || !tai_ || !ma_) return true;
+        bool seen = false;
+        double polite = 0;
+        for (const std::vector<Id>& keys : stemSpellings(v)) {
+            const Id a = keys[0];
+            if (keys.size() == 1) {
+                seen = seen || m_.logP(a, *tai_) || std::any_of(wishEnds_.cbegin(), wishEnds_.cend(), [&](Id e) {
+                           return m_.logP(a, *ta_, e).has_value();
+                       });
+                if (const auto p = m_.logP(a, *ma_)) polite += std::pow(10.0, m_.logP(a) + *p);
+            } else {
+                const Id b = keys[1];
+                seen = seen || m_.logP(a, b, *tai_) || (v.stemTaIsWish && m_.logP(a, b, *ta_));
+                if (const auto p = m_.logP(a, b, *ma_)) polite += std::pow(10.0, m_.logP(a) + *m_.logP(a, b) + *p);
+            }
+        }
+        return seen || (subjectShare(v) < kHappeningShare && polite < kKnownPolite);
+    }
+
+private:
+    using Id = Model::Id;
+    static constexpr double kHappeningShare = 0.45;
+    static constexpr double kKnownPolite = 5e-6;
+
+    static bool hasKanji(const QString& s) {
+        return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < u'ぁ' || c.unicode() > u'ヿ'; });
+    }
+
+    // The ways the model cuts a verb's ます stem, in the verb's spellings: one
+    // key as written (食べ, 話 read はなし), or in kana where the model has it
+    // before ます (でき; the particle たり is no stem of 足りる), or two keys as
+    // written (飲|み, 分か|り). Two keys in kana are mostly other words (あ|り of 有る).
+    std::vector<std::vector<Id>> stemSpellings(const Verb& v) const {
+        std::vector<std::vector<Id>> out;
+        for (Id k : m_.withReading(v.stem))
+            if (v.stemWritten.startsWith(m_.written(k)) || (m_.written(k) == v.stem && m_.logP(k, *ma_)))
+                out.push_back({k});
+        for (qsizetype i = 1; i < v.stem.size(); ++i)
+            for (Id a : m_.withReading(v.stem.left(i))) {
+                if (!v.stemWritten.startsWith(m_.written(a))) continue;
+                for (Id b : m_.withReading(v.stem.mid(i)))
+                    if (v.stemWritten.startsWith(m_.written(a) + m_.written(b)) && m_.logP(a, b)) out.push_back({a, b});
+            }
+        return out;
+    }
+
+    // Of the particles before the verb's root (飲, or its one-key stem 飲み), the
+    // share of が. A root of one kana in kana (の) is mostly other words.
+    double subjectShare(const Verb& v) const {
+        std::vector<Id> keys;
+        for (Id k : m_.withReading(v.root))
+            if ((m_.written(k) == v.rootWritten && hasKanji(v.rootWritten)) ||
+                (m_.written(k) == v.root && v.root.size() >= 2))
+                keys.push_back(k);
+        if (v.root != v.stem)
+            for (Id k : m_.withReading(v.stem))
+                if ((m_.written(k) == v.stemWritten && hasKanji(v.stemWritten)) || m_.written(k) == v.stem)
+                    keys.push_back(k);
+        double ga = 0, all = 0;
+        for (Id p : particles_)
+            for (Id k : keys)
+                if (const auto q = m_.logP(p, k)) {
+                    const double n = std::pow(10.0, m_.logP(p) + *q);
+                    all += n;
+                    if (p == *ga_) ga += n;
+                }
+        return all > 0 ? ga / all : 0.0;
+    }
+
+    const Model& m_;
+    QList<Id> wishEnds_, particles_;
+    std::optional<Id> ga_, ta_, tai_, ma_;
+};
+
+// The forms of a verb or adjective that talk needs most: polite, wish (of a
+// verb one wants to do), te, past and negative. Nothing for other words.
+// Without a model (use null) every verb has its wish form.
+QStringList inflections(const Word& w, const VerbUse* use) {
+    const QString& d = w.text;
     for (const QString& c : w.classes) {
-        if (c == u"v1" && d.endsWith(u'る')) return verb(stem, stem + u'て', stem + u'た', stem + QStringLiteral("ない"));
-        if (c == u"vk" && d.endsWith(QStringLiteral("くる"))) {
-            const QString s = d.left(d.size() - 2);
-            return verb(s + u'き', s + QStringLiteral("きて"), s + QStringLiteral("きた"), s + QStringLiteral("こない"));
+        if (const std::optional<Verb> v = conjugate(w, c)) {
+            QStringList out{v->stem + QStringLiteral("ます"), v->stem + QStringLiteral("ました")};
+            if (!use || use->wanted(*v)) out << v->stem + QStringLiteral("たい");
+            out << v->te << v->ta;
+            if (!v->nai.isEmpty()) out << v->nai;
+            return out;
         }
-        if (c == u"vs-i" && d.endsWith(QStringLiteral("する"))) {
-            const QString s = d.left(d.size() - 2);
-            return verb(s + u'し', s + QStringLiteral("して"), s + QStringLiteral("した"), s + QStringLiteral("しない"));
-        }
-        for (const Godan& g : godan)
-            if (c == QString::fromUtf16(g.cls) && d.endsWith(QChar(g.last)))
-                return verb(stem + QChar(g.i), stem + QString::fromUtf16(g.te), stem + QString::fromUtf16(g.ta),
-                            g.a ? stem + QChar(g.a) + QStringLiteral("ない") : QString());
         if (c == u"adj-i" && d.endsWith(u'い')) {
             // いい bends as よい.
-            const QString s = d == QStringLiteral("いい") ? QStringLiteral("よ") : stem;
+            const QString s = d == QStringLiteral("いい") ? QStringLiteral("よ") : d.chopped(1);
             QStringList forms{s + u'く', s + QStringLiteral("くて"), s + QStringLiteral("かった")};
             // The negative of a word that is itself a negation (とんでもない) is no everyday form.
             if (!d.endsWith(QStringLiteral("ない"))) forms << s + QStringLiteral("くない");
@@ -573,7 +807,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dictgen: no kanji grades found in %s\n", qPrintable(kanjidicPath));
         return 1;
     }
-    Frequencies freq;
+    Model freq;
     if (!modelPath.isEmpty() && !freq.load(modelPath)) {
         std::fprintf(stderr, "dictgen: cannot read the model in %s\n", qPrintable(modelPath));
         return 1;
@@ -599,14 +833,18 @@ int main(int argc, char** argv) {
     // The most common verbs and adjectives bring their forms, each ranked a little after its word;
     // so do those of the phrase list, which are everyday words whatever their rank.
     // A phrase's forms rank at least as those of the last word within the budget.
+    // With a model, only the verbs one wants to do bring their wish form.
     std::vector<Word> forms;
     int inflected = 0;
     int lastInflectedCost = 0;
+    int withoutWish = 0;
+    const std::optional<VerbUse> use = freq.empty() ? std::nullopt : std::optional<VerbUse>(std::in_place, freq);
     for (const Word& w : common) {
         const bool phrase = phrases.contains(w.text);
         if (inflected >= kInflectedWords && !phrase) continue;
-        const QStringList f = inflections(w);
+        const QStringList f = inflections(w, use ? &*use : nullptr);
         if (f.isEmpty()) continue;
+        if (use && f.size() < inflections(w, nullptr).size()) ++withoutWish;
         if (!phrase || inflected < kInflectedWords) lastInflectedCost = w.cost;
         if (!phrase) ++inflected;
         const int cost = std::min(w.cost, lastInflectedCost);
@@ -686,6 +924,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dictgen: cannot write %s: %s\n", qPrintable(outPath), qPrintable(*err));
         return 1;
     }
+    if (use) std::printf("dictgen: %d verbs without a wish form\n", withoutWish);
     std::printf("dictgen: %lld entries (%lld with count 1) written to %s\n", static_cast<long long>(words.size()),
                 static_cast<long long>(first.size()), qPrintable(outPath));
     return 0;
