@@ -225,11 +225,10 @@ QLineEdit* SettingsDialog::numberBox(QWidget* parent, const QString& objectName)
     return e;
 }
 
-// Radio buttons named <base>_<index>; a click runs `onClick` on the screen, when there is one,
-// and shows the state again.
-template <size_t N>
+// Radio buttons named <base>_<index>; a click runs `onClick` with the index and shows the state again.
+template <size_t N, typename OnClick>
 QButtonGroup* SettingsDialog::optionGroup(QGroupBox* frame, const std::array<QString, N>& captions, const char* base,
-                                          void (SettingsScreen::*onClick)(int)) {
+                                          OnClick onClick) {
     auto* g = new QButtonGroup(frame);
     g->setObjectName(QLatin1String(base));
     for (size_t i = 0; i < N; ++i) {
@@ -237,11 +236,7 @@ QButtonGroup* SettingsDialog::optionGroup(QGroupBox* frame, const std::array<QSt
         r->setObjectName(name(base, static_cast<int>(i)));
         g->addButton(r, static_cast<int>(i));
     }
-    connect(g, &QButtonGroup::idClicked, this, [this, onClick](int id) {
-        act([this, onClick, id] {
-            if (onClick) (screen_.*onClick)(id);
-        });
-    });
+    connect(g, &QButtonGroup::idClicked, this, [this, onClick](int id) { act([onClick, id] { onClick(id); }); });
     return g;
 }
 
@@ -263,7 +258,7 @@ void SettingsDialog::buildTempoPage(QGroupBox* frame, QVBoxLayout* box) {
 
 // ボタンモード: the operation mode and the mouse as switches.
 void SettingsDialog::buildModePage(QGroupBox* frame, QVBoxLayout* box) {
-    option1_ = optionGroup(frame, T::Option1Captions, "Option1", &SettingsScreen::option1Click);
+    option1_ = optionGroup(frame, T::Option1Captions, "Option1", [this](int i) { screen_.option1Click(i); });
     auto* row = new QHBoxLayout;
     auto* modes = new QVBoxLayout;
     for (int i : T::Option1Order)
@@ -295,7 +290,7 @@ void SettingsDialog::buildModePage(QGroupBox* frame, QVBoxLayout* box) {
 
 // 音声処理: where the sentence goes, and the voice set.
 void SettingsDialog::buildVoicePage(QGroupBox* frame, QVBoxLayout* box) {
-    option5_ = optionGroup(frame, T::Option5Captions, "Option5", &SettingsScreen::option5Click);
+    option5_ = optionGroup(frame, T::Option5Captions, "Option5", [this](int i) { screen_.option5Click(i); });
     auto* row = new QHBoxLayout;
     auto* outputs = new QVBoxLayout;
     for (QAbstractButton* b : option5_->buttons()) outputs->addWidget(b);
@@ -357,7 +352,7 @@ void SettingsDialog::buildColourPage(QGroupBox* frame, QVBoxLayout* box) {
 
 // パネル配置: the standard layout or the carer's own.
 void SettingsDialog::buildLayoutPage(QGroupBox* frame, QVBoxLayout* box) {
-    option2_ = optionGroup(frame, T::Option2Captions, "Option2", nullptr);
+    option2_ = optionGroup(frame, T::Option2Captions, "Option2", [](int) {});
     auto* row = new QHBoxLayout;
     for (QAbstractButton* b : option2_->buttons()) row->addWidget(b);
     row->addStretch(1);
@@ -397,7 +392,7 @@ void SettingsDialog::buildBehaviourPage(QGroupBox* frame, QVBoxLayout* box) {
 
 // 辞書: the dictionary order and the candidate count.
 void SettingsDialog::buildDictionaryPage(QGroupBox* frame, QVBoxLayout* box) {
-    option4_ = optionGroup(frame, T::Option4Captions, "Option4", nullptr);
+    option4_ = optionGroup(frame, T::Option4Captions, "Option4", [](int) {});
     for (QAbstractButton* b : option4_->buttons()) box->addWidget(b);
     text5_ = numberBox(frame, QStringLiteral("Text5"));
     label5_ = addCaptioned(box, T::Text5Label, QStringLiteral("Label5"), text5_);
@@ -406,7 +401,7 @@ void SettingsDialog::buildDictionaryPage(QGroupBox* frame, QVBoxLayout* box) {
 
 // 動作認知音: the feedback sound.
 void SettingsDialog::buildCueSoundPage(QGroupBox* frame, QVBoxLayout* box) {
-    option3_ = optionGroup(frame, T::Option3Captions, "Option3", nullptr);
+    option3_ = optionGroup(frame, T::Option3Captions, "Option3", [](int) {});
     for (QAbstractButton* b : option3_->buttons()) box->addWidget(b);
     box->addStretch(1);
 }

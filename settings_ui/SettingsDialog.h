@@ -66,9 +66,9 @@ private:
     void buildCueSoundPage(QGroupBox* frame, QVBoxLayout* box);  // 動作認知音: the feedback sound.
     void buildKeywordPage(QGroupBox* frame, QVBoxLayout* box);  // クイックキーワード: the five keywords and their recordings.
     QLineEdit* numberBox(QWidget* parent, const QString& objectName);
-    template <size_t N>
+    template <size_t N, typename OnClick>
     QButtonGroup* optionGroup(QGroupBox* frame, const std::array<QString, N>& captions, const char* base,
-                              void (SettingsScreen::*onClick)(int));
+                              OnClick onClick);
     QWidget* buildOptionsFrame();
     // Copies every control into the state, runs `action`, shows the state again.
     void act(const std::function<void()>& action);
